@@ -1,0 +1,96 @@
+#include "image/d88_image.h"
+
+#include <climits>
+#include <cstring>
+
+D88Image gDiskImage;
+
+D88Image::D88Image()
+    : imageFile(nullptr),
+      currentIndex(-1),
+      foundDisks(0),
+      firstSector(1),
+      lastSector(16),
+      diskStart{},
+      diskSize(0),
+      currentStart(0),
+      trackOffset{},
+      currentMediaType(-1),
+      currentName{},
+      streamBuffer{} {}
+
+D88Image::~D88Image() { open(nullptr); }
+
+bool D88Image::open(const char* path) {
+  if (imageFile != nullptr) {
+    std::fclose(imageFile);
+    imageFile = nullptr;
+  }
+  foundDisks = 0;
+  currentIndex = -1;
+  currentMediaType = -1;
+  if (path == nullptr) {
+    return true;
+  }
+  clearSelection();
+  imageFile = std::fopen(path, "rb");
+  if (imageFile == nullptr) {
+    return false;
+  }
+  std::setvbuf(imageFile, streamBuffer, _IOFBF, sizeof streamBuffer);
+
+  // A header is accepted on its length alone. A disk size of 0 makes the
+  // next step read the same header again, up to the limit of 64 disks.
+  std::int64_t position = 0;
+  int count = 0;
+  while (count < kMaxDisks) {
+    diskStart[count] = position;
+    std::uint8_t header[kDiskHeaderSize];
+    if (!seekTo(position) || std::fread(header, 1, sizeof header, imageFile) != sizeof header) {
+      break;
+    }
+    position += readLe32(header + kDiskSizeOffset);
+    ++count;
+  }
+  foundDisks = count;
+  return true;
+}
+
+void D88Image::clearSelection() {
+  currentStart = -1;
+  currentIndex = -1;
+  currentMediaType = -1;
+  diskSize = 0;
+  std::memset(currentName, 0, sizeof currentName);
+}
+
+bool D88Image::selectDisk(int index) {
+  if (imageFile == nullptr) {
+    return false;
+  }
+  clearSelection();
+  if (index < 0 || index >= foundDisks) {
+    return false;
+  }
+  std::uint8_t bytes[kDiskHeaderSize];
+  if (!seekTo(diskStart[index]) || std::fread(bytes, 1, sizeof bytes, imageFile) != sizeof bytes) {
+    return false;
+  }
+  const DiskHeader header = DiskHeader::decode(bytes);
+  std::memcpy(trackOffset, header.trackOffset, sizeof trackOffset);
+  std::memcpy(currentName, header.name, sizeof currentName);
+  currentMediaType = header.mediaType;
+  diskSize = header.diskSize;
+  currentStart = diskStart[index];
+  currentIndex = index;
+  return true;
+}
+
+bool D88Image::seekTo(std::int64_t position) {
+  // A position that a long cannot hold lies past any file this stream can
+  // read: it reads nothing.
+  if (position < 0 || position > LONG_MAX) {
+    return false;
+  }
+  return std::fseek(imageFile, static_cast<long>(position), SEEK_SET) == 0;
+}

@@ -1,0 +1,82 @@
+// D88Image: read-only access to the disks of a D88 file and their sectors.
+//
+// open() walks the file once and records where each disk starts;
+// selectDisk() makes one disk current; the sector operations read from the
+// current disk. Nothing in a header is validated: every number is taken as
+// it stands. Failures come back as false or 0 and are never printed.
+// Single-threaded: all operations share the one position of the stream.
+#ifndef D88CUT_IMAGE_D88_IMAGE_H
+#define D88CUT_IMAGE_D88_IMAGE_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "image/d88_format.h"
+
+class D88Image {
+ public:
+  D88Image();
+  ~D88Image();
+  D88Image(const D88Image&) = delete;
+  D88Image& operator=(const D88Image&) = delete;
+
+  // With a path: closes any file already open, opens this one for reading
+  // and records its disks. Returns false iff the file cannot be opened; a
+  // file with no complete disk header opens with 0 disks.
+  // With nullptr: closes the file; disk count 0, no current disk. Returns true.
+  bool open(const char* path);
+
+  int diskCount() const { return foundDisks; }
+
+  // Makes disk `index` (0-based, file order) current. Returns false, and
+  // changes nothing, when no file is open; returns false with no disk
+  // current when index is out of range or its header cannot be read.
+  bool selectDisk(int index);
+
+  int currentDisk() const { return currentIndex; }
+  const char* diskName() const { return currentName; }  // <= 16 chars
+  int mediaType() const { return currentMediaType; }    // -1 if none
+
+  // A run that has just read sector `last` goes on at sector `first` of the
+  // next track. No check is made.
+  void setSectorRange(int first, int last);
+
+  // Reads the first record of `track` whose ID is C, H, R, N. Returns the
+  // number of data bytes placed at buffer (at most length and at most the
+  // record's data length); 0 when the track or the sector is absent.
+  int readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length);
+
+  // Reads consecutive sectors of size code n, 128 << n bytes a step,
+  // stepping across tracks as setSectorRange says. Returns the bytes of
+  // the whole steps read, at most total; the first short step ends the run.
+  // Returns 0 when 128 << n is not a positive int (n < 0 or n > 23).
+  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total);
+
+  // Writes C, H, R, N of each record of `track`, in file order, 4 bytes a
+  // record, while they fit in capacity. Returns the bytes written.
+  int listSectorIds(int track, std::uint8_t* buffer, int capacity);
+
+ private:
+  // Seeks to the first record of `track`; false when it is absent.
+  bool seekTrack(int track);
+  bool seekTo(std::int64_t position);
+  void clearSelection();
+
+  std::FILE* imageFile;
+  int currentIndex;
+  int foundDisks;
+  int firstSector;
+  int lastSector;
+  std::int64_t diskStart[kMaxDisks];  // 64-bit: a sum of disk sizes never wraps
+  std::uint32_t diskSize;
+  std::int64_t currentStart;  // -1 when no disk is current
+  std::uint32_t trackOffset[kTrackCount];
+  int currentMediaType;
+  char currentName[kDiskNameSize + 1];
+  char streamBuffer[16384];
+};
+
+// The one image the tool reads. Its tear-down closes the file.
+extern D88Image gDiskImage;
+
+#endif

@@ -1,0 +1,173 @@
+// The container: enumeration of disks, selection, names, closing.
+#include "image/d88_image.h"
+
+#include <gtest/gtest.h>
+
+#include "builder/d88_builder.h"
+#include "tool/test_support.h"
+
+namespace {
+
+// A disk of nothing but its header.
+DiskSpec headerOnly(const std::string& name = "") {
+  DiskSpec disk;
+  disk.name = name;
+  return disk;
+}
+
+class D88ImageTest : public ::testing::Test {
+ protected:
+  // Writes bytes as the image file and opens it.
+  void openBytes(const Bytes& bytes) {
+    ASSERT_TRUE(writeBytes(path, bytes));
+    ASSERT_TRUE(image.open(path.c_str()));
+  }
+
+  ScratchDir dir;
+  std::string path = dir.file("image.d88");
+  D88Image image;
+};
+
+TEST_F(D88ImageTest, FreshReaderHasNothingOpen) {
+  EXPECT_EQ(image.diskCount(), 0);
+  EXPECT_EQ(image.currentDisk(), -1);
+  EXPECT_EQ(image.mediaType(), -1);
+  EXPECT_STREQ(image.diskName(), "");
+  EXPECT_FALSE(image.selectDisk(0));
+  std::uint8_t buffer[256];
+  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+}
+
+TEST_F(D88ImageTest, OpenFailsOnlyWhenTheFileCannotBeOpened) {
+  EXPECT_FALSE(image.open(dir.file("missing.d88").c_str()));
+  EXPECT_EQ(image.diskCount(), 0);
+}
+
+TEST_F(D88ImageTest, FilesTooShortForAHeaderHoldNoDisk) {
+  for (std::size_t size : {0, 1, kDiskHeaderSize - 1}) {
+    SCOPED_TRACE(size);
+    Bytes bytes = buildDisk(headerOnly());
+    bytes.resize(size);
+    openBytes(bytes);
+    EXPECT_EQ(image.diskCount(), 0);
+    EXPECT_FALSE(image.selectDisk(0));
+  }
+}
+
+TEST_F(D88ImageTest, DisksAreFoundByTheirSizesInFileOrder) {
+  DiskSpec first = headerOnly("FIRST");
+  first.mediaType = 0x20;
+  first.tracks[0] = standardTrack(0, 2);
+  DiskSpec second = headerOnly("SECOND");
+  second.mediaType = 0x10;
+  Bytes bytes = buildImage({first, second});
+  bytes.resize(bytes.size() + kDiskHeaderSize - 1);  // a partial third header
+  openBytes(bytes);
+
+  ASSERT_EQ(image.diskCount(), 2);
+  ASSERT_TRUE(image.selectDisk(1));
+  EXPECT_EQ(image.currentDisk(), 1);
+  EXPECT_STREQ(image.diskName(), "SECOND");
+  EXPECT_EQ(image.mediaType(), 0x10);
+  ASSERT_TRUE(image.selectDisk(0));
+  EXPECT_STREQ(image.diskName(), "FIRST");
+  EXPECT_EQ(image.mediaType(), 0x20);
+}
+
+TEST_F(D88ImageTest, AtMostSixtyFourDisksAreFound) {
+  openBytes(buildImage(std::vector<DiskSpec>(65, headerOnly())));
+  EXPECT_EQ(image.diskCount(), 64);
+  EXPECT_TRUE(image.selectDisk(63));
+  EXPECT_FALSE(image.selectDisk(64));
+}
+
+TEST_F(D88ImageTest, ADiskOfSizeZeroIsCountedAtEachStep) {
+  DiskSpec disk = headerOnly("LOOP");
+  disk.diskSize = 0;
+  openBytes(buildDisk(disk));
+  EXPECT_EQ(image.diskCount(), 64);
+  ASSERT_TRUE(image.selectDisk(40));
+  EXPECT_STREQ(image.diskName(), "LOOP");
+}
+
+TEST_F(D88ImageTest, DiskPositionsDoNotWrapAtFourGigabytes) {
+  // 688 + (2^32 - 688) lands at 4 GiB, past the file: with 32-bit positions
+  // it would wrap to 0 and find disk 0 again.
+  DiskSpec first = headerOnly("FIRST");
+  DiskSpec second = headerOnly("SECOND");
+  second.diskSize = 0xFFFFFFFFu - kDiskHeaderSize + 1;
+  openBytes(buildImage({first, second}));
+  EXPECT_EQ(image.diskCount(), 2);
+}
+
+TEST_F(D88ImageTest, TheNameEndsAtTheFirstNulOrAfterSixteenBytes) {
+  struct Case {
+    std::string raw;
+    const char* name;
+  } cases[] = {
+      {"", ""},
+      {"SYSTEM", "SYSTEM"},
+      {std::string("AB\0CD", 5), "AB"},
+      {"0123456789ABCDEFGHIJ", "0123456789ABCDEF"},
+      {"\x01\xFFname", "\x01\xFFname"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openBytes(buildDisk(headerOnly(c.raw)));
+    ASSERT_TRUE(image.selectDisk(0));
+    EXPECT_STREQ(image.diskName(), c.name);
+  }
+}
+
+TEST_F(D88ImageTest, AFailedSelectionLeavesNoDiskCurrent) {
+  DiskSpec disk = headerOnly("NAMED");
+  disk.tracks[0] = standardTrack(0, 1);
+  openBytes(buildDisk(disk));
+  for (int index : {-1, 1, 1000}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(image.selectDisk(0));
+    EXPECT_FALSE(image.selectDisk(index));
+    EXPECT_EQ(image.currentDisk(), -1);
+    EXPECT_EQ(image.mediaType(), -1);
+    EXPECT_STREQ(image.diskName(), "");
+    std::uint8_t buffer[256];
+    EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+  }
+}
+
+TEST_F(D88ImageTest, ClosingForgetsTheDisks) {
+  DiskSpec disk = headerOnly();
+  disk.tracks[0] = standardTrack(0, 1);
+  openBytes(buildDisk(disk));
+  ASSERT_TRUE(image.selectDisk(0));
+  EXPECT_TRUE(image.open(nullptr));
+  EXPECT_EQ(image.diskCount(), 0);
+  EXPECT_EQ(image.currentDisk(), -1);
+  EXPECT_EQ(image.mediaType(), -1);
+  EXPECT_FALSE(image.selectDisk(0));
+  std::uint8_t buffer[256];
+  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+  EXPECT_TRUE(image.open(nullptr));  // closing a closed reader is harmless
+}
+
+TEST_F(D88ImageTest, OpeningAnotherFileReplacesTheFirst) {
+  openBytes(buildImage({headerOnly("ONE"), headerOnly("TWO")}));
+  ASSERT_TRUE(image.selectDisk(1));
+  const std::string other = dir.file("other.d88");
+  ASSERT_TRUE(writeBytes(other, buildDisk(headerOnly("OTHER"))));
+  ASSERT_TRUE(image.open(other.c_str()));
+  EXPECT_EQ(image.diskCount(), 1);
+  EXPECT_EQ(image.currentDisk(), -1);
+  EXPECT_STREQ(image.diskName(), "");
+  ASSERT_TRUE(image.selectDisk(0));
+  EXPECT_STREQ(image.diskName(), "OTHER");
+}
+
+TEST(ReadLeTest, AssemblesLittleEndianBytes) {
+  const std::uint8_t bytes[] = {0x01, 0x02, 0x03, 0xFF};
+  EXPECT_EQ(readLe16(bytes), 0x0201u);
+  EXPECT_EQ(readLe16(bytes + 2), 0xFF03u);
+  EXPECT_EQ(readLe32(bytes), 0xFF030201u);
+}
+
+}  // namespace

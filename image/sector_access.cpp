@@ -1,0 +1,111 @@
+// The sector operations of D88Image. Every read seeks to its track and scans
+// the records from the first; nothing of a track is kept between calls.
+#include <algorithm>
+
+#include "image/d88_image.h"
+
+void D88Image::setSectorRange(int first, int last) {
+  firstSector = first;
+  lastSector = last;
+}
+
+bool D88Image::seekTrack(int track) {
+  if (imageFile == nullptr || track < 0 || track >= kTrackCount) {
+    return false;
+  }
+  // An offset equal to the disk size is accepted: it points at the end.
+  const std::uint32_t offset = trackOffset[track];
+  if (offset == 0 || offset > diskSize) {
+    return false;
+  }
+  return seekTo(currentStart + offset);
+}
+
+namespace {
+
+bool readHeader(std::FILE* file, SectorHeader& header) {
+  std::uint8_t bytes[kSectorHeaderSize];
+  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
+    return false;
+  }
+  header = SectorHeader::decode(bytes);
+  return true;
+}
+
+}  // namespace
+
+int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
+  if (length < 0 || !seekTrack(track)) {
+    return 0;
+  }
+  // Header bytes 6-13 take no part in matching; the first match wins.
+  for (int i = 0;; ++i) {
+    SectorHeader header;
+    if (!readHeader(imageFile, header) || header.sectorCount == 0) {
+      return 0;
+    }
+    if (header.c == c && header.h == h && header.r == r && header.n == n) {
+      // The data length, not N, says how many bytes the sector holds.
+      const int wanted = std::min<int>(header.dataLength, length);
+      return static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(wanted), imageFile));
+    }
+    if (std::fseek(imageFile, header.dataLength, SEEK_CUR) != 0 || i + 1 >= header.sectorCount) {
+      return 0;
+    }
+  }
+}
+
+int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
+  if (n < 0 || n > 23) {
+    return 0;
+  }
+  int chunk = 128 << n;
+  int done = 0;
+  while (done < total) {
+    chunk = std::min(chunk, total - done);
+    // A short step is not counted, though its bytes may stand in the buffer.
+    if (readSector(track, c, h, r, n, buffer + done, chunk) < chunk) {
+      return done;
+    }
+    done += chunk;
+    // Only equality with lastSector changes track: a run that starts above
+    // it keeps counting up on the same track.
+    if (r == lastSector) {
+      ++track;
+      if (h == 0) {
+        h = 1;
+      } else {
+        h = 0;
+        ++c;
+      }
+      r = firstSector;
+    } else {
+      ++r;
+    }
+  }
+  return done;
+}
+
+int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
+  if (!seekTrack(track)) {
+    return 0;
+  }
+  const int fits = capacity / 4;
+  int written = 0;
+  while (written < fits) {
+    SectorHeader header;
+    if (!readHeader(imageFile, header) || header.sectorCount == 0) {
+      break;
+    }
+    std::uint8_t* id = buffer + 4 * written;
+    id[0] = header.c;
+    id[1] = header.h;
+    id[2] = header.r;
+    id[3] = header.n;
+    ++written;
+    if (std::fseek(imageFile, header.dataLength, SEEK_CUR) != 0 || written >= header.sectorCount) {
+      break;
+    }
+  }
+  return 4 * written;
+}
