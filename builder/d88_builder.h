@@ -22,8 +22,8 @@ struct SectorRecord {
 struct DiskSpec {
   std::string name;  // raw bytes; only the first 16 are stored
   std::uint8_t mediaType = 0;
-  std::vector<SectorRecord> tracks[kTrackCount];  // no records: track absent
-  std::optional<std::uint32_t> diskSize;          // default: the bytes built
+  std::vector<SectorRecord> tracks[kTrackCount];          // no records: track absent
+  std::optional<std::uint32_t> diskSize;                  // default: the bytes built
   std::optional<std::uint32_t> trackOffset[kTrackCount];  // default: where built
 };
 

@@ -11,7 +11,8 @@ DiskHeader DiskHeader::decode(const std::uint8_t (&bytes)[kDiskHeaderSize]) {
   header.mediaType = bytes[kMediaTypeOffset];
   header.diskSize = readLe32(bytes + kDiskSizeOffset);
   for (int t = 0; t < kTrackCount; ++t) {
-    header.trackOffset[t] = readLe32(bytes + kTrackTableOffset + 4 * t);
+    header.trackOffset[t] =
+        readLe32(bytes + kTrackTableOffset + static_cast<std::ptrdiff_t>(t) * 4);
   }
   return header;
 }

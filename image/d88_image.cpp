@@ -5,7 +5,7 @@
 
 D88Image gDiskImage;
 
-D88Image::D88Image()
+D88Image::D88Image() noexcept
     : imageFile(nullptr),
       currentIndex(-1),
       foundDisks(0),

@@ -97,7 +97,7 @@ int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
     if (!readHeader(imageFile, header) || header.sectorCount == 0) {
       break;
     }
-    std::uint8_t* id = buffer + 4 * written;
+    std::uint8_t* id = buffer + static_cast<std::ptrdiff_t>(written) * 4;
     id[0] = header.c;
     id[1] = header.h;
     id[2] = header.r;

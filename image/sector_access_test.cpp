@@ -35,18 +35,12 @@ TEST_F(SectorAccessTest, ReadSectorReturnsAtMostLengthAndTheDataLength) {
     const char* label;
     int track, c, h, r, n, length, expected;
   } cases[] = {
-      {"whole sector", 5, 2, 1, 7, 1, 300, 256},
-      {"part of it", 5, 2, 1, 7, 1, 100, 100},
-      {"length 0", 5, 2, 1, 7, 1, 0, 0},
-      {"negative length", 5, 2, 1, 7, 1, -1, 0},
-      {"last sector", 5, 2, 1, 18, 1, 256, 256},
-      {"no such R", 5, 2, 1, 19, 1, 256, 0},
-      {"other N", 5, 2, 1, 7, 2, 256, 0},
-      {"other C", 5, 3, 1, 7, 1, 256, 0},
-      {"other H", 5, 2, 0, 7, 1, 256, 0},
-      {"track 164", 164, 82, 0, 1, 1, 256, 0},
-      {"track -1", -1, 0, 0, 1, 1, 256, 0},
-      {"absent track", 160, 80, 0, 1, 1, 256, 0},
+      {"whole sector", 5, 2, 1, 7, 1, 300, 256}, {"part of it", 5, 2, 1, 7, 1, 100, 100},
+      {"length 0", 5, 2, 1, 7, 1, 0, 0},         {"negative length", 5, 2, 1, 7, 1, -1, 0},
+      {"last sector", 5, 2, 1, 18, 1, 256, 256}, {"no such R", 5, 2, 1, 19, 1, 256, 0},
+      {"other N", 5, 2, 1, 7, 2, 256, 0},        {"other C", 5, 3, 1, 7, 1, 256, 0},
+      {"other H", 5, 2, 0, 7, 1, 256, 0},        {"track 164", 164, 82, 0, 1, 1, 256, 0},
+      {"track -1", -1, 0, 0, 1, 1, 256, 0},      {"absent track", 160, 80, 0, 1, 1, 256, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -158,7 +152,8 @@ TEST_F(SectorAccessTest, RunsStepAcrossTracksAtTheLastSector) {
 TEST_F(SectorAccessTest, TheDefaultRangeEndsATrackAtSixteen) {
   load({standardDisk(false)});
   ASSERT_EQ(image.readSectors(0, 0, 0, 16, 1, buffer, 512), 512);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 512), contents(0, 16, 1) + contents(1, 1, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 512),
+            contents(0, 16, 1) + contents(1, 1, 1));
 }
 
 TEST_F(SectorAccessTest, ARunAboveTheLastSectorStaysOnItsTrack) {
@@ -218,7 +213,8 @@ TEST_F(SectorAccessTest, AFileCutShortYieldsWhatIsThere) {
     SCOPED_TRACE(size);
     loadBytes(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
     const int expected = std::max(0, static_cast<int>(size) - dataAt);
-    EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), size < static_cast<std::size_t>(dataAt) ? 0 : expected);
+    EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256),
+              size < static_cast<std::size_t>(dataAt) ? 0 : expected);
     EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, buffer, 256), expected == 256 ? 256 : 0);
     EXPECT_EQ(image.listSectorIds(0, buffer, 64), size < static_cast<std::size_t>(dataAt) ? 0 : 4);
   }

@@ -22,9 +22,9 @@ TEST(ConsoleTest, TheFirstSetLocaleVariableDecides) {
       {"ja_JP.UTF-8", "C", "C", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.lcAll ? c.lcAll : "-") << " / "
-                                      << (c.lcCtype ? c.lcCtype : "-") << " / "
-                                      << (c.lang ? c.lang : "-"));
+    SCOPED_TRACE(::testing::Message()
+                 << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcCtype ? c.lcCtype : "-") << " / "
+                 << (c.lang ? c.lang : "-"));
     EXPECT_EQ(localeUsesUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8);
   }
 }

@@ -1,8 +1,7 @@
 // d88cut end to end: arguments, open failures, modes, the label check and
 // the messages, byte for byte, through the built program.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "builder/d88_builder.h"
 #include "tool/test_support.h"
@@ -12,7 +11,8 @@ namespace {
 const char kRecognised[] =
     "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
 const char kCannotOpen[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC"
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82"
+    "\xDC"
     "\x82\xB9\x82\xF1\x2E\x0A";
 
 // A disk of one track 0 sector, C 0 H 0 R 1 N 1: it can carry the label but
@@ -34,7 +34,9 @@ class D88CutTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
 
-  void writeImage(const std::vector<DiskSpec>& disks) { ASSERT_TRUE(writeBytes(image, buildImage(disks))); }
+  void writeImage(const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
+  }
 
   RunResult run(std::vector<std::string> args, const std::vector<std::string>& env = {"LANG=C"}) {
     args.insert(args.begin(), "d88cut");
@@ -79,9 +81,19 @@ TEST_F(D88CutTest, TheModeChoosesWhichDisksAreProcessed) {
     std::vector<std::string> mode;
     int recognised;
   } cases[] = {
-      {{}, 1},          {{"1"}, 3},   {{"2"}, 0},    {{"0"}, 1},          {{"3"}, 1},
-      {{"-1"}, 1},      {{"word"}, 1}, {{""}, 1},    {{" +1"}, 3},        {{"1st"}, 3},
-      {{"02"}, 0},      {{"4294967297"}, 1},         {{"-4294967295"}, 1},
+      {{}, 1},
+      {{"1"}, 3},
+      {{"2"}, 0},
+      {{"0"}, 1},
+      {{"3"}, 1},
+      {{"-1"}, 1},
+      {{"word"}, 1},
+      {{""}, 1},
+      {{" +1"}, 3},
+      {{"1st"}, 3},
+      {{"02"}, 0},
+      {{"4294967297"}, 1},
+      {{"-4294967295"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode.empty() ? "(none)" : c.mode[0]);
@@ -159,9 +171,12 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
 
 TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
   writeImage({idOnlyDisk(true)});
-  const std::string recognisedUtf8 = "Disk A \xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";
+  const std::string recognisedUtf8 =
+      "Disk A "
+      "\xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";
   const std::string cannotOpenUtf8 =
-      "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x97"
+      "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83"
+      "\x97"
       "\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";
   struct Case {
     std::vector<std::string> env;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "image/d88_image.h"
 #include "tool/transfer_buffer.h"
@@ -12,38 +13,31 @@ namespace {
 
 constexpr int kSectorN = 1;  // every run is of 256-byte sectors
 
-struct NamedRun {
-  const char* name;
-  ExtractEntry entry;
-};
-
-constexpr NamedRun kSystemFiles[] = {
-    {"BIOS", {0, 5, 0, 1280}},
-    {"OPMDRV", {78, 8, 0, 2560}},
-    {"PSGDRV", {65, 8, 0, 2304}},
-};
-
-constexpr bool fitsTransferBuffer(const ExtractEntry& e) {
-  return e.skip >= 0 && e.length >= 0 && e.skip <= kTransferBufferSize - e.length;
-}
+// BIOS, OPMDRV and PSGDRV, in that order.
+constexpr const char* kSystemNames[] = {"BIOS", "OPMDRV", "PSGDRV"};
+constexpr ExtractEntry kSystemRuns[] = {{0, 5, 0, 1280}, {78, 8, 0, 2560}, {65, 8, 0, 2304}};
 
 template <std::size_t N>
-constexpr bool tableFits(const ExtractEntry (&table)[N]) {
-  for (const ExtractEntry& e : table) {
-    if (!fitsTransferBuffer(e)) return false;
-  }
-  return table[N - 1].track == 0;
-}
-
-constexpr bool systemFilesFit() {
-  for (const NamedRun& run : kSystemFiles) {
-    if (!fitsTransferBuffer(run.entry)) return false;
+constexpr bool allFitTransferBuffer(const ExtractEntry (&rows)[N]) {
+  for (const ExtractEntry& e : rows) {
+    // std::all_of is not constexpr before C++20.
+    // cppcheck-suppress useStlAlgorithm
+    if (e.skip < 0 || e.length < 0 || e.skip > kTransferBufferSize - e.length) return false;
   }
   return true;
 }
 
-static_assert(tableFits(kMaTable) && tableFits(kMbTable) && systemFilesFit(),
-              "every run must fit the transfer buffer, and each table must end with track 0");
+static_assert(allFitTransferBuffer(kSystemRuns) && allFitTransferBuffer(kMaTable) &&
+                  allFitTransferBuffer(kMbTable),
+              "every run must fit the transfer buffer");
+static_assert(std::size(kMaTable) == 16 && kMaTable[15].track == 0 && std::size(kMbTable) == 16 &&
+                  kMbTable[15].track == 0,
+              "each table holds 15 files and ends with its track-0 row");
+static_assert(std::size(kSystemNames) == std::size(kSystemRuns), "a name for every run");
+
+void extract(const char* name, const ExtractEntry& e) {
+  extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kSectorN, e.skip, e.length);
+}
 
 int gWriteFailures = 0;
 
@@ -53,12 +47,13 @@ void reportWriteFailure(const char* name, int error) {
   ++gWriteFailures;
 }
 
-// Writes bytes to `name`; on failure reports it and removes what was made.
-void writeFile(const char* name, const std::uint8_t* bytes, int count) {
+// Writes bytes to `name`. Returns false iff that failed; the failure is
+// reported and what was made of the file removed.
+bool writeFile(const char* name, const std::uint8_t* bytes, int count) {
   std::FILE* file = std::fopen(name, "wb");
   if (file == nullptr) {
     reportWriteFailure(name, errno);
-    return;
+    return false;
   }
   const std::size_t size = static_cast<std::size_t>(count);
   int error = 0;
@@ -71,15 +66,16 @@ void writeFile(const char* name, const std::uint8_t* bytes, int count) {
   if (error != 0) {
     std::remove(name);
     reportWriteFailure(name, error);
+    return false;
   }
+  return true;
 }
 
 void extractTable(const ExtractEntry* table, const char* format) {
   for (int j = 0; table[j].track != 0; ++j) {
     char name[16];
     std::snprintf(name, sizeof name, format, j);
-    const ExtractEntry& e = table[j];
-    extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kSectorN, e.skip, e.length);
+    extract(name, table[j]);
   }
 }
 
@@ -103,17 +99,13 @@ bool extractFile(const char* name, int track, int c, int h, int r, int n, int sk
     std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n", name, got,
                  wanted);
   }
-  const int failuresBefore = gWriteFailures;
-  writeFile(name, transferBuffer + skip, count);
-  return gWriteFailures == failuresBefore;
+  return writeFile(name, transferBuffer + skip, count);
 }
 
 bool runExtractionSequence() {
   const int failuresBefore = gWriteFailures;
-  for (const NamedRun& run : kSystemFiles) {
-    const ExtractEntry& e = run.entry;
-    extractFile(run.name, e.track, e.track >> 1, e.track & 1, e.firstSector, kSectorN, e.skip,
-                e.length);
+  for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
+    extract(kSystemNames[i], kSystemRuns[i]);
   }
   extractTable(kMaTable, "MA0%02d");
   extractTable(kMbTable, "MB0%02d");

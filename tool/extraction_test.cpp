@@ -2,10 +2,9 @@
 // a run is missing, short or cannot be written.
 #include "tool/extraction.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
@@ -66,7 +65,9 @@ class ExtractionTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
 
-  void writeImage(const std::vector<DiskSpec>& disks) { ASSERT_TRUE(writeBytes(image, buildImage(disks))); }
+  void writeImage(const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
+  }
   RunResult run() { return runProgram(D88CUT_BINARY, {"d88cut", image}, work); }
   std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
 
@@ -195,10 +196,8 @@ TEST_F(ExtractFileTest, ReturnsFalseAndWritesNothingWhenNothingIsRead) {
     const char* label;
     int track, c, h, r, skip, length;
   } cases[] = {
-      {"absent track", 160, 80, 0, 1, 0, 256},
-      {"no such sector", 2, 1, 0, 19, 0, 256},
-      {"nothing asked", 2, 1, 0, 1, 0, 0},
-      {"more than the buffer", 2, 1, 0, 1, 0, 368641},
+      {"absent track", 160, 80, 0, 1, 0, 256}, {"no such sector", 2, 1, 0, 19, 0, 256},
+      {"nothing asked", 2, 1, 0, 1, 0, 0},     {"more than the buffer", 2, 1, 0, 1, 0, 368641},
       {"negative skip", 2, 1, 0, 1, -1, 256},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,8 @@
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/d88cut-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/d88cut-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     std::abort();
   }
@@ -151,7 +152,8 @@ std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes
 
 bool pathExists(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+  return std::filesystem::symlink_status(path, ignored).type() !=
+         std::filesystem::file_type::not_found;
 }
 
 std::vector<std::string> listDir(const std::string& dir) {

@@ -1,0 +1,104 @@
+// Fuzzes the reader: the input is an image file and the arguments of the
+// calls made on it. Whatever the bytes, no call may crash, read or write
+// out of bounds, hang, or return more than its caller allowed.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/d88_image.h"
+
+namespace {
+
+std::string gImagePath;
+
+[[noreturn]] void fail(const char* what, int got, int limit) {
+  std::fprintf(stderr, "invariant broken: %s returned %d (limit %d)\n", what, got, limit);
+  std::abort();
+}
+
+bool writeImage(const std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(gImagePath.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Buffers sized exactly to what the call is allowed, so that ASan sees one
+// byte written past it.
+void checkReadSector(D88Image& image, int track, int c, int h, int r, int n, int length) {
+  std::vector<std::uint8_t> buffer(length > 0 ? static_cast<std::size_t>(length) : 0);
+  const int got = image.readSector(track, c, h, r, n, buffer.data(), length);
+  if (got < 0 || got > (length > 0 ? length : 0)) fail("readSector", got, length);
+}
+
+void checkReadSectors(D88Image& image, int track, int c, int h, int r, int n, int total) {
+  std::vector<std::uint8_t> buffer(total > 0 ? static_cast<std::size_t>(total) : 0);
+  const int got = image.readSectors(track, c, h, r, n, buffer.data(), total);
+  if (got < 0 || got > (total > 0 ? total : 0)) fail("readSectors", got, total);
+  // Whole steps: every step but a last, partial one of the total is 128 << n.
+  if (got != 0 && got != total && (n < 0 || n > 23 || got % (128 << n) != 0)) {
+    fail("readSectors (whole steps)", got, total);
+  }
+}
+
+int checkListSectorIds(D88Image& image, int track, std::uint8_t* ids, int capacity) {
+  const int got = image.listSectorIds(track, ids, capacity);
+  if (got < 0 || got > (capacity > 0 ? capacity : 0) || got % 4 != 0) {
+    fail("listSectorIds", got, capacity);
+  }
+  return got;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gImagePath = "/tmp/d88-reader-fuzz-" + std::to_string(getpid()) + ".d88";
+  std::atexit([] { std::remove(gImagePath.c_str()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  // Arguments come from the end of the input, the image from the rest.
+  const int first = input.ConsumeIntegralInRange(-2, 20);
+  const int last = input.ConsumeIntegralInRange(-2, 20);
+  const int track = input.ConsumeIntegralInRange(-2, 166);
+  const int r = input.ConsumeIntegralInRange(-1, 257);
+  const int n = input.ConsumeIntegralInRange(-2, 33);
+  const int length = input.ConsumeIntegralInRange(-3, 70000);
+  const int capacity = input.ConsumeIntegralInRange(-5, 800);
+  const int extraDisk = input.ConsumeIntegralInRange(-2, 70);
+  if (!writeImage(input.ConsumeRemainingBytes<std::uint8_t>())) return 0;
+
+  static D88Image image;
+  if (!image.open(gImagePath.c_str())) return 0;
+  const int count = image.diskCount();
+  if (count < 0 || count > kMaxDisks) fail("diskCount", count, kMaxDisks);
+  image.selectDisk(extraDisk);
+
+  for (int disk = 0; disk < count && disk < 4; ++disk) {
+    if (!image.selectDisk(disk)) continue;
+    image.setSectorRange(first, last);
+    // The arguments drawn from the input, on the track they name.
+    checkReadSector(image, track, track >> 1, track & 1, r, n, length);
+    checkReadSectors(image, track, track >> 1, track & 1, r, n, length);
+    std::vector<std::uint8_t> exact(capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+    checkListSectorIds(image, track, exact.data(), capacity);
+    // Then every ID that a track lists, read back, as a caller would.
+    for (int t = 0; t < kTrackCount; ++t) {
+      std::uint8_t ids[4 * 32];
+      const int listed = checkListSectorIds(image, t, ids, sizeof ids);
+      for (int i = 0; i < listed; i += 4) {
+        checkReadSector(image, t, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], 1 + length % 1100);
+        checkReadSectors(image, t, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], length % 6000);
+      }
+    }
+  }
+  image.selectDisk(count);
+  return 0;
+}

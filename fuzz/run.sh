@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for SECONDS (default 60) on the seed corpus, after
+# `cmake --workflow --preset fuzz`. Any crash, leak, hang or broken
+# invariant makes it fail; what the fuzzer found is kept in build/fuzz/.
+#   fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(reader_fuzzer tool_fuzzer)
+build=$(pwd)/build/fuzz  # absolute: tool_fuzzer works in a folder of its own
+
+mkdir -p "$build/seeds" "$build/artifacts"
+"$build/fuzz/make_corpus" "$build/seeds"
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  case $target in
+    reader_fuzzer) max_len=16384 ;;
+    *) max_len=131072 ;;
+  esac
+  echo "== $target: ${seconds}s"
+  log="$build/$target.log"
+  set +e
+  "$build/fuzz/$target" "$corpus" "$build/seeds" \
+    -dict="$(pwd)/fuzz/d88.dict" -max_total_time="$seconds" -max_len="$max_len" \
+    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
+  status=$?
+  set -e
+  grep -v -E '^(#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|"|######)' "$log" | tail -n 40
+  if [ "$status" -ne 0 ]; then
+    echo "$target failed with status $status; the input is in $build/artifacts/" >&2
+    exit 1
+  fi
+done

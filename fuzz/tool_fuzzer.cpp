@@ -1,0 +1,89 @@
+// Fuzzes all of d88cut: the input is the image and the mode argument, run
+// through the same entry as main, in a scratch folder. Afterwards that
+// folder may hold nothing but files of the 33 names.
+#include <dirent.h>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tool/d88cut.h"
+
+namespace {
+
+std::string gScratch;  // the working folder of every run
+std::string gImagePath;
+
+bool isOutputName(const char* name) {
+  static const char* const kFixed[] = {"BIOS", "OPMDRV", "PSGDRV"};
+  for (const char* fixed : kFixed) {
+    if (std::strcmp(name, fixed) == 0) return true;
+  }
+  // MA000-MA014, MB000-MB014
+  return std::strlen(name) == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
+         name[2] == '0' &&
+         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
+          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
+}
+
+// Aborts on any entry but a regular file of an output name; removes those.
+void checkAndEmptyScratch() {
+  DIR* dir = opendir(gScratch.c_str());
+  if (dir == nullptr) std::abort();
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    const std::string path = gScratch + "/" + entry->d_name;
+    struct stat info {};
+    if (!isOutputName(entry->d_name) || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      std::fprintf(stderr, "unexpected entry in the working folder: %s\n", entry->d_name);
+      std::abort();
+    }
+    std::remove(path.c_str());
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = std::string(shm) + "/d88cut-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  gScratch = pattern + "/work";
+  gImagePath = pattern + "/image.d88";
+  if (mkdir(gScratch.c_str(), 0700) != 0 || chdir(gScratch.c_str()) != 0) std::abort();
+  // The progress lines would drown libFuzzer's own report on stderr.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  // The mode comes from the end of the input, so that the image starts at
+  // its first byte, as in the seeds.
+  const int modeKind = input.ConsumeIntegralInRange(0, 4);
+  std::string modeText;
+  for (int i = 0; i < 4; ++i) modeText += input.ConsumeIntegral<char>();
+  std::FILE* file = std::fopen(gImagePath.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  const std::vector<std::uint8_t> image = input.ConsumeRemainingBytes<std::uint8_t>();
+  std::fwrite(image.data(), 1, image.size(), file);
+  std::fclose(file);
+
+  // Mode: none, 1, 2, or text drawn from the input.
+  static const char* const kModes[] = {nullptr, "1", "2", nullptr, nullptr};
+  std::string program = "d88cut";
+  std::string mode = kModes[modeKind] != nullptr ? kModes[modeKind] : modeText;
+  char* argv[] = {program.data(), gImagePath.data(), mode.data(), nullptr};
+  const int argc = modeKind == 0 ? 2 : 3;
+  const int status = runD88Cut(argc, argv);
+  if (status != 0 && status != 1) std::abort();
+  checkAndEmptyScratch();
+  return 0;
+}
