@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
   status=$?
   set -e
-  grep -v -E '^(#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|"|######)' "$log" | tail -n 40
+  grep -v -E '^(#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|"|######|d88cut: )' "$log" | tail -n 40
   if [ "$status" -ne 0 ]; then
     echo "$target failed with status $status; the input is in $build/artifacts/" >&2
     exit 1

@@ -1,13 +1,11 @@
 #include "image/d88_image.h"
 
-#include <climits>
 #include <cstring>
 
 D88Image gDiskImage;
 
 D88Image::D88Image() noexcept
-    : imageFile(nullptr),
-      currentIndex(-1),
+    : currentIndex(-1),
       foundDisks(0),
       firstSector(1),
       lastSector(16),
@@ -16,16 +14,12 @@ D88Image::D88Image() noexcept
       currentStart(0),
       trackOffset{},
       currentMediaType(-1),
-      currentName{},
-      streamBuffer{} {}
+      currentName{} {}
 
 D88Image::~D88Image() { open(nullptr); }
 
 bool D88Image::open(const char* path) {
-  if (imageFile != nullptr) {
-    std::fclose(imageFile);
-    imageFile = nullptr;
-  }
+  imageFile.close();
   foundDisks = 0;
   currentIndex = -1;
   currentMediaType = -1;
@@ -33,11 +27,9 @@ bool D88Image::open(const char* path) {
     return true;
   }
   clearSelection();
-  imageFile = std::fopen(path, "rb");
-  if (imageFile == nullptr) {
+  if (!imageFile.open(path)) {
     return false;
   }
-  std::setvbuf(imageFile, streamBuffer, _IOFBF, sizeof streamBuffer);
 
   // A header is accepted on its length alone. A disk size of 0 makes the
   // next step read the same header again, up to the limit of 64 disks.
@@ -46,7 +38,8 @@ bool D88Image::open(const char* path) {
   while (count < kMaxDisks) {
     diskStart[count] = position;
     std::uint8_t header[kDiskHeaderSize];
-    if (!seekTo(position) || std::fread(header, 1, sizeof header, imageFile) != sizeof header) {
+    imageFile.seek(position);
+    if (imageFile.read(header, sizeof header) != sizeof header) {
       break;
     }
     position += readLe32(header + kDiskSizeOffset);
@@ -65,7 +58,7 @@ void D88Image::clearSelection() {
 }
 
 bool D88Image::selectDisk(int index) {
-  if (imageFile == nullptr) {
+  if (!imageFile.isOpen()) {
     return false;
   }
   clearSelection();
@@ -73,7 +66,8 @@ bool D88Image::selectDisk(int index) {
     return false;
   }
   std::uint8_t bytes[kDiskHeaderSize];
-  if (!seekTo(diskStart[index]) || std::fread(bytes, 1, sizeof bytes, imageFile) != sizeof bytes) {
+  imageFile.seek(diskStart[index]);
+  if (imageFile.read(bytes, sizeof bytes) != sizeof bytes) {
     return false;
   }
   const DiskHeader header = DiskHeader::decode(bytes);
@@ -84,13 +78,4 @@ bool D88Image::selectDisk(int index) {
   currentStart = diskStart[index];
   currentIndex = index;
   return true;
-}
-
-bool D88Image::seekTo(std::int64_t position) {
-  // A position that a long cannot hold lies past any file this stream can
-  // read: it reads nothing.
-  if (position < 0 || position > LONG_MAX) {
-    return false;
-  }
-  return std::fseek(imageFile, static_cast<long>(position), SEEK_SET) == 0;
 }

@@ -9,9 +9,9 @@
 #define D88CUT_IMAGE_D88_IMAGE_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "image/d88_format.h"
+#include "image/image_stream.h"
 
 class D88Image {
  public:
@@ -59,10 +59,10 @@ class D88Image {
  private:
   // Seeks to the first record of `track`; false when it is absent.
   bool seekTrack(int track);
-  bool seekTo(std::int64_t position);
+  bool readSectorHeader(SectorHeader& header);
   void clearSelection();
 
-  std::FILE* imageFile;
+  ImageStream imageFile;
   int currentIndex;
   int foundDisks;
   int firstSector;
@@ -73,7 +73,6 @@ class D88Image {
   std::uint32_t trackOffset[kTrackCount];
   int currentMediaType;
   char currentName[kDiskNameSize + 1];
-  char streamBuffer[16384];
 };
 
 // The one image the tool reads. Its tear-down closes the file.

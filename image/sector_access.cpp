@@ -10,7 +10,7 @@ void D88Image::setSectorRange(int first, int last) {
 }
 
 bool D88Image::seekTrack(int track) {
-  if (imageFile == nullptr || track < 0 || track >= kTrackCount) {
+  if (!imageFile.isOpen() || track < 0 || track >= kTrackCount) {
     return false;
   }
   // An offset equal to the disk size is accepted: it points at the end.
@@ -18,21 +18,18 @@ bool D88Image::seekTrack(int track) {
   if (offset == 0 || offset > diskSize) {
     return false;
   }
-  return seekTo(currentStart + offset);
+  imageFile.seek(currentStart + offset);
+  return true;
 }
 
-namespace {
-
-bool readHeader(std::FILE* file, SectorHeader& header) {
+bool D88Image::readSectorHeader(SectorHeader& header) {
   std::uint8_t bytes[kSectorHeaderSize];
-  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
+  if (imageFile.read(bytes, sizeof bytes) != sizeof bytes) {
     return false;
   }
   header = SectorHeader::decode(bytes);
   return true;
 }
-
-}  // namespace
 
 int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
   if (length < 0 || !seekTrack(track)) {
@@ -41,15 +38,16 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
   // Header bytes 6-13 take no part in matching; the first match wins.
   for (int i = 0;; ++i) {
     SectorHeader header;
-    if (!readHeader(imageFile, header) || header.sectorCount == 0) {
+    if (!readSectorHeader(header) || header.sectorCount == 0) {
       return 0;
     }
     if (header.c == c && header.h == h && header.r == r && header.n == n) {
       // The data length, not N, says how many bytes the sector holds.
       const int wanted = std::min<int>(header.dataLength, length);
-      return static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(wanted), imageFile));
+      return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
     }
-    if (std::fseek(imageFile, header.dataLength, SEEK_CUR) != 0 || i + 1 >= header.sectorCount) {
+    imageFile.skip(header.dataLength);
+    if (i + 1 >= header.sectorCount) {
       return 0;
     }
   }
@@ -94,7 +92,7 @@ int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
   int written = 0;
   while (written < fits) {
     SectorHeader header;
-    if (!readHeader(imageFile, header) || header.sectorCount == 0) {
+    if (!readSectorHeader(header) || header.sectorCount == 0) {
       break;
     }
     std::uint8_t* id = buffer + static_cast<std::ptrdiff_t>(written) * 4;
@@ -103,7 +101,8 @@ int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
     id[2] = header.r;
     id[3] = header.n;
     ++written;
-    if (std::fseek(imageFile, header.dataLength, SEEK_CUR) != 0 || written >= header.sectorCount) {
+    imageFile.skip(header.dataLength);
+    if (written >= header.sectorCount) {
       break;
     }
   }

@@ -65,7 +65,7 @@ int runD88Cut(int argc, char** argv) {
     // A disk that cannot be selected has no readable sector: it is never
     // labelled, and in mode 1 its sequence cuts nothing.
     gDiskImage.selectDisk(i);
-    gDiskImage.setSectorRange(1, 18);
+    gDiskImage.setSectorRange(1, kExtractLastSector);
     const int got = readIdentificationSector(gDiskImage, transferBuffer);
     const bool labelled = carriesLabel(transferBuffer, got);
     if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int kSectorN = 1;  // every run is of 256-byte sectors
-
-// BIOS, OPMDRV and PSGDRV, in that order.
-constexpr const char* kSystemNames[] = {"BIOS", "OPMDRV", "PSGDRV"};
-constexpr ExtractEntry kSystemRuns[] = {{0, 5, 0, 1280}, {78, 8, 0, 2560}, {65, 8, 0, 2304}};
-
 template <std::size_t N>
 constexpr bool allFitTransferBuffer(const ExtractEntry (&rows)[N]) {
   for (const ExtractEntry& e : rows) {
@@ -36,7 +30,7 @@ static_assert(std::size(kMaTable) == 16 && kMaTable[15].track == 0 && std::size(
 static_assert(std::size(kSystemNames) == std::size(kSystemRuns), "a name for every run");
 
 void extract(const char* name, const ExtractEntry& e) {
-  extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kSectorN, e.skip, e.length);
+  extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kExtractN, e.skip, e.length);
 }
 
 int gWriteFailures = 0;

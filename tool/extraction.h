@@ -14,6 +14,14 @@ struct ExtractEntry {
   int length;
 };
 
+// Every run is of 256-byte sectors (N 1), 18 to a track.
+constexpr int kExtractN = 1;
+constexpr int kExtractLastSector = 18;
+
+// BIOS, OPMDRV and PSGDRV, cut first, in that order.
+inline constexpr const char* kSystemNames[] = {"BIOS", "OPMDRV", "PSGDRV"};
+inline constexpr ExtractEntry kSystemRuns[] = {{0, 5, 0, 1280}, {78, 8, 0, 2560}, {65, 8, 0, 2304}};
+
 // With 18 sectors to a track, the MB runs and then MA000-MA012 follow one
 // another from track 66 R 11 to track 74 R 2, but for track 72 R 8-14;
 // MA013 and MA014 lie on track 11.

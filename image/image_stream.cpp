@@ -1,0 +1,56 @@
+#include "image/image_stream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+bool ImageStream::open(const char* path) {
+  close();
+  file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    return false;
+  }
+  // The window is the only buffer: stdio's own would read everything twice.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  position = 0;
+  windowStart = 0;
+  windowLength = 0;
+  return true;
+}
+
+void ImageStream::close() {
+  if (file != nullptr) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  windowLength = 0;
+}
+
+bool ImageStream::refill() {
+  windowLength = 0;
+  windowStart = position;
+  // A position that a long cannot hold lies past any file this stream reads.
+  if (file == nullptr || position < 0 || position > LONG_MAX ||
+      std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) {
+    return false;
+  }
+  windowLength = std::fread(window, 1, sizeof window, file);
+  return windowLength > 0;
+}
+
+std::size_t ImageStream::read(std::uint8_t* out, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const bool inWindow =
+        position >= windowStart && position - windowStart < static_cast<std::int64_t>(windowLength);
+    if (!inWindow && !refill()) {
+      break;
+    }
+    const std::size_t from = static_cast<std::size_t>(position - windowStart);
+    const std::size_t chunk = std::min(count - done, windowLength - from);
+    std::memcpy(out + done, window + from, chunk);
+    done += chunk;
+    position += static_cast<std::int64_t>(chunk);
+  }
+  return done;
+}
