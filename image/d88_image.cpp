@@ -79,3 +79,11 @@ bool D88Image::selectDisk(int index) {
   currentIndex = index;
   return true;
 }
+
+std::int64_t D88Image::diskOffset(int index) const {
+  return index >= 0 && index < foundDisks ? diskStart[index] : -1;
+}
+
+std::uint32_t D88Image::currentTrackOffset(int track) const {
+  return track >= 0 && track < kTrackCount ? trackOffset[track] : 0;
+}

@@ -13,6 +13,12 @@
 #include "image/d88_format.h"
 #include "image/image_stream.h"
 
+// One record of a track as listSectorRecords finds it.
+struct SectorListing {
+  SectorHeader header;
+  std::int64_t position;  // file offset of its 16-byte header
+};
+
 class D88Image {
  public:
   D88Image() noexcept;
@@ -56,10 +62,23 @@ class D88Image {
   // record, while they fit in capacity. Returns the bytes written.
   int listSectorIds(int track, std::uint8_t* buffer, int capacity);
 
+  // The same walk as listSectorIds, giving each record's whole header and
+  // file position. Returns the number of records written, at most capacity.
+  int listSectorRecords(int track, SectorListing* records, int capacity);
+
+  // Where disk `index` starts in the file; -1 when it is out of range.
+  std::int64_t diskOffset(int index) const;
+  // The current disk's header values; 0 when no disk is current.
+  std::uint32_t currentDiskSize() const { return diskSize; }
+  std::uint32_t currentTrackOffset(int track) const;
+
  private:
   // Seeks to the first record of `track`; false when it is absent.
   bool seekTrack(int track);
   bool readSectorHeader(SectorHeader& header);
+  // Visits the records of `track` in file order, at most `limit` of them;
+  // writes each ID to ids and each listing to records, where not null.
+  int walkTrack(int track, int limit, std::uint8_t* ids, SectorListing* records);
   void clearSelection();
 
   ImageStream imageFile;

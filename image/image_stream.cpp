@@ -12,7 +12,7 @@ bool ImageStream::open(const char* path) {
   }
   // The window is the only buffer: stdio's own would read everything twice.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  position = 0;
+  at = 0;
   windowStart = 0;
   windowLength = 0;
   return true;
@@ -28,10 +28,10 @@ void ImageStream::close() {
 
 bool ImageStream::refill() {
   windowLength = 0;
-  windowStart = position;
+  windowStart = at;
   // A position that a long cannot hold lies past any file this stream reads.
-  if (file == nullptr || position < 0 || position > LONG_MAX ||
-      std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) {
+  if (file == nullptr || at < 0 || at > LONG_MAX ||
+      std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) {
     return false;
   }
   windowLength = std::fread(window, 1, sizeof window, file);
@@ -42,15 +42,15 @@ std::size_t ImageStream::read(std::uint8_t* out, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const bool inWindow =
-        position >= windowStart && position - windowStart < static_cast<std::int64_t>(windowLength);
+        at >= windowStart && at - windowStart < static_cast<std::int64_t>(windowLength);
     if (!inWindow && !refill()) {
       break;
     }
-    const std::size_t from = static_cast<std::size_t>(position - windowStart);
+    const std::size_t from = static_cast<std::size_t>(at - windowStart);
     const std::size_t chunk = std::min(count - done, windowLength - from);
     std::memcpy(out + done, window + from, chunk);
     done += chunk;
-    position += static_cast<std::int64_t>(chunk);
+    at += static_cast<std::int64_t>(chunk);
   }
   return done;
 }

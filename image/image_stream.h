@@ -26,8 +26,9 @@ class ImageStream {
   bool isOpen() const { return file != nullptr; }
 
   // A position past the end of the file is kept: reads there return 0.
-  void seek(std::int64_t to) { position = to; }
-  void skip(std::uint32_t count) { position += count; }
+  void seek(std::int64_t to) { at = to; }
+  void skip(std::uint32_t count) { at += count; }
+  std::int64_t position() const { return at; }
 
   // Returns the bytes that arrived at out, fewer than count at the end of
   // the file.
@@ -37,7 +38,7 @@ class ImageStream {
   bool refill();
 
   std::FILE* file = nullptr;
-  std::int64_t position = 0;
+  std::int64_t at = 0;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
   std::uint8_t window[kWindowSize] = {};

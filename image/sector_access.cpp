@@ -84,27 +84,40 @@ int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* b
   return done;
 }
 
-int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
+int D88Image::walkTrack(int track, int limit, std::uint8_t* ids, SectorListing* records) {
   if (!seekTrack(track)) {
     return 0;
   }
-  const int fits = capacity / 4;
-  int written = 0;
-  while (written < fits) {
+  int visited = 0;
+  while (visited < limit) {
+    const std::int64_t position = imageFile.position();
     SectorHeader header;
     if (!readSectorHeader(header) || header.sectorCount == 0) {
       break;
     }
-    std::uint8_t* id = buffer + static_cast<std::ptrdiff_t>(written) * 4;
-    id[0] = header.c;
-    id[1] = header.h;
-    id[2] = header.r;
-    id[3] = header.n;
-    ++written;
+    if (ids != nullptr) {
+      std::uint8_t* id = ids + static_cast<std::ptrdiff_t>(visited) * 4;
+      id[0] = header.c;
+      id[1] = header.h;
+      id[2] = header.r;
+      id[3] = header.n;
+    }
+    if (records != nullptr) {
+      records[visited] = SectorListing{header, position};
+    }
+    ++visited;
     imageFile.skip(header.dataLength);
-    if (written >= header.sectorCount) {
+    if (visited >= header.sectorCount) {
       break;
     }
   }
-  return 4 * written;
+  return visited;
+}
+
+int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
+  return 4 * walkTrack(track, capacity / 4, buffer, nullptr);
+}
+
+int D88Image::listSectorRecords(int track, SectorListing* records, int capacity) {
+  return walkTrack(track, capacity, nullptr, records);
 }
