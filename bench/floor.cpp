@@ -22,8 +22,8 @@ bool cut(const char* name, long disk, const ExtractEntry& e) {
   int track = e.track;
   int r = e.firstSector;
   for (int done = 0; done < e.skip + e.length; done += 256) {
-    const long at = disk * kDiskSize + kDiskHeaderSize + track * kTrackSize + (r - 1) * kRecordSize +
-                    kSectorHeaderSize;
+    const long at = disk * kDiskSize + kDiskHeaderSize + track * kTrackSize +
+                    (r - 1) * kRecordSize + kSectorHeaderSize;
     for (int i = 0; i < 256; ++i) gBuffer[done + i] = gImage[static_cast<std::size_t>(at + i)];
     if (++r > kExtractLastSector) {
       r = 1;

@@ -72,10 +72,12 @@ void report(const char* name, const std::vector<Sample>& samples) {
   std::vector<double> seconds;
   for (const Sample& s : samples) seconds.push_back(s.seconds);
   const Sample& last = samples.back();
-  std::printf("%-8s wall median %.3f s (min %.3f, max %.3f)  peak RSS %ld KiB  read %lld bytes in %lld calls\n",
-              name, median(seconds), *std::min_element(seconds.begin(), seconds.end()),
-              *std::max_element(seconds.begin(), seconds.end()), last.peakKib, last.readBytes,
-              last.readCalls);
+  std::printf(
+      "%-8s wall median %.3f s (min %.3f, max %.3f)  peak RSS %ld KiB  read %lld bytes in %lld "
+      "calls\n",
+      name, median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+      *std::max_element(seconds.begin(), seconds.end()), last.peakKib, last.readBytes,
+      last.readCalls);
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ void checkReadSectors(D88Image& image, int track, int c, int h, int r, int n, in
   }
 }
 
+void checkListSectorRecords(D88Image& image, int track, int capacity) {
+  std::vector<SectorListing> records(capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+  const int got = image.listSectorRecords(track, records.data(), capacity);
+  if (got < 0 || got > (capacity > 0 ? capacity : 0)) fail("listSectorRecords", got, capacity);
+}
+
 int checkListSectorIds(D88Image& image, int track, std::uint8_t* ids, int capacity) {
   const int got = image.listSectorIds(track, ids, capacity);
   if (got < 0 || got > (capacity > 0 ? capacity : 0) || got % 4 != 0) {
@@ -89,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReadSectors(image, track, track >> 1, track & 1, r, n, length);
     std::vector<std::uint8_t> exact(capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
     checkListSectorIds(image, track, exact.data(), capacity);
+    checkListSectorRecords(image, track, capacity / 4);
     // Then every ID that a track lists, read back, as a caller would.
     for (int t = 0; t < kTrackCount; ++t) {
       std::uint8_t ids[4 * 32];

@@ -1,6 +1,7 @@
-// Fuzzes all of d88cut: the input is the image and the mode argument, run
-// through the same entry as main, in a scratch folder. Afterwards that
-// folder may hold nothing but files of the 33 names.
+// Fuzzes the whole programs: the input is the image and d88cut's mode
+// argument, run through the same entries as their mains, in a scratch
+// folder; d88info then reports on the same image, with every option.
+// Afterwards the folder may hold nothing but files of the 33 names.
 #include <dirent.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tool/d88cut.h"
+#include "tool/d88info.h"
 
 namespace {
 
@@ -85,5 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = runD88Cut(argc, argv);
   if (status != 0 && status != 1) std::abort();
   checkAndEmptyScratch();
+
+  std::string sectors = "--sectors";
+  std::string json = "--json";
+  std::string info = "d88info";
+  char* infoArgv[] = {info.data(), sectors.data(), modeKind % 2 == 0 ? json.data() : sectors.data(),
+                      gImagePath.data(), nullptr};
+  const int infoStatus = runD88Info(4, infoArgv);
+  if (infoStatus != 0 && infoStatus != 1) std::abort();
   return 0;
 }

@@ -100,8 +100,8 @@ void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
   std::printf("disk %d at offset %lld: \"%s\", ", report.index,
               static_cast<long long>(report.offset), text);
   printMedia(report.mediaType);
-  std::printf(", size %u, %d of %d tracks, %lld sectors, ", report.diskSize, report.presentTracks,
-              kTrackCount, report.sectors);
+  std::printf(", size %u, %d of %d tracks, %lld sector%s, ", report.diskSize, report.presentTracks,
+              kTrackCount, report.sectors, report.sectors == 1 ? "" : "s");
   if (report.verdict == LabelVerdict::kLabelled) {
     std::puts("label: yes");
   } else {
@@ -180,7 +180,7 @@ void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
       const int count = listTrack(image, t, &records);
       std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, \"records\": [",
                   firstTrack ? "" : ",", t, t >> 1, t & 1,
-                  static_cast<long long>(report.offset + offset));
+                  static_cast<long long>(report.offset) + offset);
       firstTrack = false;
       for (int i = 0; i < count; ++i) {
         const SectorHeader& h = records[i].header;

@@ -43,7 +43,7 @@ void noteDuplicates(DiskReport& report, int track, const SectorListing* records,
   for (int i = 1; i < count; ++i) {
     if (gSortKeys[i] >> 32 == gSortKeys[i - 1] >> 32) {
       ++duplicates;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFu));
+      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFU));
     }
   }
   if (duplicates == 0) return;
