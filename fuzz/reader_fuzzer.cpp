@@ -24,7 +24,8 @@ std::string gImagePath;
 bool writeImage(const std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(gImagePath.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written =
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
 

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* file = std::fopen(gImagePath.c_str(), "wb");
   if (file == nullptr) std::abort();
   const std::vector<std::uint8_t> image = input.ConsumeRemainingBytes<std::uint8_t>();
-  std::fwrite(image.data(), 1, image.size(), file);
+  if (!image.empty()) std::fwrite(image.data(), 1, image.size(), file);
   std::fclose(file);
 
   // Mode: none, 1, 2, or text drawn from the input.
