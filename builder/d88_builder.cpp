@@ -104,6 +104,13 @@ void putLabel(DiskSpec& disk) {
   }
 }
 
+DiskSpec idSectorDisk(bool labelled) {
+  DiskSpec disk;
+  disk.tracks[0] = standardTrack(0, 1);
+  if (labelled) putLabel(disk);
+  return disk;
+}
+
 bool writeBytes(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {

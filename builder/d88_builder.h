@@ -45,6 +45,10 @@ std::vector<SectorRecord> standardTrack(int track, int sectors = 18, int n = 1);
 DiskSpec standardDisk(bool labelled, const std::string& name = "");
 void putLabel(DiskSpec& disk);
 
+// A disk whose only sector is track 0, C 0 H 0 R 1 N 1 of 256 bytes (960
+// bytes in all): it can carry the label but gives d88cut no file to cut.
+DiskSpec idSectorDisk(bool labelled);
+
 // Returns true iff the file was written whole.
 bool writeBytes(const std::string& path, const Bytes& bytes);
 

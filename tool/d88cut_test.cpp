@@ -8,21 +8,10 @@
 
 namespace {
 
-const char kRecognised[] =
-    "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
 const char kCannotOpen[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82"
     "\xDC"
     "\x82\xB9\x82\xF1\x2E\x0A";
-
-// A disk of one track 0 sector, C 0 H 0 R 1 N 1: it can carry the label but
-// gives no file to cut.
-DiskSpec idOnlyDisk(bool labelled) {
-  DiskSpec disk;
-  disk.tracks[0] = standardTrack(0, 1);
-  if (labelled) putLabel(disk);
-  return disk;
-}
 
 std::string repeat(const std::string& text, int times) {
   std::string out;
@@ -49,7 +38,7 @@ class D88CutTest : public ::testing::Test {
 };
 
 TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
-  writeImage({idOnlyDisk(true)});
+  writeImage({idSectorDisk(true)});
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {image, "1", "2"}, {image, "1", "2", "3"}}) {
     SCOPED_TRACE(args.size());
@@ -76,7 +65,7 @@ TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJis) {
 }
 
 TEST_F(D88CutTest, TheModeChoosesWhichDisksAreProcessed) {
-  writeImage({idOnlyDisk(false), idOnlyDisk(true), idOnlyDisk(false)});
+  writeImage({idSectorDisk(false), idSectorDisk(true), idSectorDisk(false)});
   struct Case {
     std::vector<std::string> mode;
     int recognised;
@@ -123,7 +112,7 @@ TEST_F(D88CutTest, OnlyTheExactLabelInTheIdentificationSectorCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DiskSpec disk = idOnlyDisk(true);
+    DiskSpec disk = idSectorDisk(true);
     c.damage(disk);
     writeImage({disk});
     const RunResult result = run({image});
@@ -133,16 +122,16 @@ TEST_F(D88CutTest, OnlyTheExactLabelInTheIdentificationSectorCounts) {
 }
 
 TEST_F(D88CutTest, AShortIdentificationSectorIsNotLabelledByWhatAnEarlierDiskLeft) {
-  DiskSpec shortSector = idOnlyDisk(true);
+  DiskSpec shortSector = idSectorDisk(true);
   shortSector.tracks[0][0].data.resize(200);
-  writeImage({idOnlyDisk(true), shortSector});
+  writeImage({idSectorDisk(true), shortSector});
   EXPECT_EQ(run({image}).out, kRecognised);
 }
 
 TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
   for (std::size_t size : {0, 687}) {
     SCOPED_TRACE(size);
-    Bytes bytes = buildDisk(idOnlyDisk(true));
+    Bytes bytes = buildDisk(idSectorDisk(true));
     bytes.resize(size);
     ASSERT_TRUE(writeBytes(image, bytes));
     const RunResult result = run({image, "1"});
@@ -170,7 +159,7 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
-  writeImage({idOnlyDisk(true)});
+  writeImage({idSectorDisk(true)});
   const std::string recognisedUtf8 =
       "Disk A "
       "\xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";

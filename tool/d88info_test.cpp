@@ -9,14 +9,6 @@
 
 namespace {
 
-// A disk of one track 0 sector, C 0 H 0 R 1 N 1 of 256 bytes: 960 bytes.
-DiskSpec idOnlyDisk(bool labelled) {
-  DiskSpec disk;
-  disk.tracks[0] = standardTrack(0, 1);
-  if (labelled) putLabel(disk);
-  return disk;
-}
-
 // What bytes 240-251 of sectorContent(0, 1) look like, escaped.
 const char kUnlabelledBytes[] = "\\xFD\\xFE\\xFF\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08";
 
@@ -43,10 +35,10 @@ class D88InfoTest : public ::testing::Test {
 };
 
 TEST_F(D88InfoTest, TwoDisksWithTheLabelOnTheSecond) {
-  DiskSpec first = idOnlyDisk(false);
+  DiskSpec first = idSectorDisk(false);
   first.name = "DATA";
   first.mediaType = 0x20;
-  DiskSpec second = idOnlyDisk(true);
+  DiskSpec second = idSectorDisk(true);
   second.name = "SYSTEM";
   second.mediaType = 0x10;
   writeImage({first, second});
@@ -98,7 +90,7 @@ TEST_F(D88InfoTest, SaysWhyADiskIsNotTakenByItsLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DiskSpec disk = idOnlyDisk(true);
+    DiskSpec disk = idSectorDisk(true);
     c.change(disk);
     const std::string report = reportOf(disk);
     const std::string firstLine = report.substr(0, report.find('\n'));
@@ -189,7 +181,7 @@ TEST_F(D88InfoTest, NamesAreShownEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    DiskSpec disk = idOnlyDisk(true);
+    DiskSpec disk = idSectorDisk(true);
     disk.name = c.raw;
     const std::string report = reportOf(disk);
     EXPECT_EQ(report.substr(0, report.find(", media")), "disk 0 at offset 0: " + c.shown);
@@ -197,7 +189,7 @@ TEST_F(D88InfoTest, NamesAreShownEscaped) {
 }
 
 TEST_F(D88InfoTest, TrailingBytesAreCounted) {
-  Bytes bytes = buildImage({idOnlyDisk(true)});
+  Bytes bytes = buildImage({idSectorDisk(true)});
   bytes.resize(bytes.size() + 5, 0xAA);
   ASSERT_TRUE(writeBytes(image, bytes));
   const RunResult result = run({image});
@@ -257,10 +249,10 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
 }
 
 TEST_F(D88InfoTest, JsonCarriesTheSameFacts) {
-  DiskSpec first = idOnlyDisk(false);
+  DiskSpec first = idSectorDisk(false);
   first.name = std::string("N\xE5\x01", 3);
   first.tracks[0][0].data.resize(300);
-  DiskSpec second = idOnlyDisk(true);
+  DiskSpec second = idSectorDisk(true);
   second.mediaType = 0x77;
   Bytes bytes = buildImage({first, second});
   bytes.push_back(0);

@@ -12,9 +12,6 @@
 
 namespace {
 
-const char kRecognised[] =
-    "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
-
 struct ExpectedFile {
   const char* name;
   int track, r, length;

@@ -8,6 +8,10 @@
 
 #include "builder/d88_builder.h"
 
+// "Disk A を認識しました." as the Shift_JIS bytes d88cut writes.
+inline constexpr char kRecognised[] =
+    "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
+
 // A new empty folder, removed with all it holds when this goes.
 class ScratchDir {
  public:
