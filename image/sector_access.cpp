@@ -1,5 +1,6 @@
 // The sector operations of D88Image. Every read seeks to its track and scans
-// the records from the first; nothing of a track is kept between calls.
+// the records from the first; no position is kept between calls or between
+// the steps of a run. The stream's read window keeps those rescans cheap.
 #include <algorithm>
 
 #include "image/d88_image.h"
