@@ -11,6 +11,7 @@ out=$(pwd)/build/bench
 
 if ! command -v strace >/dev/null; then
   echo "installing strace"
+  apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq strace
 fi
 cmake --preset release >/dev/null
