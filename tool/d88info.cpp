@@ -115,8 +115,7 @@ void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
   }
   if (!sectors) return;
   for (int t = 0; t < kTrackCount; ++t) {
-    const std::uint32_t offset = image.currentTrackOffset(t);
-    if (offset == 0 || offset > report.diskSize) continue;
+    if (!isTrackPresent(image, t)) continue;
     const SectorListing* records = nullptr;
     const int count = listTrack(image, t, &records);
     std::printf("  track %d (C %d H %d): ", t, t >> 1, t & 1);
@@ -174,8 +173,8 @@ void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
     std::fputs(", \"tracks\": [", stdout);
     bool firstTrack = true;
     for (int t = 0; t < kTrackCount; ++t) {
+      if (!isTrackPresent(image, t)) continue;
       const std::uint32_t offset = image.currentTrackOffset(t);
-      if (offset == 0 || offset > report.diskSize) continue;
       const SectorListing* records = nullptr;
       const int count = listTrack(image, t, &records);
       std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, \"records\": [",

@@ -104,8 +104,7 @@ void describeTrack(D88Image& image, DiskReport& report, int track, std::int64_t 
 }
 
 void judgeLabel(D88Image& image, DiskReport& report) {
-  const std::uint32_t offset = image.currentTrackOffset(0);
-  if (offset == 0 || offset > report.diskSize) {
+  if (!isTrackPresent(image, 0)) {
     report.verdict = LabelVerdict::kNoTrack0;
     return;
   }
@@ -135,6 +134,11 @@ void judgeLabel(D88Image& image, DiskReport& report) {
 }
 
 }  // namespace
+
+bool isTrackPresent(const D88Image& image, int track) {
+  const std::uint32_t offset = image.currentTrackOffset(track);
+  return offset != 0 && offset <= image.currentDiskSize();
+}
 
 int listTrack(D88Image& image, int track, const SectorListing** records) {
   *records = gTrackRecords;

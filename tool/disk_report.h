@@ -67,6 +67,10 @@ struct DiskReport {
 // file's size. Returns false iff the disk cannot be selected.
 bool describeDisk(D88Image& image, int index, std::int64_t fileSize, DiskReport& report);
 
+// True iff the reader finds `track` of the current disk: its offset is not
+// 0 and not beyond the disk size.
+bool isTrackPresent(const D88Image& image, int track);
+
 // The records of `track` of the current disk, in a buffer shared by every
 // call and valid until the next one. Returns their number.
 int listTrack(D88Image& image, int track, const SectorListing** records);
