@@ -11,12 +11,18 @@
 
 namespace {
 
+// True iff skip + length bytes from the buffer's start stay inside it;
+// written so that the sum cannot overflow.
+constexpr bool fitsTransferBuffer(int skip, int length) {
+  return skip >= 0 && length >= 0 && skip <= kTransferBufferSize - length;
+}
+
 template <std::size_t N>
 constexpr bool allFitTransferBuffer(const ExtractEntry (&rows)[N]) {
   for (const ExtractEntry& e : rows) {
     // std::all_of is not constexpr before C++20.
     // cppcheck-suppress useStlAlgorithm
-    if (e.skip < 0 || e.length < 0 || e.skip > kTransferBufferSize - e.length) return false;
+    if (!fitsTransferBuffer(e.skip, e.length)) return false;
   }
   return true;
 }
@@ -76,7 +82,7 @@ void extractTable(const ExtractEntry* table, const char* format) {
 }  // namespace
 
 bool extractFile(const char* name, int track, int c, int h, int r, int n, int skip, int length) {
-  if (skip < 0 || length < 0 || skip > kTransferBufferSize - length) {
+  if (!fitsTransferBuffer(skip, length)) {
     return false;
   }
   const int wanted = skip + length;
