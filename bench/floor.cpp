@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "d88cut/extraction.h"
 #include "image/d88_format.h"
-#include "tool/extraction.h"
 
 namespace {
 

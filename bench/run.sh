@@ -23,7 +23,7 @@ mkdir -p "$out/tool" "$out/floor"
 image_size=$(stat -c %s "$out/bench.d88")
 echo "image: $out/bench.d88, $image_size bytes, 64 disks"
 
-(cd "$out/tool" && "../../../$build/tool/d88cut" "$out/bench.d88" >"$out/tool.out")
+(cd "$out/tool" && "../../../$build/d88cut/d88cut" "$out/bench.d88" >"$out/tool.out")
 (cd "$out/floor" && "../../../$build/bench/bench_floor" "$out/bench.d88" >"$out/floor.out")
 diff -r "$out/tool" "$out/floor"
 cmp "$out/tool.out" "$out/floor.out"
@@ -31,7 +31,7 @@ echo "d88cut's 33 files and its output equal the floor's"
 
 # Every read and seek made on the image's descriptor.
 (cd "$out/tool" && strace -qq -e trace=openat,read,lseek,pread64,readv -o "$out/strace.log" \
-  "../../../$build/tool/d88cut" "$out/bench.d88" >/dev/null)
+  "../../../$build/d88cut/d88cut" "$out/bench.d88" >/dev/null)
 awk -v image="$out/bench.d88" -v size="$image_size" '
   $0 ~ "openat\\(.*\"" image "\"" { split($0, p, "= "); fd = p[length(p)] + 0; next }
   fd && $0 ~ "^read\\(" fd "," { reads++; split($0, p, "= "); bytes += p[length(p)] }
@@ -43,4 +43,4 @@ awk -v image="$out/bench.d88" -v size="$image_size" '
   }' "$out/strace.log"
 
 "$build/bench/bench_measure" "$runs" "$out/bench.d88" \
-  "$(pwd)/$build/tool/d88cut" "$out/tool" "$(pwd)/$build/bench/bench_floor" "$out/floor"
+  "$(pwd)/$build/d88cut/d88cut" "$out/tool" "$(pwd)/$build/bench/bench_floor" "$out/floor"

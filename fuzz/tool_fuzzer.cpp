@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tool/d88cut.h"
-#include "tool/d88info.h"
+#include "d88cut/d88cut.h"
+#include "d88info/d88info.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/d88_builder.h"
-#include "tool/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/d88_builder.h"
-#include "tool/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
-#include "tool/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

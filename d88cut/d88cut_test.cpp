@@ -1,0 +1,191 @@
+// d88cut end to end: arguments, open failures, modes, the label check and
+// the messages, byte for byte, through the built program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "builder/d88_builder.h"
+#include "testing/test_support.h"
+
+namespace {
+
+const char kCannotOpen[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82"
+    "\xDC"
+    "\x82\xB9\x82\xF1\x2E\x0A";
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+class D88CutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
+
+  void writeImage(const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
+  }
+
+  RunResult run(std::vector<std::string> args, const std::vector<std::string>& env = {"LANG=C"}) {
+    args.insert(args.begin(), "d88cut");
+    return runProgram(D88CUT_BINARY, args, work, env);
+  }
+
+  ScratchDir dir;
+  std::string image = dir.file("image.d88");
+  std::string work = dir.file("work");
+};
+
+TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
+  writeImage({idSectorDisk(true)});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {image, "1", "2"}, {image, "1", "2", "3"}}) {
+    SCOPED_TRACE(args.size());
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Usage: d88cut [d88file]\n");
+  }
+  // The program name is printed as it was invoked.
+  const RunResult result = runProgram(D88CUT_BINARY, {"/opt/bin/d88cut"}, work);
+  EXPECT_EQ(result.err, "Usage: /opt/bin/d88cut [d88file]\n");
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJis) {
+  for (const std::string& path : {dir.file("missing.d88"), std::string("-v"), std::string("")}) {
+    SCOPED_TRACE(path);
+    // Even where the locale uses UTF-8: the stream is not a terminal.
+    const RunResult result = run({path}, {"LANG=ja_JP.UTF-8"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, kCannotOpen);
+  }
+}
+
+TEST_F(D88CutTest, TheModeChoosesWhichDisksAreProcessed) {
+  writeImage({idSectorDisk(false), idSectorDisk(true), idSectorDisk(false)});
+  struct Case {
+    std::vector<std::string> mode;
+    int recognised;
+  } cases[] = {
+      {{}, 1},
+      {{"1"}, 3},
+      {{"2"}, 0},
+      {{"0"}, 1},
+      {{"3"}, 1},
+      {{"-1"}, 1},
+      {{"word"}, 1},
+      {{""}, 1},
+      {{" +1"}, 3},
+      {{"1st"}, 3},
+      {{"02"}, 0},
+      {{"4294967297"}, 1},
+      {{"-4294967295"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode.empty() ? "(none)" : c.mode[0]);
+    std::vector<std::string> args = {image};
+    args.insert(args.end(), c.mode.begin(), c.mode.end());
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, repeat(kRecognised, c.recognised));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(D88CutTest, OnlyTheExactLabelInTheIdentificationSectorCounts) {
+  struct Case {
+    const char* label;
+    void (*damage)(DiskSpec&);
+    bool recognised;
+  } cases[] = {
+      {"the label", [](DiskSpec&) {}, true},
+      {"byte 251 not NUL", [](DiskSpec& d) { d.tracks[0][0].data[251] = ' '; }, false},
+      {"byte 240 differs", [](DiskSpec& d) { d.tracks[0][0].data[240] = 'r'; }, false},
+      {"sector of 252 bytes", [](DiskSpec& d) { d.tracks[0][0].data.resize(252); }, true},
+      {"sector of 251 bytes", [](DiskSpec& d) { d.tracks[0][0].data.resize(251); }, false},
+      {"R 1 is N 2", [](DiskSpec& d) { d.tracks[0][0].n = 2; }, false},
+      {"R 1 says C 1", [](DiskSpec& d) { d.tracks[0][0].c = 1; }, false},
+      {"no track 0", [](DiskSpec& d) { d.tracks[0].clear(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskSpec disk = idSectorDisk(true);
+    c.damage(disk);
+    writeImage({disk});
+    const RunResult result = run({image});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.recognised ? kRecognised : "");
+  }
+}
+
+TEST_F(D88CutTest, AShortIdentificationSectorIsNotLabelledByWhatAnEarlierDiskLeft) {
+  DiskSpec shortSector = idSectorDisk(true);
+  shortSector.tracks[0][0].data.resize(200);
+  writeImage({idSectorDisk(true), shortSector});
+  EXPECT_EQ(run({image}).out, kRecognised);
+}
+
+TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
+  for (std::size_t size : {0, 687}) {
+    SCOPED_TRACE(size);
+    Bytes bytes = buildDisk(idSectorDisk(true));
+    bytes.resize(size);
+    ASSERT_TRUE(writeBytes(image, bytes));
+    const RunResult result = run({image, "1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    const RunResult result = run({flag});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: d88cut [d88file]\n       d88cut [d88file] [mode]\n", 0), 0u)
+        << result.out;
+    EXPECT_NE(result.out.find("RIV3 A-DISK"), std::string::npos);
+    EXPECT_EQ(result.err, "");
+  }
+  const RunResult version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "d88cut 1.0.0\n");
+  // With a mode, --help is an image path like any other.
+  EXPECT_EQ(run({"--help", "1"}).err, kCannotOpen);
+}
+
+TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
+  writeImage({idSectorDisk(true)});
+  const std::string recognisedUtf8 =
+      "Disk A "
+      "\xE3\x82\x92\xE8\xAA\x8D\xE8\xAD\x98\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F.\n";
+  const std::string cannotOpenUtf8 =
+      "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92\xE3\x82\xAA\xE3\x83\xBC\xE3\x83"
+      "\x97"
+      "\xE3\x83\xB3\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93.\n";
+  struct Case {
+    std::vector<std::string> env;
+    std::string recognised, cannotOpen;
+  } cases[] = {
+      {{"LANG=ja_JP.UTF-8"}, recognisedUtf8, cannotOpenUtf8},
+      {{"LC_ALL=C.utf8", "LANG=C"}, recognisedUtf8, cannotOpenUtf8},
+      {{"LANG=ja_JP.SJIS"}, kRecognised, kCannotOpen},
+      {{"LC_CTYPE=C", "LANG=en_US.UTF-8"}, kRecognised, kCannotOpen},
+      {{}, kRecognised, kCannotOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.empty() ? "(no locale)" : c.env[0]);
+    RunResult result = runOnTerminal(D88CUT_BINARY, {"d88cut", image}, work, c.env);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.recognised);
+    result = runOnTerminal(D88CUT_BINARY, {"d88cut", dir.file("missing")}, work, c.env);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.cannotOpen);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Bytes from an image shown safely: as ASCII text, or inside a JSON string.
+#ifndef D88CUT_D88INFO_ESCAPE_H
+#define D88CUT_D88INFO_ESCAPE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Writes the bytes to out (size > 0) as ASCII, NUL-terminated: printable
+// ASCII as it is but \" and \\, every other byte as \xHH. What does not fit
+// is left out. Returns the length written.
+std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, std::size_t count);
+
+// A JSON string, quotes included. Bytes 0x80-0xFF stand for U+0080-U+00FF,
+// so that a script recovers every byte.
+void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
+void printJsonString(std::FILE* out, const char* text);
+
+#endif

@@ -1,0 +1,52 @@
+// For the tests: scratch folders, files, and running a program the way a
+// user does.
+#ifndef D88CUT_TESTING_TEST_SUPPORT_H
+#define D88CUT_TESTING_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
+
+// "Disk A を認識しました." as the Shift_JIS bytes d88cut writes.
+inline constexpr char kRecognised[] =
+    "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
+
+// A new empty folder, removed with all it holds when this goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs binary with argv (argv[0] included) in folder dir, with the
+// environment env ("NAME=value"), stdin empty, stdout and stderr captured.
+RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
+                     const std::string& dir, const std::vector<std::string>& env = {"LANG=C"});
+
+// As runProgram, but stdout and stderr are one new raw terminal; `out`
+// holds what it showed.
+RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
+                        const std::string& dir, const std::vector<std::string>& env);
+
+std::string readFileText(const std::string& path);
+std::string asText(const Bytes& bytes);
+bool pathExists(const std::string& path);
+// The names in dir, sorted.
+std::vector<std::string> listDir(const std::string& dir);
+
+#endif

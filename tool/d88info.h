@@ -1,9 +1,0 @@
-#ifndef D88CUT_TOOL_D88INFO_H
-#define D88CUT_TOOL_D88INFO_H
-
-// d88info, as main runs it: the arguments as main gets them; the result is
-// the exit status (0, 1 for an image that cannot be read, 2 for a usage
-// error). Uses gDiskImage.
-int runD88Info(int argc, char** argv);
-
-#endif

@@ -1,6 +1,0 @@
-#ifndef D88CUT_TOOL_VERSION_H
-#define D88CUT_TOOL_VERSION_H
-
-inline constexpr char kVersion[] = "1.0.0";
-
-#endif
