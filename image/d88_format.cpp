@@ -1,5 +1,6 @@
 #include "image/d88_format.h"
 
+#include <cstddef>
 #include <cstring>
 
 DiskHeader DiskHeader::decode(const std::uint8_t (&bytes)[kDiskHeaderSize]) {

@@ -1,0 +1,399 @@
+// The page in a real browser: Debian's chromium driven by playwright-core.
+// The built site is served on a loopback port; every image is also given to
+// the native d88info and d88cut, and the page must show and write the same.
+//
+// Environment (set by the web build's ctest): D88_SITE (the built site),
+// D88_NATIVE (a native build folder with d88cut, d88info and the image
+// writers), D88_ARTIFACTS (where images, downloads and screenshots go).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const site = process.env.D88_SITE;
+const native = process.env.D88_NATIVE;
+const artifacts = process.env.D88_ARTIFACTS;
+assert.ok(site && native && artifacts, 'set D88_SITE, D88_NATIVE and D88_ARTIFACTS');
+const tool = (folder, name) => path.join(native, folder, name);
+for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
+  tool('builder', 'make_demo_image'), tool('bench', 'make_bench_image')]) {
+  assert.ok(fs.existsSync(program), `${program} is missing: build the native programs first ` +
+    '(cmake --workflow --preset test)');
+}
+
+const images = path.join(artifacts, 'images');
+const downloads = path.join(artifacts, 'downloads');
+
+// ---- the images ----
+
+const kDiskSizeOffset = 0x1c;
+const diskSizeAt = (bytes, offset) => bytes.readUInt32LE(offset + kDiskSizeOffset);
+const trackOffset = (bytes, disk, track) => bytes.readUInt32LE(disk + 0x20 + 4 * track);
+
+function writeImages() {
+  fs.rmSync(artifacts, { recursive: true, force: true });
+  fs.mkdirSync(images, { recursive: true });
+  fs.mkdirSync(downloads);
+  const demo = path.join(images, 'demo.d88');
+  execFileSync(tool('builder', 'make_demo_image'), [demo]);
+  const bench = path.join(images, 'bench64.d88');
+  execFileSync(tool('bench', 'make_bench_image'), [bench]);
+  const demoBytes = fs.readFileSync(demo);
+  const benchBytes = fs.readFileSync(bench);
+  const firstSize = diskSizeAt(demoBytes, 0);
+  // Disk 0 of the demo alone: no label.
+  fs.writeFileSync(path.join(images, 'unlabelled.d88'), demoBytes.subarray(0, firstSize));
+  // The benchmark's first two disks: both labelled, their files differ.
+  const twoSize = diskSizeAt(benchBytes, 0) + diskSizeAt(benchBytes, diskSizeAt(benchBytes, 0));
+  fs.writeFileSync(path.join(images, 'two-disks.d88'), benchBytes.subarray(0, twoSize));
+  // The labelled disk cut off inside track 70: MA001 runs from track 69 into
+  // it and comes out short, the files after it are absent.
+  const labelled = demoBytes.subarray(firstSize, 2 * firstSize);
+  const cutAt = trackOffset(labelled, 0, 70) + 3 * (16 + 256) + 100;
+  fs.writeFileSync(path.join(images, 'short.d88'), labelled.subarray(0, cutAt));
+  fs.writeFileSync(path.join(images, 'notes.txt'), 'These are notes about my disks, not a disk image.\n');
+}
+
+function nativeInfo(name) {
+  const run = spawnSync(tool('d88info', 'd88info'), ['--json', name], { cwd: images });
+  return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout.toString()) : null,
+    stderr: run.stderr.toString() };
+}
+
+// d88cut run as the page runs it: in a fresh folder holding the image under
+// its own name, with args (the image's name among them). Returns its output
+// and the files it wrote.
+let nativeRuns = 0;
+function nativeCut(name, args) {
+  const folder = path.join(artifacts, `native-${++nativeRuns}`);
+  fs.mkdirSync(folder);
+  fs.symlinkSync(path.join(images, name), path.join(folder, name));
+  const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
+  fs.unlinkSync(path.join(folder, name));
+  return { status: run.status, stdout: decodeLines(run.stdout), stderr: decodeLines(run.stderr),
+    files: filesUnder(folder) };
+}
+
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+const shiftJis = new TextDecoder('shift_jis');
+function decodeLines(bytes) {
+  const lines = [];
+  let start = 0;
+  for (let i = 0; i < bytes.length; ++i) {
+    if (bytes[i] !== 10) continue;
+    const line = bytes.subarray(start, i);
+    try {
+      lines.push(utf8.decode(line));
+    } catch {
+      lines.push(shiftJis.decode(line));
+    }
+    start = i + 1;
+  }
+  return lines;
+}
+
+// Every file under folder: relative path -> bytes.
+function filesUnder(folder, prefix = '') {
+  const files = new Map();
+  for (const name of fs.readdirSync(folder).sort()) {
+    const full = path.join(folder, name);
+    if (fs.statSync(full).isDirectory()) {
+      for (const [p, b] of filesUnder(full, `${prefix}${name}/`)) files.set(p, b);
+    } else {
+      files.set(`${prefix}${name}`, fs.readFileSync(full));
+    }
+  }
+  return files;
+}
+
+// The zip's entries by an unzipper that is not the page's zip writer.
+function unzip(zipPath) {
+  const folder = `${zipPath}.d`;
+  execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])',
+    zipPath, folder]);
+  return filesUnder(folder);
+}
+
+function assertSameFiles(actual, expected) {
+  assert.deepEqual([...actual.keys()], [...expected.keys()]);
+  for (const [name, bytes] of expected) {
+    assert.ok(Buffer.compare(actual.get(name), bytes) === 0, `${name} differs from native d88cut's`);
+  }
+}
+
+// ---- the server and the browser ----
+
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm' };
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+}
+
+let server;
+let origin;
+let browser;
+const requests = [];
+
+before(async () => {
+  writeImages();
+  server = await serve();
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  // Nothing but the page's own files was asked for.
+  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('blob:'));
+  assert.deepEqual(foreign, []);
+});
+
+// A fresh page, loaded, then cut off from the network: the rest must work.
+async function openPage(viewport = { width: 1200, height: 900 }) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true });
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  await context.setOffline(true);
+  return { page, context, errors };
+}
+
+async function chooseImage(page, name) {
+  await page.evaluate(() => delete document.body.dataset.reportMs);
+  await page.setInputFiles('#file', path.join(images, name));
+  await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+}
+
+// As a user drags a file from the desktop onto the drop zone.
+async function dropImage(page, name) {
+  const bytes = fs.readFileSync(path.join(images, name)).toString('base64');
+  const transfer = await page.evaluateHandle(([data, fileName]) => {
+    const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    dt.items.add(new File([raw], fileName));
+    return dt;
+  }, [bytes, name]);
+  await page.dispatchEvent('#drop', 'dragover', { dataTransfer: transfer });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer: transfer });
+  await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+}
+
+async function tableRows(page) {
+  return page.$$eval('#disks tbody tr', (rows) => rows.map((row) =>
+    Object.fromEntries([...row.cells].map((cell) => [cell.dataset.label, cell.innerText.trim()]))));
+}
+
+function expectedRow(disk) {
+  const hex = `0x${disk.media_type.toString(16).toUpperCase().padStart(2, '0')}`;
+  return {
+    'Disk': String(disk.index),
+    'Name': disk.name,
+    'Media': disk.media_name ? `${hex} (${disk.media_name})` : hex,
+    'Size (bytes)': String(disk.disk_size),
+    'Tracks': `${disk.tracks_present} of 164`,
+    'Sectors': String(disk.sectors),
+    'Label': disk.labelled ? 'yes' : `no: ${disk.reason}`,
+    'Notes': disk.notes.length ? disk.notes.map((note) => note.text).join('\n') : 'none',
+  };
+}
+
+async function assertReportMatches(page, name) {
+  const info = nativeInfo(name);
+  assert.equal(info.status, 0, info.stderr);
+  assert.deepEqual(await tableRows(page), info.json.disks.map(expectedRow));
+  return info.json;
+}
+
+// Sets the form as a user would with the keyboard-reachable controls.
+async function setChoices(page, { perDisk = false, disk = null, every = false }) {
+  await page.setChecked('#per-disk', perDisk);
+  if (disk === null) {
+    await page.check('input[name=disks][value=all]');
+  } else {
+    await page.selectOption('#disk-choice', String(disk));
+    await page.check('#disks-one');
+  }
+  await page.check(every ? 'input[name=mode][value=every]' : 'input[name=mode][value=label]');
+}
+
+// Cuts in the page and with the native d88cut run with args, which must be
+// the arguments the page says it runs.
+async function cutAndCompare(page, name, args) {
+  assert.equal(await page.textContent('#command'), ['d88cut', ...args].join(' '));
+  await page.click('#cut-button');
+  await page.waitForSelector('#result:not([hidden])');
+  const expected = nativeCut(name, args);
+  const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
+    spans.map((span) => span.textContent.replace(/\n$/, '')));
+  assert.deepEqual(await shown('stdout'), expected.stdout);
+  assert.deepEqual(await shown('stderr'), expected.stderr);
+  assert.match(await page.textContent('#exit-status'), new RegExp(`^Exit status ${expected.status}\\b`));
+  if (expected.files.size === 0) {
+    assert.equal(await page.isVisible('#downloads'), false);
+    return expected;
+  }
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
+  assert.equal(download.suggestedFilename(), `${name.replace(/\.[^.]*$/, '')}.zip`);
+  const zipPath = path.join(downloads, `${nativeRuns}-${download.suggestedFilename()}`);
+  await download.saveAs(zipPath);
+  assertSameFiles(unzip(zipPath), expected.files);
+  // One file on its own, as the list offers it.
+  const last = [...expected.files.keys()].pop();
+  const [single] = await Promise.all([page.waitForEvent('download'),
+    page.click(`#file-list a[data-path="${last}"]`)]);
+  const singlePath = path.join(downloads, `${nativeRuns}-single`);
+  await single.saveAs(singlePath);
+  assert.ok(Buffer.compare(fs.readFileSync(singlePath), expected.files.get(last)) === 0);
+  return expected;
+}
+
+describe('the page', () => {
+  test('the demo image dropped: its report, then its 33 files cut by label', async () => {
+    const { page, context, errors } = await openPage();
+    await dropImage(page, 'demo.d88');
+    const report = await assertReportMatches(page, 'demo.d88');
+    assert.equal(report.disk_count, 2);
+    assert.match(await page.textContent('#report-summary'), /^demo\.d88: 1568096 bytes, 2 disks, 1 labelled\.$/);
+    await page.screenshot({ path: path.join(artifacts, 'report.png'), fullPage: true });
+
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'demo.d88', ['demo.d88']);
+    assert.equal(cut.files.size, 33);
+    // The recognition line reads as Japanese, not as mojibake.
+    assert.equal(await page.textContent('#output .stdout'), 'Disk A を認識しました.\n');
+    await page.screenshot({ path: path.join(artifacts, 'cut.png'), fullPage: true });
+
+    // Mode 1: both disks, the unlabelled one's files replacing nothing new.
+    await setChoices(page, { every: true });
+    await cutAndCompare(page, 'demo.d88', ['demo.d88', '1']);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a two-disk image by the file picker: both disks labelled, each cut', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'two-disks.d88');
+    await assertReportMatches(page, 'two-disks.d88');
+    await setChoices(page, {});
+    const both = await cutAndCompare(page, 'two-disks.d88', ['two-disks.d88']);
+    assert.equal(both.stdout.filter((line) => line === 'Disk A を認識しました.').length, 2);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('an unlabelled image shows each disk\'s reason, and by label nothing is cut', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'unlabelled.d88');
+    const report = await assertReportMatches(page, 'unlabelled.d88');
+    assert.equal(report.disks[0].labelled, false);
+    const label = await page.textContent('#disks tbody tr td[data-label="Label"]');
+    assert.equal(label, `no: ${report.disks[0].reason}`);
+    assert.match(await page.textContent('#report-summary'), /none carries the label "RIV3 A-DISK"/);
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'unlabelled.d88', ['unlabelled.d88']);
+    assert.equal(cut.files.size, 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a disk cut off inside a run: the short file and its warning, as d88cut gives them', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'short.d88');
+    await assertReportMatches(page, 'short.d88');
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'short.d88', ['short.d88']);
+    assert.ok(cut.stderr.some((line) => /^d88cut: warning: MA001: read \d+ of 2816 bytes; the file is short$/.test(line)),
+      cut.stderr.join('\n'));
+    assert.equal(await page.locator('#output .stderr').first().textContent(), `${cut.stderr[0]}\n`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a file that is not a D88 image shows d88info\'s error and offers no cut', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'notes.txt');
+    const info = nativeInfo('notes.txt');
+    assert.equal(info.status, 1);
+    assert.equal(await page.textContent('#report-error'), info.stderr.replace(/\n$/, ''));
+    assert.equal(await page.isVisible('#disks'), false);
+    assert.equal(await page.isVisible('#cut'), false);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the 64-disk image: its report in under a second', async () => {
+    const { page, context, errors } = await openPage();
+    const started = Date.now();
+    await chooseImage(page, 'bench64.d88');
+    const wall = Date.now() - started;
+    const inPage = Number(await page.getAttribute('body', 'data-report-ms'));
+    assert.equal((await tableRows(page)).length, 64);
+    await assertReportMatches(page, 'bench64.d88');
+    console.log(`64-disk report: ${inPage.toFixed(0)} ms in the page (file read, d88info, table), ` +
+      `${wall} ms from the file picker to the table`);
+    assert.ok(inPage < 1000, `the report took ${inPage} ms`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
+    const { page, context } = await openPage({ width: 360, height: 740 });
+    await chooseImage(page, 'demo.d88');
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 360, `the page is ${width} px wide`);
+    await page.screenshot({ path: path.join(artifacts, 'narrow.png'), fullPage: true });
+    await context.close();
+  });
+
+  test('keyboard only: picker, choices and Cut reached with Tab and worked with keys', async () => {
+    const { page, context } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    // After the report, focus sits on its heading; Tab walks into the form.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'report-title');
+    const reached = [];
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.name));
+      if (reached[reached.length - 1] === 'cut-button') break;
+    }
+    assert.ok(reached.includes('disks') && reached.includes('mode') && reached.includes('per-disk'), reached.join());
+    assert.equal(reached[reached.length - 1], 'cut-button');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#result:not([hidden])');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'result-title');
+    await context.close();
+  });
+});
