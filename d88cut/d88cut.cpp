@@ -1,5 +1,6 @@
 #include "d88cut/d88cut.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -23,14 +24,12 @@ namespace {
 // Returns true iff the image has every disk the options name; otherwise
 // says which one it lacks.
 bool hasChosenDisks(const CutOptions& options, int count) {
-  for (const int index : options.disks) {
-    if (index >= count) {
-      std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", index,
-                   options.image, count, count == 1 ? "" : "s");
-      return false;
-    }
-  }
-  return true;
+  const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
+                                    [count](int index) { return index >= count; });
+  if (missing == options.disks.end()) return true;
+  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, options.image,
+               count, count == 1 ? "" : "s");
+  return false;
 }
 
 // Makes the output folder unless it exists. Returns false iff it is not a

@@ -72,7 +72,8 @@ extern "C" void removePendingOnSignal(int signal) {
 bool FileReplacement::begin(const std::string& target) {
   discard();
   target_ = target;
-  const unsigned long pid = GetCurrentProcessId();
+  error_ = 0;
+  static const unsigned long pid = GetCurrentProcessId();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = temporaryName(target, pid, attempt);
     wideTemporary_ = widePath(temporary_);
@@ -144,7 +145,7 @@ bool FileReplacement::begin(const std::string& target) {
   discard();
   target_ = target;
   error_ = 0;
-  const unsigned long pid = static_cast<unsigned long>(getpid());
+  static const unsigned long pid = static_cast<unsigned long>(getpid());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = temporaryName(target, pid, attempt);
     // Published before the file exists: no moment has a file an interrupt
