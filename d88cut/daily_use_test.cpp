@@ -2,14 +2,16 @@
 // choice of disks, listing, keeping old files, quiet runs, the notice when
 // nothing carries the label, and what stays an image path.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,7 +19,7 @@ const char kUsage[] = "Usage: d88cut [d88file]\n";
 
 class DailyUseTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
+  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
 
   void writeImage(const std::vector<DiskSpec>& disks) {
     ASSERT_TRUE(writeBytes(image, buildImage(disks)));
@@ -35,7 +37,7 @@ class DailyUseTest : public ::testing::Test {
 
 TEST_F(DailyUseTest, DirectoryWritesIntoTheFolderMakingItIfMissing) {
   writeImage({standardDisk(true)});
-  ASSERT_EQ(mkdir((work + "/there").c_str(), 0755), 0);
+  ASSERT_TRUE(fs::create_directory(work + "/there"));
   struct Case {
     std::vector<std::string> options;
     std::string folder;
@@ -186,17 +188,16 @@ TEST_F(DailyUseTest, KeepOldFilesLeavesWhatStandsUnderANameAndExitsOne) {
   for (const char* option : {"-k", "--keep-old-files"}) {
     SCOPED_TRACE(option);
     const std::string folder = option + 1;  // "k", "-keep-old-files"
-    ASSERT_EQ(mkdir((work + "/" + folder).c_str(), 0755), 0);
+    ASSERT_TRUE(fs::create_directory(work + "/" + folder));
     ASSERT_TRUE(writeBytes(work + "/" + folder + "/BIOS", {'o', 'l', 'd'}));
-    ASSERT_EQ(symlink("nowhere", (work + "/" + folder + "/MB014").c_str()), 0);
+    fs::create_symlink("nowhere", work + "/" + folder + "/MB014");
     const RunResult result = run({option, "-C", folder, image});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "d88cut: not writing " + folder + "/BIOS: it already exists\n" +
                               "d88cut: not writing " + folder + "/MB014: it already exists\n");
     EXPECT_EQ(result.out.find("BIOS"), std::string::npos);
     EXPECT_EQ(output(folder + "/BIOS"), "old");
-    char target[16] = {};
-    EXPECT_EQ(readlink((work + "/" + folder + "/MB014").c_str(), target, sizeof target - 1), 7);
+    EXPECT_EQ(fs::read_symlink(work + "/" + folder + "/MB014"), "nowhere");
     EXPECT_EQ(output(folder + "/MB013"), fileContents("MB013"));
     EXPECT_EQ(listDir(work + "/" + folder), allNames());
   }
@@ -239,7 +240,7 @@ TEST_F(DailyUseTest, AnUnknownLongOptionIsAnErrorAndASingleDashNameAnImage) {
   EXPECT_EQ(unknown.err, std::string("d88cut: unknown option --lisst\n") + kUsage);
   EXPECT_TRUE(listDir(work).empty());
 
-  ASSERT_EQ(rename(image.c_str(), (work + "/-game.d88").c_str()), 0);
+  ASSERT_EQ(std::rename(image.c_str(), (work + "/-game.d88").c_str()), 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-game.d88"}, {"--", "-game.d88"}}) {
     SCOPED_TRACE(args[0]);

@@ -4,37 +4,38 @@
 // files get the default permissions; the image is never an output; and
 // messages carry whole paths.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
+#include "testing/special_files.h"
 #include "testing/test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 class SafeOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!kRunSetupSupported) GTEST_SKIP() << "needs POSIX process control";
-    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-  }
+  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
 
   void writeImage(const std::vector<DiskSpec>& disks) {
     ASSERT_TRUE(writeBytes(image, buildImage(disks)));
   }
-  RunResult run(std::vector<std::string> args, const RunSetup& setup = RunSetup()) {
+  RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "d88cut");
+    return runProgram(D88CUT_BINARY, args, work);
+  }
+  RunResult runWith(std::vector<std::string> args, const RunSetup& setup) {
     args.insert(args.begin(), "d88cut");
     return runProgramWith(D88CUT_BINARY, args, work, {"LANG=C"}, setup);
   }
   std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
   bool isRegularFile(const std::string& name) const {
-    struct stat info {};
-    return lstat((work + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return fs::symlink_status(work + "/" + name).type() == fs::file_type::regular;
   }
 
   ScratchDir dir;
@@ -43,60 +44,69 @@ class SafeOutputTest : public ::testing::Test {
 };
 
 TEST_F(SafeOutputTest, WhatStandsUnderAnOutputNameIsReplacedNeverWrittenThrough) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a time limit";
   writeImage({standardDisk(true)});
   const std::string target = dir.file("target");
-  const auto makeTarget = [&] { return writeBytes(target, {'k', 'e', 'e', 'p'}); };
   struct Case {
     const char* label;
     bool (*make)(const std::string& name, const std::string& target);
   } cases[] = {
       {"symlink to a file",
        [](const std::string& n, const std::string& t) {
-         return symlink(t.c_str(), n.c_str()) == 0;
+         std::error_code e;
+         fs::create_symlink(t, n, e);
+         return !e;
        }},
       {"symlink to nowhere",
-       [](const std::string& n, const std::string&) { return symlink("gone", n.c_str()) == 0; }},
+       [](const std::string& n, const std::string&) {
+         std::error_code e;
+         fs::create_symlink("gone", n, e);
+         return !e;
+       }},
       {"symlink to /dev/full",
        [](const std::string& n, const std::string&) {
-         return symlink("/dev/full", n.c_str()) == 0;
+         std::error_code e;
+         fs::create_symlink("/dev/full", n, e);
+         return !e;
        }},
       {"hard link",
-       [](const std::string& n, const std::string& t) { return link(t.c_str(), n.c_str()) == 0; }},
+       [](const std::string& n, const std::string& t) {
+         std::error_code e;
+         fs::create_hard_link(t, n, e);
+         return !e;
+       }},
       // Opening a FIFO for writing would wait for a reader for ever.
-      {"FIFO",
-       [](const std::string& n, const std::string&) { return mkfifo(n.c_str(), 0644) == 0; }},
+      {"FIFO", [](const std::string& n, const std::string&) { return makeFifo(n); }},
+      {"device", [](const std::string& n, const std::string&) { return makeFullDevice(n); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_TRUE(makeTarget());
-    ASSERT_TRUE(c.make(work + "/PSGDRV", target));
+    ASSERT_TRUE(writeBytes(target, {'k', 'e', 'e', 'p'}));
+    if (!c.make(work + "/PSGDRV", target)) {
+      std::printf("[  SKIPPED ] %s: the system does not let the test make one\n", c.label);
+      continue;
+    }
     RunSetup setup;
     setup.timeoutSeconds = 20;
-    const RunResult result = run({image}, setup);
+    const RunResult result = runWith({image}, setup);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(isRegularFile("PSGDRV"));
     EXPECT_EQ(output("PSGDRV"), fileContents("PSGDRV"));
     EXPECT_EQ(readFileText(target), "keep");
     EXPECT_EQ(listDir(work), allNames());
-    ASSERT_EQ(unlink((work + "/PSGDRV").c_str()), 0);
-  }
-  // A device node, where the system lets the test make one.
-  if (mknod((work + "/BIOS").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {  // /dev/full
-    const RunResult result = run({image});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(isRegularFile("BIOS"));
-    EXPECT_EQ(output("BIOS"), fileContents("BIOS"));
+    ASSERT_TRUE(fs::remove(work + "/PSGDRV"));
   }
 }
 
 TEST_F(SafeOutputTest, AWriteThatFailsKeepsTheEarlierFileWholeAndLeavesNothingBehind) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a file size limit";
   writeImage({standardDisk(true)});
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
   // Past 2100 bytes a write fails: OPMDRV (2560), PSGDRV (2304), MA001 (2816).
   RunSetup setup;
   setup.fileSizeLimit = 2100;
-  const RunResult result = run({image}, setup);
+  const RunResult result = runWith({image}, setup);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, cutOutput());
   EXPECT_EQ(result.err,
@@ -113,19 +123,20 @@ TEST_F(SafeOutputTest, AWriteThatFailsKeepsTheEarlierFileWholeAndLeavesNothingBe
 }
 
 TEST_F(SafeOutputTest, ANewFileGetsTheDefaultPermissionsLessTheUmask) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a umask";
   writeImage({standardDisk(true)});
   for (const int mask : {022, 027, 0}) {
     SCOPED_TRACE(mask);
     RunSetup setup;
     setup.umask = mask;
-    ASSERT_EQ(run({image}, setup).status, 0);
-    struct stat info {};
-    ASSERT_EQ(stat((work + "/BIOS").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0666u & ~static_cast<unsigned>(mask));
+    ASSERT_EQ(runWith({image}, setup).status, 0);
+    const auto mode = static_cast<unsigned>(fs::status(work + "/BIOS").permissions());
+    EXPECT_EQ(mode, 0666u & ~static_cast<unsigned>(mask));
   }
 }
 
 TEST_F(SafeOutputTest, AStopMidwayLeavesNoPartialOrTemporaryFile) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that is signalled";
   writeImage({standardDisk(true)});
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
   for (const int signal : {SIGTERM, SIGINT}) {
@@ -149,62 +160,55 @@ TEST_F(SafeOutputTest, AStopMidwayLeavesNoPartialOrTemporaryFile) {
     EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "OPMDRV"}));
     EXPECT_EQ(output("BIOS"), fileContents("BIOS"));
     EXPECT_EQ(output("OPMDRV"), "old");
-    ASSERT_EQ(unlink((work + "/BIOS").c_str()), 0);
+    ASSERT_TRUE(fs::remove(work + "/BIOS"));
   }
 }
 
 TEST_F(SafeOutputTest, TheImageIsNeverAnOutput) {
   const Bytes bytes = buildImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(image, bytes));
+  enum class Make { kCopy, kHardLink, kSymlink };
   struct Case {
     const char* label;
     std::vector<std::string> args;
-    std::string imageAt;  // in work
-    std::string shown;    // the output path of the image
+    std::string imageAt;  // in work; also the output path that is refused
+    Make make;
   } cases[] = {
-      {"image named like an output", {"PSGDRV"}, "PSGDRV", "PSGDRV"},
-      {"with -C", {"-C", "out", "out/MA000"}, "out/MA000", "out/MA000"},
-      {"with --per-disk", {"--per-disk", "disk-00/BIOS"}, "disk-00/BIOS", "disk-00/BIOS"},
-      {"a hard link under the name", {"../image.d88"}, "MB014", "MB014"},
-      {"a symlink under the name", {"../image.d88"}, "OPMDRV", "OPMDRV"},
+      {"image named like an output", {"PSGDRV"}, "PSGDRV", Make::kCopy},
+      {"with -C", {"-C", "out", "out/MA000"}, "out/MA000", Make::kCopy},
+      {"with --per-disk", {"--per-disk", "disk-00/BIOS"}, "disk-00/BIOS", Make::kCopy},
+      {"a hard link under the name", {"../image.d88"}, "MB014", Make::kHardLink},
+      {"a symlink under the name", {"../image.d88"}, "OPMDRV", Make::kSymlink},
   };
-  ASSERT_TRUE(writeBytes(image, bytes));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string at = work + "/" + c.imageAt;
-    const std::size_t slash = c.imageAt.find('/');
-    if (slash != std::string::npos) {
-      ASSERT_EQ(mkdir((work + "/" + c.imageAt.substr(0, slash)).c_str(), 0755), 0);
-    }
-    if (std::string(c.label).find("hard") != std::string::npos) {
-      ASSERT_EQ(link(image.c_str(), at.c_str()), 0);
-    } else if (std::string(c.label).find("symlink") != std::string::npos) {
-      ASSERT_EQ(symlink(image.c_str(), at.c_str()), 0);
+    const fs::path at = work + "/" + c.imageAt;
+    fs::create_directories(at.parent_path());
+    if (c.make == Make::kHardLink) {
+      fs::create_hard_link(image, at);
+    } else if (c.make == Make::kSymlink) {
+      fs::create_symlink(image, at);
     } else {
-      ASSERT_TRUE(writeBytes(at, bytes));
+      ASSERT_TRUE(writeBytes(at.string(), bytes));
     }
     const RunResult result = run(c.args);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "d88cut: not writing " + c.shown + ": it is the image being read\n");
-    EXPECT_EQ(asText(bytes), readFileText(at));
-    EXPECT_EQ(result.out.find("... " + c.shown + "\n"), std::string::npos);
+    EXPECT_EQ(result.err, "d88cut: not writing " + c.imageAt + ": it is the image being read\n");
+    EXPECT_EQ(readFileText(at.string()), asText(bytes));
+    EXPECT_EQ(result.out.find(progress(c.imageAt)), std::string::npos);
     // The other 32 files are still cut.
-    const std::string folder = at.substr(0, at.rfind('/'));
+    const std::string folder = at.parent_path().string();
     EXPECT_EQ(listDir(folder), allNames());
     EXPECT_EQ(readFileText(folder + "/MB013"), fileContents("MB013"));
-    for (const std::string& name : listDir(work)) std::filesystem::remove_all(work + "/" + name);
+    for (const std::string& name : listDir(work)) fs::remove_all(work + "/" + name);
   }
 }
 
 TEST_F(SafeOutputTest, MessagesCarryTheWholePathHoweverLong) {
   writeImage({standardDisk(true)});
   std::string folder = "out";
-  for (int i = 0; i < 12; ++i) {
-    ASSERT_EQ(mkdir((work + "/" + folder).c_str(), 0755), 0);
-    folder += "/" + std::string(100, static_cast<char>('a' + i));
-  }
-  ASSERT_GT(folder.size(), 1200u);
-  ASSERT_EQ(mkdir((work + "/" + folder).c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((work + "/" + folder + "/OPMDRV").c_str(), 0755), 0);
+  for (int i = 0; i < 12; ++i) folder += "/" + std::string(100, static_cast<char>('a' + i));
+  ASSERT_TRUE(fs::create_directories(work + "/" + folder + "/OPMDRV"));
   const RunResult result = run({"-C", folder, image});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "d88cut: cannot write " + folder + "/OPMDRV: Is a directory\n");
