@@ -298,7 +298,7 @@ function showResult(result, files) {
   if (lines.length === 0) pre.textContent = '(nothing)';
   $('exit-status').textContent =
     `Exit status ${result.status}` +
-    (result.status === 0 ? '' : ': something went wrong, see the lines above.') +
+    (result.status === 0 ? '.' : ': not everything went well, see the lines above.') +
     ` ${files.length} file${files.length === 1 ? '' : 's'} cut.`;
 
   for (const url of objectUrls) URL.revokeObjectURL(url);
@@ -319,19 +319,36 @@ function showResult(result, files) {
     zipLink.href = objectUrl(new Blob([zip], { type: 'application/zip' }));
     zipLink.download = name;
     zipLink.textContent = `Download ${name} (${files.length} files, ${zip.length} bytes)`;
-    const list = document.createElement('ul');
-    list.className = 'files';
+    // One list per folder (disk-NN/ with a folder per disk).
+    const groups = new Map();
     for (const [path, bytes] of files) {
-      const li = document.createElement('li');
-      const link = document.createElement('a');
-      link.href = objectUrl(new Blob([bytes], { type: 'application/octet-stream' }));
-      link.download = path.replaceAll('/', '_');
-      link.textContent = path;
-      link.dataset.path = path;
-      li.append(link, ` ${bytes.length} bytes`);
-      list.append(li);
+      const slash = path.lastIndexOf('/');
+      const folder = slash < 0 ? '' : path.slice(0, slash + 1);
+      if (!groups.has(folder)) groups.set(folder, []);
+      groups.get(folder).push([path, bytes]);
     }
-    $('file-list').replaceChildren(list);
+    const parts = [];
+    for (const [folder, members] of groups) {
+      if (folder) {
+        const heading = document.createElement('h4');
+        heading.textContent = folder;
+        parts.push(heading);
+      }
+      const list = document.createElement('ul');
+      list.className = 'files';
+      for (const [path, bytes] of members) {
+        const li = document.createElement('li');
+        const link = document.createElement('a');
+        link.href = objectUrl(new Blob([bytes], { type: 'application/octet-stream' }));
+        link.download = path.replaceAll('/', '_');
+        link.textContent = path.slice(folder.length);
+        link.dataset.path = path;
+        li.append(link, ` ${bytes.length} bytes`);
+        list.append(li);
+      }
+      parts.push(list);
+    }
+    $('file-list').replaceChildren(...parts);
   }
   $('result-title').focus();
 }

@@ -296,20 +296,36 @@ describe('the page', () => {
     assert.equal(await page.textContent('#output .stdout'), 'Disk A を認識しました.\n');
     await page.screenshot({ path: path.join(artifacts, 'cut.png'), fullPage: true });
 
-    // Mode 1: both disks, the unlabelled one's files replacing nothing new.
+    // Mode 1: both disks, the labelled one's files replacing the other's.
     await setChoices(page, { every: true });
     await cutAndCompare(page, 'demo.d88', ['demo.d88', '1']);
+    // The unlabelled disk alone: nothing by label, its files in mode 1.
+    await setChoices(page, { disk: 0 });
+    assert.equal((await cutAndCompare(page, 'demo.d88', ['--disk=0', 'demo.d88'])).files.size, 0);
+    await setChoices(page, { disk: 0, every: true });
+    assert.equal((await cutAndCompare(page, 'demo.d88', ['--disk=0', 'demo.d88', '1'])).files.size, 33);
     assert.deepEqual(errors, []);
     await context.close();
   });
 
-  test('a two-disk image by the file picker: both disks labelled, each cut', async () => {
+  test('a two-disk image by the file picker: a folder per disk keeps both sets, a chosen disk alone', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'two-disks.d88');
     await assertReportMatches(page, 'two-disks.d88');
     await setChoices(page, {});
     const both = await cutAndCompare(page, 'two-disks.d88', ['two-disks.d88']);
     assert.equal(both.stdout.filter((line) => line === 'Disk A を認識しました.').length, 2);
+
+    await setChoices(page, { perDisk: true });
+    const apart = await cutAndCompare(page, 'two-disks.d88', ['--per-disk', 'two-disks.d88']);
+    assert.equal(apart.files.size, 66);
+    assert.ok(apart.files.has('disk-00/BIOS') && apart.files.has('disk-01/MB014'));
+    assert.notDeepEqual(apart.files.get('disk-00/MA000'), apart.files.get('disk-01/MA000'));
+    await page.screenshot({ path: path.join(artifacts, 'cut-per-disk.png'), fullPage: true });
+
+    await setChoices(page, { perDisk: true, disk: 1 });
+    const one = await cutAndCompare(page, 'two-disks.d88', ['--per-disk', '--disk=1', 'two-disks.d88']);
+    assert.deepEqual([...one.files.keys()].filter((name) => !name.startsWith('disk-01/')), []);
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -367,6 +383,13 @@ describe('the page', () => {
     assert.ok(inPage < 1000, `the report took ${inPage} ms`);
     assert.deepEqual(errors, []);
     await context.close();
+  });
+
+  test('the module and the page\'s files together stay well under 1 MB', () => {
+    const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
+    const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+    console.log(`site: ${total} bytes (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')})`);
+    assert.ok(total < 512 * 1024, `${total} bytes`);
   });
 
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
