@@ -238,8 +238,13 @@ function cutArguments() {
   return args;
 }
 
+// An argument as a POSIX shell would need it written.
+function shellWord(word) {
+  return /^[\w@%+=:,./-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
+}
+
 function showCommand() {
-  if (current) $('command').textContent = ['d88cut', ...cutArguments()].join(' ');
+  if (current) $('command').textContent = ['d88cut', ...cutArguments()].map(shellWord).join(' ');
 }
 
 // Every file under folder, as [path relative to it, bytes], in name order.
@@ -300,6 +305,26 @@ function showResult(result, files) {
     `Exit status ${result.status}` +
     (result.status === 0 ? '.' : ': not everything went well, see the lines above.') +
     ` ${files.length} file${files.length === 1 ? '' : 's'} cut.`;
+
+  // Nothing cut: say why, in the report's words.
+  const why = $('why-nothing');
+  why.replaceChildren();
+  why.hidden = files.length > 0;
+  if (files.length === 0) {
+    const unlabelled = current.disks.filter((disk) => !disk.labelled);
+    why.append(unlabelled.length > 0 && document.querySelector('input[name=mode]:checked').value === 'label'
+      ? 'No file was cut. The disks without the label, and why:'
+      : 'No file was cut.');
+    if (unlabelled.length > 0) {
+      const list = document.createElement('ul');
+      for (const disk of unlabelled) {
+        const li = document.createElement('li');
+        li.textContent = `disk ${disk.index} (${disk.name}): ${disk.reason}`;
+        list.append(li);
+      }
+      why.append(list);
+    }
+  }
 
   for (const url of objectUrls) URL.revokeObjectURL(url);
   objectUrls = [];

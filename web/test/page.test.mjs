@@ -25,6 +25,7 @@ for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
 }
 
 const images = path.join(artifacts, 'images');
+const kUnlabelled = 'データ 0.d88';
 const downloads = path.join(artifacts, 'downloads');
 
 // ---- the images ----
@@ -44,8 +45,9 @@ function writeImages() {
   const demoBytes = fs.readFileSync(demo);
   const benchBytes = fs.readFileSync(bench);
   const firstSize = diskSizeAt(demoBytes, 0);
-  // Disk 0 of the demo alone: no label.
-  fs.writeFileSync(path.join(images, 'unlabelled.d88'), demoBytes.subarray(0, firstSize));
+  // Disk 0 of the demo alone: no label; a name that is neither ASCII nor one
+  // word, as the user's files may be named.
+  fs.writeFileSync(path.join(images, kUnlabelled), demoBytes.subarray(0, firstSize));
   // The benchmark's first two disks: both labelled, their files differ.
   const twoSize = diskSizeAt(benchBytes, 0) + diskSizeAt(benchBytes, diskSizeAt(benchBytes, 0));
   fs.writeFileSync(path.join(images, 'two-disks.d88'), benchBytes.subarray(0, twoSize));
@@ -252,7 +254,8 @@ async function setChoices(page, { perDisk = false, disk = null, every = false })
 // Cuts in the page and with the native d88cut run with args, which must be
 // the arguments the page says it runs.
 async function cutAndCompare(page, name, args) {
-  assert.equal(await page.textContent('#command'), ['d88cut', ...args].join(' '));
+  const word = (arg) => (/^[\w@%+=:,./-]+$/.test(arg) ? arg : `'${arg}'`);
+  assert.equal(await page.textContent('#command'), ['d88cut', ...args].map(word).join(' '));
   await page.click('#cut-button');
   await page.waitForSelector('#result:not([hidden])');
   const expected = nativeCut(name, args);
@@ -332,15 +335,17 @@ describe('the page', () => {
 
   test('an unlabelled image shows each disk\'s reason, and by label nothing is cut', async () => {
     const { page, context, errors } = await openPage();
-    await chooseImage(page, 'unlabelled.d88');
-    const report = await assertReportMatches(page, 'unlabelled.d88');
+    await chooseImage(page, kUnlabelled);
+    const report = await assertReportMatches(page, kUnlabelled);
     assert.equal(report.disks[0].labelled, false);
     const label = await page.textContent('#disks tbody tr td[data-label="Label"]');
     assert.equal(label, `no: ${report.disks[0].reason}`);
     assert.match(await page.textContent('#report-summary'), /none carries the label "RIV3 A-DISK"/);
     await setChoices(page, {});
-    const cut = await cutAndCompare(page, 'unlabelled.d88', ['unlabelled.d88']);
+    const cut = await cutAndCompare(page, kUnlabelled, [kUnlabelled]);
+    assert.equal(await page.textContent('#command'), `d88cut '${kUnlabelled}'`);
     assert.equal(cut.files.size, 0);
+    assert.equal(await page.textContent('#why-nothing li'), `disk 0 (DATA DISK): ${report.disks[0].reason}`);
     assert.deepEqual(errors, []);
     await context.close();
   });
