@@ -175,6 +175,7 @@ function showReport(info) {
     // Not a D88 file, or none at all: d88info's own words.
     error.textContent = streamText(info.output, 2) || `d88info exited with status ${info.status}`;
     error.hidden = false;
+    $('report-error-hint').hidden = info.status !== 1;
     $('report-summary').textContent = `${current.name}: ${current.size} bytes`;
     $('disks').hidden = true;
     $('report-trailing').hidden = true;
@@ -183,6 +184,7 @@ function showReport(info) {
     return;
   }
   error.hidden = true;
+  $('report-error-hint').hidden = true;
   $('disks').hidden = false;
   const report = JSON.parse(streamText(info.output, 1));
   current.disks = report.disks;

@@ -176,6 +176,7 @@ after(async () => {
   await browser?.close();
   server?.close();
   // Nothing but the page's own files was asked for.
+  assert.ok(requests.includes(`${origin}/d88.wasm`), 'the requests were recorded');
   const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('blob:'));
   assert.deepEqual(foreign, []);
 });
@@ -187,6 +188,9 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   await page.goto(`${origin}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   await context.setOffline(true);
@@ -346,6 +350,7 @@ describe('the page', () => {
     assert.equal(await page.textContent('#command'), `d88cut '${kUnlabelled}'`);
     assert.equal(cut.files.size, 0);
     assert.equal(await page.textContent('#why-nothing li'), `disk 0 (DATA DISK): ${report.disks[0].reason}`);
+    await page.screenshot({ path: path.join(artifacts, 'unlabelled.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -371,6 +376,7 @@ describe('the page', () => {
     assert.equal(await page.textContent('#report-error'), info.stderr.replace(/\n$/, ''));
     assert.equal(await page.isVisible('#disks'), false);
     assert.equal(await page.isVisible('#cut'), false);
+    await page.screenshot({ path: path.join(artifacts, 'not-d88.png') });
     assert.deepEqual(errors, []);
     await context.close();
   });
