@@ -205,6 +205,7 @@ async function chooseImage(page, name) {
 
 // As a user drags a file from the desktop onto the drop zone.
 async function dropImage(page, name) {
+  await page.evaluate(() => delete document.body.dataset.reportMs);
   const bytes = fs.readFileSync(path.join(images, name)).toString('base64');
   const transfer = await page.evaluateHandle(([data, fileName]) => {
     const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
@@ -333,6 +334,12 @@ describe('the page', () => {
     await setChoices(page, { perDisk: true, disk: 1 });
     const one = await cutAndCompare(page, 'two-disks.d88', ['--per-disk', '--disk=1', 'two-disks.d88']);
     assert.deepEqual([...one.files.keys()].filter((name) => !name.startsWith('disk-01/')), []);
+
+    // Another image in the same page takes the first one's place.
+    await dropImage(page, 'demo.d88');
+    await assertReportMatches(page, 'demo.d88');
+    await setChoices(page, {});
+    assert.equal((await cutAndCompare(page, 'demo.d88', ['demo.d88'])).files.size, 33);
     assert.deepEqual(errors, []);
     await context.close();
   });
