@@ -21,7 +21,7 @@ const tool = (folder, name) => path.join(native, folder, name);
 for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
   tool('builder', 'make_demo_image'), tool('bench', 'make_bench_image')]) {
   assert.ok(fs.existsSync(program), `${program} is missing: build the native programs first ` +
-    '(cmake --workflow --preset test)');
+    '(scripts/test.sh)');
 }
 
 const images = path.join(artifacts, 'images');
