@@ -43,11 +43,27 @@ bool makeFolder(const std::string& folder) {
   return false;
 }
 
-// "disk-07": the folder of disk `index` with --per-disk.
-std::string diskFolderName(int index) {
+// Points gOutputFiles at the folder for the files of disk `index`: the
+// output folder, or its "disk-07" with --per-disk, made unless listing.
+// Returns false iff that folder cannot be made (reported and counted).
+bool useFolderOfDisk(const CutOptions& options, int index) {
+  if (!options.perDisk) {
+    gOutputFiles.setFolder(options.folder);
+    return true;
+  }
   char name[16];
   std::snprintf(name, sizeof name, "disk-%02d", index);
-  return name;
+  gOutputFiles.setFolder(joinPath(options.folder, name));
+  if (options.list || makeFolder(gOutputFiles.folder())) return true;
+  gOutputFiles.countFailure();
+  return false;
+}
+
+void printNoLabelNotice(const CutOptions& options) {
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
+               options.disks.empty() ? "" : "chosen ", options.image, options.image);
 }
 
 }  // namespace
@@ -88,25 +104,10 @@ int runD88Cut(int argc, char** argv) {
     if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {
       processedAny = true;
       if (!options.quiet) writeJapanese(stdout, kRecognisedShiftJis, kRecognisedUtf8);
-      if (options.perDisk) {
-        gOutputFiles.setFolder(joinPath(options.folder, diskFolderName(i)));
-        if (!options.list && !makeFolder(gOutputFiles.folder())) {
-          gOutputFiles.countFailure();
-          continue;
-        }
-      } else {
-        gOutputFiles.setFolder(options.folder);
-      }
-      runExtractionSequence();
+      if (useFolderOfDisk(options, i)) runExtractionSequence();
     }
   }
-  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows "
-                 "why)\n",
-                 options.disks.empty() ? "" : "chosen ", options.image, options.image);
-  }
+  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(options);
   const bool outputArrived = flushStandardOutput("d88cut");
   return gOutputFiles.failures() == 0 && outputArrived ? 0 : 1;
 }

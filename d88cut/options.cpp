@@ -37,13 +37,13 @@ void printHelp(const char* program) {
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
       "\n"
-      "A multi-disk image, each disk's files kept apart:\n"
-      "  %s -C out --per-disk games.d88    (out/disk-00/BIOS, out/disk-01/BIOS, ...)\n"
+      "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
+      "  d88cut -C out --per-disk games.d88\n"
       "\n"
       "Exit status: 0 when every disk was walked; 1 on a usage error, an image\n"
       "that cannot be opened, an output file that cannot be written or was kept\n"
       "(-k), or an output name that is the image itself.\n",
-      program, program, program);
+      program, program);
 }
 
 ParseOutcome usageError(const char* program) {
