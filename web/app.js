@@ -275,20 +275,36 @@ let objectUrls = [];
 async function cut(event) {
   event.preventDefault();
   const module = await modulePromise;
+  const button = $('cut-button');
+  button.disabled = true;
+  try {
+    // Let "Cutting" show before the page is busy (a 64-disk image cut into
+    // folders takes about two seconds); from here on nothing waits.
+    setStatus(`Cutting ${current.name}…`);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const files = cutIntoFolder(module, cutArguments());
+    setStatus(`${current.name}: ${files.length} file${files.length === 1 ? '' : 's'} cut.`);
+  } finally {
+    button.disabled = false;
+  }
+}
+
+// Runs d88cut in a fresh folder holding the image (a link to it) under its
+// own name, as when d88cut is run in the image's folder; shows what it
+// printed and wrote. Returns the files.
+function cutIntoFolder(module, args) {
   const { FS } = module;
   cutCount += 1;
-  // A fresh folder for each cut, holding the image (a link to it) under its
-  // own name, as when d88cut is run in the image's folder.
   const folder = `/cut-${cutCount}`;
   FS.mkdir(folder);
   FS.symlink(`${kImageFolder}/${current.name}`, `${folder}/${current.name}`);
   FS.chdir(folder);
-  const args = cutArguments();
   const result = runProgram(module, module._d88cutMain, 'd88cut', args);
   FS.unlink(`${folder}/${current.name}`);
   const files = filesUnder(FS, folder);
   showResult(result, files);
   for (const [path] of files) FS.unlink(`${folder}/${path}`);
+  return files;
 }
 
 function showResult(result, files) {
