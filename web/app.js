@@ -265,6 +265,18 @@ function filesUnder(FS, folder, prefix = '') {
   return files;
 }
 
+// The files in the order d88cut cut them ("cutting ... PATH"), BIOS first;
+// any other after them, by name.
+function inCutOrder(files, output) {
+  const order = new Map();
+  for (const line of outputLines(output)) {
+    const match = /^cutting \.\.\. (.*)$/.exec(line.text);
+    if (match && !order.has(match[1])) order.set(match[1], order.size);
+  }
+  const rank = ([path]) => order.get(path) ?? order.size;
+  return files.sort((a, b) => rank(a) - rank(b) || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+}
+
 function zipName(imageName) {
   const dot = imageName.lastIndexOf('.');
   return `${dot > 0 ? imageName.slice(0, dot) : imageName}.zip`;
@@ -301,7 +313,7 @@ function cutIntoFolder(module, args) {
   FS.chdir(folder);
   const result = runProgram(module, module._d88cutMain, 'd88cut', args);
   FS.unlink(`${folder}/${current.name}`);
-  const files = filesUnder(FS, folder);
+  const files = inCutOrder(filesUnder(FS, folder), result.output);
   showResult(result, files);
   for (const [path] of files) FS.unlink(`${folder}/${path}`);
   return files;

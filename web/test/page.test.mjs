@@ -300,6 +300,9 @@ describe('the page', () => {
     await setChoices(page, {});
     const cut = await cutAndCompare(page, 'demo.d88', ['demo.d88']);
     assert.equal(cut.files.size, 33);
+    // Listed as d88cut cut them.
+    const listed = await page.$$eval('#file-list a', (links) => links.map((link) => link.dataset.path));
+    assert.deepEqual(listed.slice(0, 4), ['BIOS', 'OPMDRV', 'PSGDRV', 'MA000']);
     // The recognition line reads as Japanese, not as mojibake.
     assert.equal(await page.textContent('#output .stdout'), 'Disk A を認識しました.\n');
     await page.screenshot({ path: path.join(artifacts, 'cut.png'), fullPage: true });
