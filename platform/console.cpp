@@ -8,12 +8,6 @@
 #include <io.h>
 #define D88CUT_ISATTY(fd) _isatty(fd)
 #define D88CUT_FILENO(stream) _fileno(stream)
-#elif defined(__EMSCRIPTEN__)
-// In the browser the streams go to the page, which takes the bytes as they
-// are: there is no terminal, whatever the runtime says of its devices.
-#include <stdio.h>
-#define D88CUT_ISATTY(fd) ((void)(fd), 0)
-#define D88CUT_FILENO(stream) fileno(stream)
 #else
 #include <unistd.h>
 #define D88CUT_ISATTY(fd) isatty(fd)

@@ -65,13 +65,15 @@ function runProgram(module, entry, program, args) {
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 const shiftJis = new TextDecoder('shift_jis');
 
-// A line as the user should read it: UTF-8 where it is (paths, names),
-// else Shift_JIS, the encoding of d88cut's Japanese messages.
+// A line as the user should read it, and the encoding it was read in:
+// UTF-8 where it is (paths, names), else Shift_JIS, the encoding of
+// d88cut's Japanese messages (written so, as to any stream that is not a
+// terminal: the module's streams are plain devices here).
 function decodeLine(bytes) {
   try {
-    return utf8.decode(bytes);
+    return { text: utf8.decode(bytes), encoding: 'utf-8' };
   } catch {
-    return shiftJis.decode(bytes);
+    return { text: shiftJis.decode(bytes), encoding: 'shift_jis' };
   }
 }
 
@@ -83,7 +85,7 @@ function outputLines(output) {
     for (let i = 0; i <= bytes.length; ++i) {
       if (i === bytes.length || bytes[i] === 10) {
         if (i > start || i < bytes.length) {
-          lines.push({ stream, text: decodeLine(new Uint8Array(bytes.slice(start, i))) });
+          lines.push({ stream, ...decodeLine(new Uint8Array(bytes.slice(start, i))) });
         }
         start = i + 1;
       }
@@ -327,6 +329,7 @@ function showResult(result, files) {
   for (const line of lines) {
     const span = document.createElement('span');
     span.className = line.stream === 2 ? 'stderr' : 'stdout';
+    span.dataset.encoding = line.encoding;
     span.textContent = `${line.text}\n`;
     pre.append(span);
   }

@@ -303,8 +303,10 @@ describe('the page', () => {
     // Listed as d88cut cut them.
     const listed = await page.$$eval('#file-list a', (links) => links.map((link) => link.dataset.path));
     assert.deepEqual(listed.slice(0, 4), ['BIOS', 'OPMDRV', 'PSGDRV', 'MA000']);
-    // The recognition line reads as Japanese, not as mojibake.
+    // The recognition line reads as Japanese, not as mojibake, from the
+    // Shift_JIS bytes d88cut writes to anything but a terminal.
     assert.equal(await page.textContent('#output .stdout'), 'Disk A を認識しました.\n');
+    assert.equal(await page.getAttribute('#output .stdout', 'data-encoding'), 'shift_jis');
     await page.screenshot({ path: path.join(artifacts, 'cut.png'), fullPage: true });
 
     // Mode 1: both disks, the labelled one's files replacing the other's.
