@@ -160,8 +160,12 @@ function cell(row, label, text, className) {
 
 function mediaText(disk) {
   const hex = `0x${disk.media_type.toString(16).toUpperCase().padStart(2, '0')}`;
-  return disk.media_name ? `${hex} (${disk.media_name})` : hex;
+  const media = disk.media_name ? `${hex} (${disk.media_name})` : hex;
+  return disk.write_protected ? `${media}, write-protected` : media;
 }
+
+// The header's track table has 164 entries unless d88info says otherwise.
+const trackEntries = (disk) => disk.track_entries ?? 164;
 
 function labelText(disk) {
   return disk.labelled ? 'yes' : `no: ${disk.reason}`;
@@ -205,7 +209,7 @@ function showReport(info) {
     cell(row, 'Name', disk.name);
     cell(row, 'Media', mediaText(disk));
     cell(row, 'Size (bytes)', String(disk.disk_size), 'number');
-    cell(row, 'Tracks', `${disk.tracks_present} of 164`, 'number');
+    cell(row, 'Tracks', `${disk.tracks_present} of ${trackEntries(disk)}`, 'number');
     cell(row, 'Sectors', String(disk.sectors), 'number');
     cell(row, 'Label', labelText(disk));
     cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');

@@ -225,12 +225,13 @@ async function tableRows(page) {
 
 function expectedRow(disk) {
   const hex = `0x${disk.media_type.toString(16).toUpperCase().padStart(2, '0')}`;
+  const media = disk.media_name ? `${hex} (${disk.media_name})` : hex;
   return {
     'Disk': String(disk.index),
     'Name': disk.name,
-    'Media': disk.media_name ? `${hex} (${disk.media_name})` : hex,
+    'Media': disk.write_protected ? `${media}, write-protected` : media,
     'Size (bytes)': String(disk.disk_size),
-    'Tracks': `${disk.tracks_present} of 164`,
+    'Tracks': `${disk.tracks_present} of ${disk.track_entries ?? 164}`,
     'Sectors': String(disk.sectors),
     'Label': disk.labelled ? 'yes' : `no: ${disk.reason}`,
     'Notes': disk.notes.length ? disk.notes.map((note) => note.text).join('\n') : 'none',
