@@ -56,6 +56,11 @@ function writeImages() {
   const labelled = demoBytes.subarray(firstSize, 2 * firstSize);
   const cutAt = trackOffset(labelled, 0, 70) + 3 * (16 + 256) + 100;
   fs.writeFileSync(path.join(images, 'short.d88'), labelled.subarray(0, cutAt));
+  // The labelled disk with BIOS's first sector (track 0, the fifth record)
+  // flagged with a data CRC error by the controller that imaged it.
+  const flagged = Buffer.from(labelled);
+  flagged[trackOffset(flagged, 0, 0) + 4 * (16 + 256) + 8] = 0xb0;
+  fs.writeFileSync(path.join(images, 'flagged.d88'), flagged);
   fs.writeFileSync(path.join(images, 'notes.txt'), 'These are notes about my disks, not a disk image.\n');
 }
 
@@ -368,7 +373,7 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('a disk cut off inside a run: the short file and its warning, as d88cut gives them', async () => {
+  test('damaged disks: a run cut short, a flagged sector; files, notes and warnings as the programs give them', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'short.d88');
     await assertReportMatches(page, 'short.d88');
@@ -377,6 +382,12 @@ describe('the page', () => {
     assert.ok(cut.stderr.some((line) => /^d88cut: warning: MA001: read \d+ of 2816 bytes; the file is short$/.test(line)),
       cut.stderr.join('\n'));
     assert.equal(await page.locator('#output .stderr').first().textContent(), `${cut.stderr[0]}\n`);
+
+    await chooseImage(page, 'flagged.d88');
+    await assertReportMatches(page, 'flagged.d88');
+    await setChoices(page, {});
+    await cutAndCompare(page, 'flagged.d88', ['flagged.d88']);
+    await page.screenshot({ path: path.join(artifacts, 'flagged.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
   });
