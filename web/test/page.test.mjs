@@ -182,7 +182,8 @@ after(async () => {
   server?.close();
   // Nothing but the page's own files was asked for.
   assert.ok(requests.includes(`${origin}/d88.wasm`), 'the requests were recorded');
-  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('blob:'));
+  // blob: and data: URLs are the page's own bytes, never sent anywhere.
+  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !/^(blob|data):/.test(url));
   assert.deepEqual(foreign, []);
 });
 
