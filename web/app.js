@@ -334,6 +334,7 @@ function showResult(result, files) {
     const span = document.createElement('span');
     span.className = line.stream === 2 ? 'stderr' : 'stdout';
     span.dataset.encoding = line.encoding;
+    if (line.encoding === 'shift_jis') span.lang = 'ja';  // Japanese glyphs for its kanji
     span.textContent = `${line.text}\n`;
     pre.append(span);
   }
