@@ -9,6 +9,8 @@
 #include "d88info/escape.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "platform/console.h"
+#include "platform/shift_jis.h"
 
 namespace {
 
@@ -94,14 +96,48 @@ void printMedia(int type) {
   }
 }
 
-void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
-  char text[512];
-  escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
-  std::printf("disk %d at offset %lld: \"%s\", ", report.index,
-              static_cast<long long>(report.offset), text);
+// The disk name decoded from Shift_JIS; false when it does not decode.
+struct DecodedName {
+  bool decoded;
+  char text[3 * kDiskNameSize + 1];  // a Shift_JIS byte is at most 3 UTF-8 bytes
+};
+
+DecodedName decodeName(const DiskReport& report) {
+  DecodedName name{};
+  name.decoded =
+      decodeShiftJis(asBytes(report.name), std::strlen(report.name), name.text, sizeof name.text);
+  return name;
+}
+
+// On a terminal that takes UTF-8 the decoded name; elsewhere the bytes as
+// ASCII escapes, so that scripts see stable text.
+void printTextName(const DiskReport& report, bool utf8Terminal) {
+  const DecodedName name = decodeName(report);
+  char text[4 * sizeof name.text];
+  if (name.decoded && utf8Terminal) {
+    escapeUtf8Text(text, sizeof text, name.text);
+  } else {
+    escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
+  }
+  std::printf("\"%s\"%s", text, name.decoded ? "" : " (not Shift_JIS)");
+}
+
+// Where an earlier track or disk pointed at the same start, the track says
+// so instead of listing the records again.
+bool printedBefore(const TrackWalk& walk, const DiskReport& report, int track) {
+  return walk.firstDisk != report.index || walk.firstTrack != track;
+}
+
+void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   const Options& options, bool utf8Terminal) {
+  std::printf("disk %d at offset %lld: ", report.index, static_cast<long long>(report.offset));
+  printTextName(report, utf8Terminal);
+  std::fputs(", ", stdout);
   printMedia(report.mediaType);
+  if (report.writeProtect == kWriteProtected) std::fputs(", write-protected", stdout);
   std::printf(", size %u, %d of %d tracks, %lld sector%s, ", report.diskSize, report.presentTracks,
-              kTrackCount, report.sectors, report.sectors == 1 ? "" : "s");
+              report.trackEntries, report.sectors, report.sectors == 1 ? "" : "s");
+  char text[512];
   if (report.verdict == LabelVerdict::kLabelled) {
     std::puts("label: yes");
   } else {
@@ -110,24 +146,121 @@ void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
   }
   for (int k = 0; k < kNoteKindCount; ++k) {
     if (report.notes[k].count == 0) continue;
-    formatNote(text, sizeof text, static_cast<NoteKind>(k), report.notes[k]);
+    formatNote(text, sizeof text, report, static_cast<NoteKind>(k));
     std::printf("  note: %s\n", text);
   }
-  if (!sectors) return;
+  if (!options.sectors) return;
   for (int t = 0; t < kTrackCount; ++t) {
-    if (!isTrackPresent(image, t)) continue;
+    if (!isTrackPresent(image, report, t)) continue;
+    const TrackWalk& walk = walks.walk(image, report.index, t, size);
+    std::printf("  track %d (C %d H %d", t, t >> 1, t & 1);
+    if (walk.count > 0) {
+      std::fputs(", ", stdout);
+      printDensity(stdout, walk.density);
+    }
+    std::fputs("): ", stdout);
+    if (printedBefore(walk, report, t)) {
+      std::printf("same records as disk %d track %d\n", walk.firstDisk, walk.firstTrack);
+      continue;
+    }
     const SectorListing* records = nullptr;
-    const int count = listTrack(image, t, &records);
-    std::printf("  track %d (C %d H %d): ", t, t >> 1, t & 1);
-    printTrackIds(stdout, t, records, count);
+    const int count = walks.records(image, t, walk, &records);
+    printTrackIds(stdout, t, walk.density, records, count);
     std::putchar('\n');
   }
 }
 
-void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
+// Records equal in every header field, one after another: their offsets
+// step by the same amount.
+bool sameHeader(const SectorHeader& a, const SectorHeader& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sectorCount == b.sectorCount &&
+         a.dataLength == b.dataLength && a.density == b.density && a.deletedMark == b.deletedMark &&
+         a.status == b.status;
+}
+
+void printJsonRecords(const SectorListing* records, int count) {
+  std::fputs(", \"records\": [", stdout);
+  for (int i = 0; i < count;) {
+    const SectorHeader& h = records[i].header;
+    int repeat = 1;
+    while (i + repeat < count && sameHeader(records[i + repeat].header, h)) ++repeat;
+    std::printf(
+        "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d, \"sector_count\": %d, "
+        "\"data_length\": %d, \"density\": %d, \"deleted_mark\": %d, \"status\": %d, "
+        "\"offset\": %lld, \"repeat\": %d}",
+        i > 0 ? ", " : "", h.c, h.h, h.r, h.n, h.sectorCount, h.dataLength, h.density,
+        h.deletedMark, h.status, static_cast<long long>(records[i].position), repeat);
+    i += repeat;
+  }
+  std::fputs("]", stdout);
+}
+
+void printJsonTracks(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size) {
+  std::fputs(", \"tracks\": [", stdout);
+  bool firstTrack = true;
+  for (int t = 0; t < kTrackCount; ++t) {
+    if (!isTrackPresent(image, report, t)) continue;
+    const TrackWalk& walk = walks.walk(image, report.index, t, size);
+    std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, ",
+                firstTrack ? "" : ",", t, t >> 1, t & 1, static_cast<long long>(walk.start));
+    firstTrack = false;
+    std::printf("\"record_count\": %d, \"density\": ", walk.count);
+    if (walk.count > 0) {
+      std::printf("%d", walk.density);
+    } else {
+      std::fputs("null", stdout);
+    }
+    if (printedBefore(walk, report, t)) {
+      std::printf(", \"same_as\": {\"disk\": %d, \"track\": %d}}", walk.firstDisk, walk.firstTrack);
+      continue;
+    }
+    const SectorListing* records = nullptr;
+    const int count = walks.records(image, t, walk, &records);
+    printJsonRecords(records, count);
+    std::fputs("}", stdout);
+  }
+  std::fputs("]", stdout);
+}
+
+void printJsonNotes(const DiskReport& report) {
+  std::fputs(", \"notes\": [", stdout);
+  bool first = true;
+  char text[512];
+  for (int k = 0; k < kNoteKindCount; ++k) {
+    const Note& note = report.notes[k];
+    if (note.count == 0) continue;
+    std::fputs(first ? "" : ", ", stdout);
+    first = false;
+    std::fputs("{\"kind\": ", stdout);
+    printJsonString(stdout, noteKindName(static_cast<NoteKind>(k)));
+    std::printf(", \"count\": %d, \"track\": ", note.count);
+    if (note.first.track < 0) {
+      std::fputs("null", stdout);
+    } else {
+      std::printf("%d", note.first.track);
+    }
+    std::printf(", \"record\": %d, \"offset\": %lld, \"text\": ", note.first.record,
+                static_cast<long long>(note.first.offset));
+    formatNote(text, sizeof text, report, static_cast<NoteKind>(k));
+    printJsonString(stdout, text);
+    std::fputs("}", stdout);
+  }
+  std::fputs("]", stdout);
+}
+
+void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   const Options& options) {
   std::printf("{\"index\": %d, \"offset\": %lld, \"name\": ", report.index,
               static_cast<long long>(report.offset));
-  printJsonString(stdout, report.name);
+  const DecodedName name = decodeName(report);
+  if (name.decoded) {
+    printJsonText(stdout, name.text);
+  } else {
+    printJsonString(stdout, report.name);
+  }
+  std::fputs(", \"name_bytes\": ", stdout);
+  printJsonHex(stdout, asBytes(report.name), std::strlen(report.name));
+  std::printf(", \"name_encoding\": \"%s\"", name.decoded ? "shift_jis" : "bytes");
   std::printf(", \"media_type\": %d, \"media_name\": ", report.mediaType);
   const char* media = mediaName(report.mediaType);
   if (media != nullptr) {
@@ -135,8 +268,12 @@ void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
   } else {
     std::fputs("null", stdout);
   }
-  std::printf(", \"disk_size\": %u, \"tracks_present\": %d, \"sectors\": %lld, ", report.diskSize,
-              report.presentTracks, report.sectors);
+  std::printf(", \"write_protect\": %d, \"write_protected\": %s", report.writeProtect,
+              report.writeProtect == kWriteProtected ? "true" : "false");
+  std::printf(", \"disk_size\": %u, \"header_size\": %d, \"track_entries\": %d", report.diskSize,
+              report.headerSize, report.trackEntries);
+  std::printf(", \"tracks_present\": %d, \"sectors\": %lld, ", report.presentTracks,
+              report.sectors);
   std::printf("\"labelled\": %s, \"verdict\": ",
               report.verdict == LabelVerdict::kLabelled ? "true" : "false");
   printJsonString(stdout, verdictName(report.verdict));
@@ -152,48 +289,15 @@ void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
     std::fputs(", \"label_bytes\": ", stdout);
     printJsonString(stdout, report.labelBytes, kLabelSize);
   }
-  std::fputs(", \"notes\": [", stdout);
-  bool first = true;
-  for (int k = 0; k < kNoteKindCount; ++k) {
-    const Note& note = report.notes[k];
-    if (note.count == 0) continue;
-    std::fputs(first ? "" : ", ", stdout);
-    first = false;
-    std::fputs("{\"kind\": ", stdout);
-    printJsonString(stdout, noteKindName(static_cast<NoteKind>(k)));
-    std::printf(
-        ", \"count\": %d, \"track\": %d, \"record\": %d, \"offset\": %lld, \"text\": ", note.count,
-        note.first.track, note.first.record, static_cast<long long>(note.first.offset));
-    formatNote(text, sizeof text, static_cast<NoteKind>(k), note);
-    printJsonString(stdout, text);
-    std::fputs("}", stdout);
-  }
-  std::fputs("]", stdout);
-  if (sectors) {
-    std::fputs(", \"tracks\": [", stdout);
-    bool firstTrack = true;
-    for (int t = 0; t < kTrackCount; ++t) {
-      if (!isTrackPresent(image, t)) continue;
-      const std::uint32_t offset = image.currentTrackOffset(t);
-      const SectorListing* records = nullptr;
-      const int count = listTrack(image, t, &records);
-      std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, \"records\": [",
-                  firstTrack ? "" : ",", t, t >> 1, t & 1,
-                  static_cast<long long>(report.offset) + offset);
-      firstTrack = false;
-      for (int i = 0; i < count; ++i) {
-        const SectorHeader& h = records[i].header;
-        std::printf(
-            "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d, \"sector_count\": %d, "
-            "\"data_length\": %d, \"offset\": %lld}",
-            i > 0 ? ", " : "", h.c, h.h, h.r, h.n, h.sectorCount, h.dataLength,
-            static_cast<long long>(records[i].position));
-      }
-      std::fputs("]}", stdout);
-    }
-    std::fputs("]", stdout);
-  }
+  printJsonNotes(report);
+  if (options.sectors) printJsonTracks(image, walks, report, size);
   std::fputs("}", stdout);
+}
+
+void printPathMessage(const char* before, const char* path, const char* after) {
+  std::fputs(before, stderr);
+  printEscaped(stderr, asBytes(path), std::strlen(path));
+  std::fputs(after, stderr);
 }
 
 }  // namespace
@@ -203,36 +307,48 @@ int runD88Info(int argc, char** argv) {
   const int parsed = parseArguments(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
-  char path[1024];
-  escapeText(path, sizeof path, asBytes(options.path), std::strlen(options.path));
   if (!gDiskImage.open(options.path)) {
-    std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
+    const char* reason = std::strerror(errno);
+    printPathMessage("d88info: cannot open ", options.path, ": ");
+    std::fprintf(stderr, "%s\n", reason);
     return 1;
   }
   const long long size = fileSize(options.path);
   const int count = gDiskImage.diskCount();
   if (count == 0 || size < 0) {
-    std::fprintf(stderr, "d88info: %s: no disk found\n", path);
+    printPathMessage("d88info: ", options.path, ": no disk found\n");
     return 1;
   }
 
+  const std::size_t pathLength = std::strlen(options.path);
+  const bool pathIsText = isValidUtf8(asBytes(options.path), pathLength);
   if (options.json) {
     std::fputs("{\"file\": ", stdout);
-    printJsonString(stdout, asBytes(options.path), std::strlen(options.path));
+    if (pathIsText) {
+      printJsonText(stdout, options.path);
+    } else {
+      printJsonString(stdout, asBytes(options.path), pathLength);
+    }
+    std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
     std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
   } else {
-    std::printf("%s: %lld bytes, %d disk%s\n", path, size, count, count == 1 ? "" : "s");
+    printEscaped(stdout, asBytes(options.path), pathLength);
+    std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
+  const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
+  // What the tracks of earlier disks found, for the later ones to reuse.
+  static TrackWalks walks;
+  walks = TrackWalks{};
   long long end = 0;
   for (int i = 0; i < count; ++i) {
     static DiskReport report;
-    describeDisk(gDiskImage, i, size, report);
+    describeDisk(gDiskImage, walks, i, size, report);
     end = report.offset + report.diskSize;
     if (options.json) {
       std::fputs(i > 0 ? ",\n  " : "\n  ", stdout);
-      printJsonDisk(gDiskImage, report, options.sectors);
+      printJsonDisk(gDiskImage, walks, report, size, options);
     } else {
-      printTextDisk(gDiskImage, report, options.sectors);
+      printTextDisk(gDiskImage, walks, report, size, options, utf8Terminal);
     }
   }
   const long long trailing = size > end ? size - end : 0;

@@ -177,7 +177,7 @@ TEST_F(D88InfoTest, NamesAreShownEscaped) {
     std::string shown;
   } cases[] = {
       {"0123456789ABCDEFGHIJ", "\"0123456789ABCDEF\""},  // no NUL in 16 bytes
-      {std::string("A\x01\xE5\"\\z\0hidden", 12), "\"A\\x01\\xE5\\\"\\\\z\""},
+      {std::string("A\x01\xE5\"\\z\0hidden", 12), "\"A\\x01\\xE5\\\"\\\\z\" (not Shift_JIS)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -210,8 +210,8 @@ TEST_F(D88InfoTest, SectorsAreFoldedWhereRegular) {
   disk.tracks[2][0].sectorCount = 0;
   const std::string report = reportOf(disk, "--sectors");
   EXPECT_EQ(report.substr(report.find("\n  track")),
-            "\n  track 0 (C 0 H 0): R 1-18 N 1\n"
-            "  track 1 (C 0 H 1): R 3 N 1, R 2 N 2 (256 bytes), C 5 H 1 R 1 N 1\n"
+            "\n  track 0 (C 0 H 0, MFM): R 1-18 N 1\n"
+            "  track 1 (C 0 H 1, MFM): R 3 N 1, R 2 N 2 (256 bytes), C 5 H 1 R 1 N 1\n"
             "  track 2 (C 1 H 0): no records\n");
 }
 
