@@ -5,9 +5,6 @@
 
 namespace {
 
-// The smallest track offset that leaves room for one entry of the table.
-constexpr std::uint32_t kSmallestTable = kTrackTableOffset + 4;
-
 void addNote(DiskReport& report, NoteKind kind, const Place& place, int count = 1) {
   Note& note = report.notes[kind];
   if (note.count == 0) note.first = place;
@@ -104,17 +101,22 @@ void noteMinorityDensity(DiskReport& report) {
   }
 }
 
+// The header ends where the first track starts: at the smallest non-zero
+// offset among the entries that lie before the place they point to (in a
+// short header, the entries past its end are bytes of a record and may
+// read as small numbers).
 void measureHeader(const D88Image& image, DiskReport& report) {
   std::uint32_t smallest = 0;
   int at = 0;
   for (int t = 0; t < kTrackCount; ++t) {
     const std::uint32_t offset = image.currentTrackOffset(t);
-    if (offset != 0 && (smallest == 0 || offset < smallest)) {
+    const auto entryEnd = static_cast<std::uint32_t>(kTrackTableOffset + 4 * (t + 1));
+    if (offset >= entryEnd && (smallest == 0 || offset < smallest)) {
       smallest = offset;
       at = t;
     }
   }
-  if (smallest < kSmallestTable || smallest >= static_cast<std::uint32_t>(kDiskHeaderSize)) return;
+  if (smallest == 0 || smallest >= static_cast<std::uint32_t>(kDiskHeaderSize)) return;
   report.headerSize = static_cast<int>(smallest);
   report.trackEntries = static_cast<int>((smallest - kTrackTableOffset) / 4);
   Place place;
