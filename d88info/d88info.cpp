@@ -164,7 +164,7 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
       continue;
     }
     const SectorListing* records = nullptr;
-    const int count = walks.records(image, t, walk, &records);
+    const int count = walks.recordsOf(image, t, walk, &records);
     printTrackIds(stdout, t, walk.density, records, count);
     std::putchar('\n');
   }
@@ -215,7 +215,7 @@ void printJsonTracks(D88Image& image, TrackWalks& walks, const DiskReport& repor
       continue;
     }
     const SectorListing* records = nullptr;
-    const int count = walks.records(image, t, walk, &records);
+    const int count = walks.recordsOf(image, t, walk, &records);
     printJsonRecords(records, count);
     std::fputs("}", stdout);
   }

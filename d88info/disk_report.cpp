@@ -138,7 +138,8 @@ void judgeLabel(D88Image& image, TrackWalks& walks, DiskReport& report, std::int
     return;
   }
   const SectorListing* records = nullptr;
-  const int count = walks.records(image, 0, walks.walk(image, report.index, 0, fileSize), &records);
+  const int count =
+      walks.recordsOf(image, 0, walks.walk(image, report.index, 0, fileSize), &records);
   bool found = false;
   for (int i = 0; i < count; ++i) {
     const SectorHeader& h = records[i].header;

@@ -135,8 +135,8 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
   return walk;
 }
 
-int TrackWalks::records(D88Image& image, int track, const TrackWalk& walk,
-                        const SectorListing** out) {
+int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
+                          const SectorListing** out) {
   if (bufferStart != walk.start) {
     listTrack(image, track, out);
     bufferStart = walk.start;
@@ -146,11 +146,11 @@ int TrackWalks::records(D88Image& image, int track, const TrackWalk& walk,
 }
 
 const Tally& TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end) {
-  for (const TrackWalk::PastEnd& known : walk.pastEnds) {
-    if (known.end == end) return known.tally;
-  }
+  const auto known = std::find_if(walk.pastEnds.begin(), walk.pastEnds.end(),
+                                  [end](const TrackWalk::PastEnd& p) { return p.end == end; });
+  if (known != walk.pastEnds.end()) return known->tally;
   const SectorListing* records = nullptr;
-  const int count = this->records(image, track, walk, &records);
+  const int count = recordsOf(image, track, walk, &records);
   // Each record starts where the one before it ends: the ends only grow.
   const SectorListing* past =
       std::partition_point(records, records + count, [end](const SectorListing& r) {

@@ -73,7 +73,7 @@ class TrackWalks {
   // The records of that walk (made for `track` of the current disk), in a
   // buffer shared by every call and valid until the next one. Returns their
   // number.
-  int records(D88Image& image, int track, const TrackWalk& walk, const SectorListing** out);
+  int recordsOf(D88Image& image, int track, const TrackWalk& walk, const SectorListing** out);
 
   // Records of the walk whose header or data run past file position end.
   const Tally& pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end);

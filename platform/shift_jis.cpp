@@ -7,6 +7,7 @@
 #endif
 
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -41,14 +42,22 @@ bool decodeShiftJis(const std::uint8_t* bytes, std::size_t count, char* out, std
 
 #else
 
+namespace {
+
+bool isFailure(iconv_t converter) {
+  return reinterpret_cast<std::uintptr_t>(converter) == static_cast<std::uintptr_t>(-1);
+}
+
+}  // namespace
+
 bool decodeShiftJis(const std::uint8_t* bytes, std::size_t count, char* out, std::size_t capacity) {
   if (capacity == 0) return fail(out, capacity);
   // CP932, not glibc's SHIFT_JIS: the latter turns 0x5C and 0x7E into YEN
   // SIGN and OVERLINE and lacks the NEC and IBM rows that Windows (code page
   // 932) and the disks made with it use. SHIFT_JIS only where CP932 is missing.
   iconv_t converter = iconv_open("UTF-8", "CP932");
-  if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "SHIFT_JIS");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return fail(out, capacity);
+  if (isFailure(converter)) converter = iconv_open("UTF-8", "SHIFT_JIS");
+  if (isFailure(converter)) return fail(out, capacity);
   // iconv takes char** for its input although it does not write there.
   char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
   std::size_t inLeft = count;
