@@ -337,8 +337,7 @@ int runD88Info(int argc, char** argv) {
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
   // What the tracks of earlier disks found, for the later ones to reuse.
-  static TrackWalks walks;
-  walks = TrackWalks{};
+  TrackWalks walks;
   long long end = 0;
   for (int i = 0; i < count; ++i) {
     static DiskReport report;
