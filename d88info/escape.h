@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
+inline const std::uint8_t* asBytes(const char* text) {
+  return reinterpret_cast<const std::uint8_t*>(text);
+}
+
 // Writes the bytes to out (size > 0) as ASCII, NUL-terminated: printable
 // ASCII as it is but \" and \\, every other byte as \xHH. What does not fit
 // is left out. Returns the length written.

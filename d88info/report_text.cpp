@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "d88info/escape.h"
+#include "platform/shift_jis.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ void formatPlace(char* out, std::size_t size, const Place& place) {
 }
 
 }  // namespace
+
+DecodedName decodeDiskName(const DiskReport& report) {
+  DecodedName name{};
+  name.decoded =
+      decodeShiftJis(asBytes(report.name), std::strlen(report.name), name.text, sizeof name.text);
+  return name;
+}
 
 const char* verdictName(LabelVerdict verdict) {
   switch (verdict) {

@@ -7,6 +7,13 @@
 
 #include "d88info/disk_report.h"
 
+// The disk name decoded from Shift_JIS (code page 932) into UTF-8.
+struct DecodedName {
+  bool decoded;                      // false: the name is not valid Shift_JIS
+  char text[3 * kDiskNameSize + 1];  // a Shift_JIS byte is at most 3 UTF-8 bytes
+};
+DecodedName decodeDiskName(const DiskReport& report);
+
 // Why d88cut does not take the disk by its label; "" when it does.
 void formatReason(char* out, std::size_t size, const DiskReport& report);
 // A short name for scripts: "labelled", "no-track-0", ...

@@ -61,6 +61,10 @@ struct TrackWalk {
     Tally tally;
   };
   std::vector<PastEnd> pastEnds;
+
+  // False where an earlier track or disk pointed here first: its records
+  // are listed there.
+  bool listedAt(int disk, int track) const { return disk == firstDisk && track == firstTrack; }
 };
 
 class TrackWalks {
