@@ -100,14 +100,15 @@ void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fi
   walk.density = static_cast<std::uint8_t>(most);
 }
 
-}  // namespace
-
-long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }
-
+// Walks the records of `track` of the current disk into the one buffer.
 int listTrack(D88Image& image, int track, const SectorListing** records) {
   *records = gTrackRecords;
   return image.listSectorRecords(track, gTrackRecords, kMaxTrackRecords);
 }
+
+}  // namespace
+
+long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }
 
 TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t fileSize) {
   const std::int64_t start =

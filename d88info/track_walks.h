@@ -91,10 +91,6 @@ class TrackWalks {
   std::int64_t bufferStart = -1;
 };
 
-// The records of `track` of the current disk, walked now into the buffer
-// that TrackWalks shares. Returns their number.
-int listTrack(D88Image& image, int track, const SectorListing** records);
-
 // 128 << n when n is small enough for a data length to equal it, else -1.
 long nominalLength(int n);
 
