@@ -28,10 +28,10 @@ void printHelp() {
   std::fputs(
       "\n"
       "Shows what is on a D88 image: for every disk its offset, name, media type,\n"
-      "size, tracks and sectors, whether d88cut extracts from it by its label and\n"
-      "why not, and the irregularities of its records.\n"
+      "write protection, size, tracks and sectors, whether d88cut extracts from it\n"
+      "by its label and why not, and the irregularities and flags of its records.\n"
       "\n"
-      "  --sectors   also list the sector IDs of every present track\n"
+      "  --sectors   also list every present track: density, sector IDs, marks\n"
       "  --json      print one JSON document instead of text\n"
       "  -h, --help  show this help        --version  show the version\n"
       "\n"
