@@ -45,7 +45,7 @@ struct TrackWalk {
   int firstDisk = 0;       // the first disk and track that pointed here
   int firstTrack = 0;
   Tally tallies[kWalkKindCount];
-  std::uint8_t density = 0;  // the density byte most records carry (the first's on a tie)
+  std::uint8_t density = 0;  // the density byte most records carry (a tie: the first's, else the lower)
   // Records whose C and H are those of track t, for t 0-163.
   int matchingTrack[kTrackCount] = {};
   int cylinderHeadChange = -1;  // first record whose C or H differs from the first's
