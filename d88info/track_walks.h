@@ -45,7 +45,9 @@ struct TrackWalk {
   int firstDisk = 0;       // the first disk and track that pointed here
   int firstTrack = 0;
   Tally tallies[kWalkKindCount];
-  std::uint8_t density = 0;  // the density byte most records carry (a tie: the first's, else the lower)
+  // The density byte most records carry; on a tie the first record's, else
+  // the lower byte.
+  std::uint8_t density = 0;
   // Records whose C and H are those of track t, for t 0-163.
   int matchingTrack[kTrackCount] = {};
   int cylinderHeadChange = -1;  // first record whose C or H differs from the first's
