@@ -387,7 +387,13 @@ describe('the page', () => {
     await chooseImage(page, 'flagged.d88');
     await assertReportMatches(page, 'flagged.d88');
     await setChoices(page, {});
+    const flaggedReport = await tableRows(page);
+    assert.match(flaggedReport[0].Notes, /^1 record has status 0xB0 \(data CRC error\), first at track 0, record 5\b/);
     await cutAndCompare(page, 'flagged.d88', ['flagged.d88']);
+    // The warning stands right under the file it concerns, as in a terminal.
+    const shown = await page.$$eval('#output span', (spans) => spans.map((span) => span.textContent));
+    const bios = shown.indexOf('cutting ... BIOS\n');
+    assert.equal(shown[bios + 1], 'd88cut: warning: BIOS: read from C 0 H 0 R 5, status 0xB0 (data CRC error)\n');
     await page.screenshot({ path: path.join(artifacts, 'flagged.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
