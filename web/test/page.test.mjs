@@ -47,7 +47,11 @@ function writeImages() {
   const firstSize = diskSizeAt(demoBytes, 0);
   // Disk 0 of the demo alone: no label; a name that is neither ASCII nor one
   // word, as the user's files may be named.
-  fs.writeFileSync(path.join(images, kUnlabelled), demoBytes.subarray(0, firstSize));
+  // Its disk name, too, in Japanese: "データ" in Shift_JIS, NUL-padded.
+  const unlabelled = Buffer.from(demoBytes.subarray(0, firstSize));
+  unlabelled.fill(0, 0, 17);
+  Buffer.from([0x83, 0x66, 0x81, 0x5b, 0x83, 0x5e]).copy(unlabelled, 0);
+  fs.writeFileSync(path.join(images, kUnlabelled), unlabelled);
   // The benchmark's first two disks: both labelled, their files differ.
   const twoSize = diskSizeAt(benchBytes, 0) + diskSizeAt(benchBytes, diskSizeAt(benchBytes, 0));
   fs.writeFileSync(path.join(images, 'two-disks.d88'), benchBytes.subarray(0, twoSize));
@@ -361,6 +365,7 @@ describe('the page', () => {
     await chooseImage(page, kUnlabelled);
     const report = await assertReportMatches(page, kUnlabelled);
     assert.equal(report.disks[0].labelled, false);
+    assert.equal(await page.textContent('#disks tbody tr td[data-label="Name"]'), 'データ');
     const label = await page.textContent('#disks tbody tr td[data-label="Label"]');
     assert.equal(label, `no: ${report.disks[0].reason}`);
     assert.match(await page.textContent('#report-summary'), /none carries the label "RIV3 A-DISK"/);
@@ -368,7 +373,7 @@ describe('the page', () => {
     const cut = await cutAndCompare(page, kUnlabelled, [kUnlabelled]);
     assert.equal(await page.textContent('#command'), `d88cut '${kUnlabelled}'`);
     assert.equal(cut.files.size, 0);
-    assert.equal(await page.textContent('#why-nothing li'), `disk 0 (DATA DISK): ${report.disks[0].reason}`);
+    assert.equal(await page.textContent('#why-nothing li'), `disk 0 (データ): ${report.disks[0].reason}`);
     await page.screenshot({ path: path.join(artifacts, 'unlabelled.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
