@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/identification.h"
+#include "common/image_failure.h"
 #include "common/version.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
@@ -33,7 +34,8 @@ void printHelp(const char* program) {
       "  -h, --help  show this help        --version  show the version\n"
       "\n"
       "Exit status: 0 when every disk was walked; 1 on a wrong argument count,\n"
-      "an image that cannot be opened, or an output file that cannot be written.\n",
+      "an image that cannot be opened or read, or an output file that cannot be\n"
+      "written.\n",
       program);
 }
 
@@ -54,7 +56,11 @@ int runD88Cut(int argc, char** argv) {
     return 1;
   }
   if (!gDiskImage.open(argv[1])) {
-    writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
+    if (gDiskImage.openTooLarge()) {
+      reportTooLargeStream("d88cut", argv[1]);
+    } else {
+      writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
+    }
     return 1;
   }
   const int mode = argc == 3 ? parseDiskMode(argv[2]) : 0;
@@ -74,5 +80,6 @@ int runD88Cut(int argc, char** argv) {
     }
   }
   std::fflush(stdout);
-  return allWritten ? 0 : 1;
+  const bool readFailed = reportReadError("d88cut", argv[1], gDiskImage);
+  return allWritten && !readFailed ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 #include "d88info/d88info.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "common/image_failure.h"
 #include "common/version.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
@@ -32,8 +32,8 @@ void printHelp() {
       "  --json      print one JSON document instead of text\n"
       "  -h, --help  show this help        --version  show the version\n"
       "\n"
-      "Exit status: 0 on success, 1 when the image cannot be opened or holds no\n"
-      "disk, 2 on a usage error.\n",
+      "Exit status: 0 on success, 1 when the image cannot be opened or read, or\n"
+      "holds no disk, 2 on a usage error.\n",
       stdout);
 }
 
@@ -69,16 +69,6 @@ int parseArguments(int argc, char** argv, Options& options) {
     return 2;
   }
   return 0;
-}
-
-// The file's size in bytes, or -1.
-long long fileSize(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return -1;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::fclose(file);
-  return size;
 }
 
 const std::uint8_t* asBytes(const char* text) {
@@ -206,13 +196,19 @@ int runD88Info(int argc, char** argv) {
   char path[1024];
   escapeText(path, sizeof path, asBytes(options.path), std::strlen(options.path));
   if (!gDiskImage.open(options.path)) {
-    std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
+    if (gDiskImage.openTooLarge()) {
+      reportTooLargeStream("d88info", path);
+    } else {
+      std::fprintf(stderr, "d88info: cannot open %s: %s\n", path,
+                   std::strerror(gDiskImage.openError()));
+    }
     return 1;
   }
-  const long long size = fileSize(options.path);
+  const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
-  if (count == 0 || size < 0) {
+  if (count == 0) {
     std::fprintf(stderr, "d88info: %s: no disk found\n", path);
+    reportReadError("d88info", path, gDiskImage);
     return 1;
   }
 
@@ -242,5 +238,7 @@ int runD88Info(int argc, char** argv) {
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  const bool flushed = std::fflush(stdout) == 0;
+  const bool readFailed = reportReadError("d88info", path, gDiskImage);
+  return flushed && !readFailed ? 0 : 1;
 }

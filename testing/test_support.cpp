@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,14 +45,35 @@ struct Exec {
   }
 };
 
-// In the child: run binary or die with status 127.
-[[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec) {
-  int devNull = ::open("/dev/null", O_RDONLY);
-  if (devNull < 0 || dup2(devNull, 0) < 0 || chdir(dir.c_str()) != 0) {
+// In the child: run binary or die with status 127; stdin is /dev/null
+// unless input is a descriptor to take it from.
+[[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec,
+                         int input = -1) {
+  if (input < 0) input = ::open("/dev/null", O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0 || chdir(dir.c_str()) != 0) {
     _exit(127);
   }
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
+}
+
+// A child that writes bytes to the pipe's write end, then ends; the caller
+// keeps the read end.
+pid_t startFeeder(const Bytes& bytes, int (&pipeFds)[2]) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t wrote = write(pipeFds[1], bytes.data() + done, bytes.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) _exit(1);
+      done += static_cast<std::size_t>(wrote);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  return pid;
 }
 
 int waitStatus(pid_t pid) {
@@ -103,6 +125,72 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
     close(outPipe[0]);
     close(errPipe[0]);
     execIn(dir, binary, exec);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  drain(outPipe[0], result.out, errPipe[0], result.err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  result.status = waitStatus(pid);
+  return result;
+}
+
+RunResult runProgramWithInput(const std::string& binary, const std::vector<std::string>& argv,
+                              const std::string& dir, const Bytes& input,
+                              const std::vector<std::string>& env) {
+  RunResult result;
+  Exec exec(argv, env);
+  int inPipe[2];
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(inPipe) != 0) {
+    return result;
+  }
+  // The feeder starts first, so that it holds no end of the other pipes.
+  const pid_t feeder = startFeeder(input, inPipe);
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    execIn(dir, binary, exec, inPipe[0]);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  drain(outPipe[0], result.out, errPipe[0], result.err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  result.status = waitStatus(pid);
+  waitStatus(feeder);
+  return result;
+}
+
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir) {
+  RunResult result;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 ||
+        dup2(errPipe[1], 2) < 0 || chdir(dir.c_str()) != 0) {
+      _exit(127);
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    Exec exec(argv, {});
+    const int status = entry(static_cast<int>(argv.size()), exec.argvPointers.data());
+    std::fflush(nullptr);
+    _exit(status);
   }
   close(outPipe[1]);
   close(errPipe[1]);

@@ -38,6 +38,17 @@ struct RunResult {
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env = {"LANG=C"});
 
+// As runProgram, but stdin is a pipe that carries `input` and then ends.
+RunResult runProgramWithInput(const std::string& binary, const std::vector<std::string>& argv,
+                              const std::string& dir, const Bytes& input,
+                              const std::vector<std::string>& env = {"LANG=C"});
+
+// Runs entry(argc, argv) in a child process in folder dir, as a program's
+// main would, with stdin empty and stdout and stderr captured: for faults
+// that only a hook inside the process can cause.
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir);
+
 // As runProgram, but stdout and stderr are one new raw terminal; `out`
 // holds what it showed.
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
