@@ -94,23 +94,17 @@ class D88Image {
   void setIndexCapacity(int records) { indexCapacity = records; }
 
  private:
-  // A record reached on a walk: from the index (entry), or read from the
-  // file once the index is full (entry kNone).
-  struct RecordCursor {
-    std::int64_t position;
-    std::int32_t entry;
-    bool hasHeader;
-    SectorHeader header;
-  };
-
   // The file offset of the first record of `track`; false when it is absent.
   bool trackStart(int track, std::int64_t& start) const;
   bool readSectorHeader(SectorHeader& header);
-  // Sets cursor to the record at position, which follows the record of
-  // index entry `previous` (kNone: none known), indexing it if new.
-  void loadRecord(std::int64_t position, std::int32_t previous, RecordCursor& cursor);
-  // Gives the records of `track` in file order to visit(cursor) until it
-  // returns false or the track ends. Returns the number visited.
+  // The entry of the record at position, which follows the record of
+  // entry `previous` (kNone: none known); indexed and linked if new. When
+  // the index is full, the record is read into scratch, number kNone.
+  const RecordIndex::Entry& loadRecord(std::int64_t position, std::int32_t previous,
+                                       std::int32_t& number, RecordIndex::Entry& scratch);
+  // Gives the header and file offset of each record of `track`, in file
+  // order, to visit until it returns false or the track ends. Returns the
+  // number visited.
   template <typename Visit>
   int forEachRecord(int track, Visit visit);
   void clearSelection();

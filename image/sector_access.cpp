@@ -33,27 +33,23 @@ bool D88Image::readSectorHeader(SectorHeader& header) {
   return true;
 }
 
-void D88Image::loadRecord(std::int64_t position, std::int32_t previous, RecordCursor& cursor) {
-  std::int32_t number = previous != RecordIndex::kNone ? recordIndex.entry(previous).next
-                                                       : RecordIndex::kNone;
-  if (number == RecordIndex::kNone) {
-    number = recordIndex.find(position);
-  }
+const RecordIndex::Entry& D88Image::loadRecord(std::int64_t position, std::int32_t previous,
+                                               std::int32_t& number, RecordIndex::Entry& scratch) {
+  number = recordIndex.find(position);
   if (number == RecordIndex::kNone) {
     SectorHeader header{};
     imageFile.seek(position);
     const bool hasHeader = readSectorHeader(header);
     number = recordIndex.add(position, hasHeader, header);
     if (number == RecordIndex::kNone) {
-      cursor = RecordCursor{position, RecordIndex::kNone, hasHeader, header};
-      return;
+      scratch = RecordIndex::Entry{position, header, RecordIndex::kNone, hasHeader};
+      return scratch;
     }
   }
   if (previous != RecordIndex::kNone) {
     recordIndex.entry(previous).next = number;
   }
-  const RecordIndex::Entry& entry = recordIndex.entry(number);
-  cursor = RecordCursor{position, number, entry.hasHeader, entry.header};
+  return recordIndex.entry(number);
 }
 
 template <typename Visit>
@@ -62,18 +58,31 @@ int D88Image::forEachRecord(int track, Visit visit) {
   if (!trackStart(track, position)) {
     return 0;
   }
-  RecordCursor cursor{};
-  loadRecord(position, RecordIndex::kNone, cursor);
+  RecordIndex::Entry scratch{};
+  std::int32_t number = RecordIndex::kNone;
+  const RecordIndex::Entry* record = &loadRecord(position, RecordIndex::kNone, number, scratch);
   int visited = 0;
   // A record with a sector count of 0 ends the track before itself; the
   // count of each record bounds how many, itself included, the track holds.
-  while (cursor.hasHeader && cursor.header.sectorCount != 0) {
+  while (record->hasHeader && record->header.sectorCount != 0) {
     ++visited;
-    if (!visit(cursor) || visited >= cursor.header.sectorCount) {
+    if (!visit(record->header, record->position) || visited >= record->header.sectorCount) {
       break;
     }
-    position += kSectorHeaderSize + cursor.header.dataLength;
-    loadRecord(position, cursor.entry, cursor);
+    position = record->position + kSectorHeaderSize + record->header.dataLength;
+    // The common step, kept short: the next record is indexed and linked,
+    // most often as the entry after this one. Stepping to that entry on a
+    // branch, not through the link loaded, lets the processor run ahead.
+    const std::int32_t next = number != RecordIndex::kNone ? record->next : RecordIndex::kNone;
+    if (next == number + 1) {
+      ++number;
+      ++record;
+    } else if (next != RecordIndex::kNone) {
+      number = next;
+      record = &recordIndex.entry(next);
+    } else {
+      record = &loadRecord(position, number, number, scratch);
+    }
   }
   return visited;
 }
@@ -85,12 +94,11 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
   // Header bytes 6-13 take no part in matching; the first match wins.
   std::int64_t dataAt = -1;
   int wanted = 0;
-  forEachRecord(track, [&](const RecordCursor& record) {
-    const SectorHeader& header = record.header;
+  forEachRecord(track, [&](const SectorHeader& header, std::int64_t position) {
     if (header.c != c || header.h != h || header.r != r || header.n != n) {
       return true;
     }
-    dataAt = record.position + kSectorHeaderSize;
+    dataAt = position + kSectorHeaderSize;
     // The data length, not N, says how many bytes the sector holds.
     wanted = std::min<int>(header.dataLength, length);
     return false;
@@ -139,11 +147,11 @@ int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
     return 0;
   }
   std::uint8_t* id = buffer;
-  const int count = forEachRecord(track, [&](const RecordCursor& record) {
-    id[0] = record.header.c;
-    id[1] = record.header.h;
-    id[2] = record.header.r;
-    id[3] = record.header.n;
+  const int count = forEachRecord(track, [&](const SectorHeader& header, std::int64_t) {
+    id[0] = header.c;
+    id[1] = header.h;
+    id[2] = header.r;
+    id[3] = header.n;
     id += 4;
     return id - buffer < 4 * static_cast<std::ptrdiff_t>(limit);
   });
@@ -155,8 +163,8 @@ int D88Image::listSectorRecords(int track, SectorListing* records, int capacity)
     return 0;
   }
   int written = 0;
-  return forEachRecord(track, [&](const RecordCursor& record) {
-    records[written++] = SectorListing{record.header, record.position};
+  return forEachRecord(track, [&](const SectorHeader& header, std::int64_t position) {
+    records[written++] = SectorListing{header, position};
     return written < capacity;
   });
 }
