@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     // The name bytes are the record this header reads as.
     putRecordHeader(header, kDiskHeaderSize - kSectorHeaderSize);
     putLe32(header + kDiskSizeOffset, kDiskHeaderSize);
-    for (int t = 0; t < kTrackCount; ++t) putLe32(header + kTrackTableOffset + 4 * t, kDiskHeaderSize);
+    for (int t = 0; t < kTrackCount; ++t)
+      putLe32(header + kTrackTableOffset + 4 * t, kDiskHeaderSize);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
   }
   const std::int64_t runStart = std::int64_t{kMaxDisks} * kDiskHeaderSize;
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   }
   out.close();
   std::error_code error;
-  std::filesystem::resize_file(argv[1], static_cast<std::uintmax_t>(runStart + records * step), error);
+  std::filesystem::resize_file(argv[1], static_cast<std::uintmax_t>(runStart + records * step),
+                               error);
   if (!out || error) {
     std::perror(argv[1]);
     return 1;

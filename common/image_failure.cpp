@@ -13,7 +13,6 @@ bool reportReadError(const char* program, const char* path, const D88Image& imag
     return false;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s: read error: %s\n", program, path,
-               std::strerror(image.readError()));
+  std::fprintf(stderr, "%s: %s: read error: %s\n", program, path, std::strerror(image.readError()));
   return true;
 }

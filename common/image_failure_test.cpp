@@ -121,8 +121,8 @@ TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
       {"d88cut", image}, work);
   EXPECT_EQ(cut.status, 1);
   // Only BIOS (track 0) and MA013-MA014 (track 11) lie outside the fault.
-  EXPECT_EQ(cut.out, std::string(kRecognised) +
-                         "cutting ... BIOS\ncutting ... MA013\ncutting ... MA014\n");
+  EXPECT_EQ(cut.out,
+            std::string(kRecognised) + "cutting ... BIOS\ncutting ... MA013\ncutting ... MA014\n");
   EXPECT_EQ(cut.err, "d88cut: " + image + ": read error: Input/output error\n");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "MA013", "MA014"}));
 

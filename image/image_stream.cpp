@@ -147,8 +147,8 @@ std::size_t ImageStream::readHeld(std::uint8_t* out, std::size_t count) {
   if (at < 0 || at >= imageSize) {
     return 0;
   }
-  const std::size_t total =
-      static_cast<std::size_t>(std::min<std::int64_t>(imageSize - at, static_cast<std::int64_t>(count)));
+  const std::size_t total = static_cast<std::size_t>(
+      std::min<std::int64_t>(imageSize - at, static_cast<std::int64_t>(count)));
   std::size_t done = 0;
   while (done < total) {
     const std::size_t from = static_cast<std::size_t>(at) + done;

@@ -81,7 +81,8 @@ class Fifo {
       const int fd = ::open(path_.c_str(), O_WRONLY);
       std::int64_t done = 0;
       while (fd >= 0 && done < size) {
-        const std::size_t from = static_cast<std::size_t>(done % static_cast<std::int64_t>(bytes.size()));
+        const std::size_t from =
+            static_cast<std::size_t>(done % static_cast<std::int64_t>(bytes.size()));
         const std::size_t count = static_cast<std::size_t>(
             std::min<std::int64_t>(size - done, static_cast<std::int64_t>(bytes.size() - from)));
         const ssize_t wrote = write(fd, bytes.data() + from, count);

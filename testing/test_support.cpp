@@ -181,8 +181,8 @@ RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& ar
   const pid_t pid = fork();
   if (pid == 0) {
     const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 ||
-        dup2(errPipe[1], 2) < 0 || chdir(dir.c_str()) != 0) {
+    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
       _exit(127);
     }
     close(outPipe[0]);
