@@ -106,6 +106,8 @@ void ImageStream::close() {
   blocks.shrink_to_fit();
   imageSize = 0;
   windowLength = 0;
+  firstReadError = 0;
+  firstReadErrorAt = -1;
 }
 
 bool ImageStream::readFile(std::int64_t position, std::uint8_t* out, std::size_t count,
