@@ -9,29 +9,32 @@
 namespace {
 
 // The operating system's side of the image: opening it, telling a regular
-// file from anything else, seeking. Positions are 64-bit everywhere.
+// file from anything else, seeking. Positions are 64-bit everywhere (a
+// Windows long is 32-bit).
 std::FILE* openFile(const char* path) { return std::fopen(path, "rb"); }
 
-// True iff file is a regular file; size is then its size.
-bool isRegularFile(std::FILE* file, std::int64_t& size) {
+// isRegularFile: true iff file is a regular file; size is then its size.
 #if defined(_WIN32)
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
   struct _stat64 info {};
   if (_fstat64(_fileno(file), &info) != 0) return false;
+  size = info.st_size;
+  return (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+bool seekFile(std::FILE* file, std::int64_t to) { return _fseeki64(file, to, SEEK_SET) == 0; }
 #else
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
   struct stat info {};
   if (fstat(fileno(file), &info) != 0) return false;
-#endif
   size = static_cast<std::int64_t>(info.st_size);
-  return (info.st_mode & S_IFMT) == S_IFREG;
+  return S_ISREG(info.st_mode);
 }
 
 bool seekFile(std::FILE* file, std::int64_t to) {
-#if defined(_WIN32)
-  return _fseeki64(file, to, SEEK_SET) == 0;
-#else
   return fseeko(file, static_cast<off_t>(to), SEEK_SET) == 0;
-#endif
 }
+#endif
 
 ImageStream::ReadFault gReadFault = nullptr;
 

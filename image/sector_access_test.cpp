@@ -1,6 +1,7 @@
 // Sector access: readSector, readSectors and listSectorIds on built disks.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "builder/d88_builder.h"
@@ -126,6 +127,33 @@ TEST_F(SectorAccessTest, TrackPositionsDoNotWrapAtFourGigabytes) {
   ASSERT_TRUE(image.selectDisk(1));
   EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(0, buffer, 64), 0);
+}
+
+TEST_F(SectorAccessTest, ASectorPastFourGigabytesIsRead) {
+  // Disk 0 is 4 GiB - 16 bytes of holes; disk 1 starts past 4 GiB. Seeks
+  // and the file's size must be 64-bit to reach it.
+  DiskSpec first;
+  first.diskSize = 0xFFFFFFF0u;
+  DiskSpec second;
+  second.tracks[0] = standardTrack(0, 2);
+  const Bytes head = buildDisk(first);
+  const Bytes tail = buildDisk(second);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    out.seekp(std::streamoff{0xFFFFFFF0});
+    out.write(reinterpret_cast<const char*>(tail.data()),
+              static_cast<std::streamsize>(tail.size()));
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_TRUE(image.open(path.c_str()));
+  EXPECT_EQ(image.fileSize(), std::int64_t{0xFFFFFFF0} + static_cast<std::int64_t>(tail.size()));
+  ASSERT_EQ(image.diskCount(), 2);
+  EXPECT_EQ(image.diskOffset(1), std::int64_t{0xFFFFFFF0});
+  ASSERT_TRUE(image.selectDisk(1));
+  ASSERT_EQ(image.readSector(0, 0, 0, 2, 1, buffer, 256), 256);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 256), asText(sectorContent(0, 2)));
 }
 
 TEST_F(SectorAccessTest, RunsStepAcrossTracksAtTheLastSector) {
