@@ -1,12 +1,35 @@
 # cmake -DD88CUT=... -DMAKE_DEMO_IMAGE=... -DDEMO_DIR=... -P run_demo.cmake
-# Writes the demo image, then runs d88cut on it in a fresh folder.
+# Writes the demo image, then runs d88cut on it in a fresh folder. d88cut's
+# standard output is kept as it wrote it in DEMO_DIR/d88cut.out; what this
+# script shows of it has the Shift_JIS recognition line turned into UTF-8
+# (with iconv where there is one), so that it reads on any terminal.
 file(REMOVE_RECURSE "${DEMO_DIR}")
 file(MAKE_DIRECTORY "${DEMO_DIR}/out")
 execute_process(COMMAND "${MAKE_DEMO_IMAGE}" "${DEMO_DIR}/demo.d88" COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "demo image: ${DEMO_DIR}/demo.d88 (disk 0 unlabelled, disk 1 labelled)")
 message(STATUS "running: d88cut ../demo.d88 in ${DEMO_DIR}/out")
 execute_process(COMMAND "${D88CUT}" ../demo.d88 WORKING_DIRECTORY "${DEMO_DIR}/out"
-                RESULT_VARIABLE status)
+                OUTPUT_FILE "${DEMO_DIR}/d88cut.out" RESULT_VARIABLE status)
+
+find_program(ICONV iconv)
+set(shown "")
+if(ICONV)
+  execute_process(COMMAND "${ICONV}" -f SHIFT_JIS -t UTF-8 INPUT_FILE "${DEMO_DIR}/d88cut.out"
+                  OUTPUT_VARIABLE shown RESULT_VARIABLE converted)
+  if(NOT converted EQUAL 0)
+    set(shown "")
+  endif()
+endif()
+if(shown STREQUAL "")
+  file(READ "${DEMO_DIR}/d88cut.out" shown)
+  message(STATUS "d88cut's output (its recognition line is Shift_JIS):")
+else()
+  message(STATUS "d88cut's output (its Shift_JIS recognition line shown in UTF-8):")
+endif()
+string(REGEX REPLACE "\n$" "" shown "${shown}")
+string(REPLACE "\n" "\n   " shown "${shown}")
+message("   ${shown}")
+
 file(GLOB cut RELATIVE "${DEMO_DIR}/out" "${DEMO_DIR}/out/*")
 list(LENGTH cut count)
 list(JOIN cut " " names)

@@ -3,9 +3,9 @@
 #include "common/image_failure.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "builder/d88_builder.h"
 #include "d88cut/d88cut.h"
@@ -22,7 +22,17 @@ const char kCannotOpen[] =
 class ImageFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& folder : {work, other}) ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& folder : {work, other}) {
+      ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+  }
+
+  // Runs the program with standard input a pipe that carries bytes.
+  static RunResult runWithInput(const char* binary, const std::vector<std::string>& argv,
+                                const std::string& dir, const Bytes& bytes) {
+    RunSetup setup;
+    setup.input = bytes;
+    return runProgramWith(binary, argv, dir, {"LANG=C"}, setup);
   }
 
   ScratchDir dir;
@@ -32,13 +42,14 @@ class ImageFailureTest : public ::testing::Test {
 };
 
 TEST_F(ImageFailureTest, AnImageThroughAPipeIsReadAsFromTheFile) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "no pipes to standard input here";
   // Two disks, 1.5 MB: more than one of the blocks a stream is held in.
   const Bytes bytes = buildImage({standardDisk(false, "DATA"), standardDisk(true, "SYSTEM")});
   ASSERT_TRUE(writeBytes(image, bytes));
 
   const RunResult fromFile = runProgram(D88CUT_BINARY, {"d88cut", image, "1"}, work);
   const RunResult fromPipe =
-      runProgramWithInput(D88CUT_BINARY, {"d88cut", "/dev/stdin", "1"}, other, bytes);
+      runWithInput(D88CUT_BINARY, {"d88cut", "/dev/stdin", "1"}, other, bytes);
   EXPECT_EQ(fromFile.status, 0);
   EXPECT_EQ(fromPipe.status, 0);
   EXPECT_EQ(fromPipe.out, fromFile.out);
@@ -55,7 +66,7 @@ TEST_F(ImageFailureTest, AnImageThroughAPipeIsReadAsFromTheFile) {
     SCOPED_TRACE(flag);
     const RunResult file = runProgram(D88INFO_BINARY, {"d88info", flag, image}, work);
     const RunResult pipe =
-        runProgramWithInput(D88INFO_BINARY, {"d88info", flag, "/dev/stdin"}, work, bytes);
+        runWithInput(D88INFO_BINARY, {"d88info", flag, "/dev/stdin"}, work, bytes);
     EXPECT_EQ(pipe.status, 0);
     EXPECT_EQ(pipe.err, "");
     // The same report, but for the name of the image.
@@ -112,6 +123,7 @@ int faultInTracks60To80(std::int64_t position) {
 }
 
 TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "no child processes here";
   ASSERT_TRUE(writeBytes(image, buildImage({standardDisk(true)})));
   const RunResult cut = runEntry(
       [](int argc, char** argv) {

@@ -3,16 +3,12 @@
 // from a stream held in memory alike; failures of the file are kept.
 #include "image/image_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <thread>
 
 #include "builder/d88_builder.h"
+#include "testing/special_files.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -66,53 +62,6 @@ void checkReads(ImageStream& stream, const Bytes& bytes) {
   EXPECT_EQ(stream.readError(), 0);
 }
 
-// A FIFO that a thread of its own fills with `size` bytes of bytes (cycled),
-// for as long as a reader takes them.
-class Fifo {
- public:
-  Fifo(const std::string& path, const Bytes& bytes, std::int64_t size) : path_(path) {
-    if (mkfifo(path.c_str(), 0600) != 0) std::abort();
-    writer_ = std::thread([this, &bytes, size] {
-      // A reader that goes early makes the write fail, not the process end.
-      sigset_t pipeSignal;
-      sigemptyset(&pipeSignal);
-      sigaddset(&pipeSignal, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-      const int fd = ::open(path_.c_str(), O_WRONLY);
-      std::int64_t done = 0;
-      while (fd >= 0 && done < size) {
-        const std::size_t from =
-            static_cast<std::size_t>(done % static_cast<std::int64_t>(bytes.size()));
-        const std::size_t count = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - done, static_cast<std::int64_t>(bytes.size() - from)));
-        const ssize_t wrote = write(fd, bytes.data() + from, count);
-        if (wrote <= 0) break;  // the reader is gone
-        done += wrote;
-      }
-      if (fd >= 0) close(fd);
-    });
-  }
-  // Lets a writer still waiting for a reader, or still writing, go on to
-  // its end, then joins it.
-  ~Fifo() {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd >= 0) {
-      fcntl(fd, F_SETFL, 0);
-      char sink[65536];
-      while (read(fd, sink, sizeof sink) > 0) {
-      }
-      close(fd);
-    }
-    writer_.join();
-  }
-  Fifo(const Fifo&) = delete;
-  Fifo& operator=(const Fifo&) = delete;
-
- private:
-  std::string path_;
-  std::thread writer_;
-};
-
 TEST(ImageStreamTest, ReadsReturnTheFileBytesWhereverTheWindowStands) {
   ScratchDir dir;
   const std::string path = dir.file("data.bin");
@@ -129,7 +78,8 @@ TEST(ImageStreamTest, AStreamIsReadOnceAndGivesTheSameBytes) {
   const Bytes bytes = patterned(64 * ImageStream::kWindowSize + 123);
   ImageStream stream;
   {
-    Fifo fifo(path, bytes, static_cast<std::int64_t>(bytes.size()));
+    FifoFeeder fifo(path, bytes, static_cast<std::int64_t>(bytes.size()));
+    if (!fifo.made()) GTEST_SKIP() << "no FIFOs here";
     ASSERT_TRUE(stream.open(path.c_str()));
   }
   checkReads(stream, bytes);
@@ -144,7 +94,8 @@ TEST(ImageStreamTest, AStreamIsHeldUpToTheLimitAndNoFurther) {
     ImageStream stream;
     bool opened = false;
     {
-      Fifo fifo(path, bytes, size);
+      FifoFeeder fifo(path, bytes, size);
+      if (!fifo.made()) GTEST_SKIP() << "no FIFOs here";
       opened = stream.open(path.c_str());
     }
     if (size == ImageStream::kStreamLimit) {
@@ -236,7 +187,8 @@ TEST_F(ReadFaultTest, AStreamKeepsWhatArrivedBeforeAnError) {
   const Bytes bytes = patterned(std::size_t{3} << 20);
   ImageStream stream;
   {
-    Fifo fifo(path, bytes, static_cast<std::int64_t>(bytes.size()));
+    FifoFeeder fifo(path, bytes, static_cast<std::int64_t>(bytes.size()));
+    if (!fifo.made()) GTEST_SKIP() << "no FIFOs here";
     // A stream is read 1 MiB at a time: the second read fails.
     ImageStream::setReadFault([](std::int64_t position) { return position > 0 ? EIO : 0; });
     ASSERT_TRUE(stream.open(path.c_str()));
@@ -252,7 +204,8 @@ TEST_F(ReadFaultTest, AStreamKeepsWhatArrivedBeforeAnError) {
   // An error before the first byte: the stream cannot be read at all.
   ImageStream::setReadFault([](std::int64_t) { return EIO; });
   const std::string second = dir.file("pipe2");
-  Fifo fifo(second, bytes, static_cast<std::int64_t>(bytes.size()));
+  FifoFeeder fifo(second, bytes, static_cast<std::int64_t>(bytes.size()));
+  if (!fifo.made()) GTEST_SKIP() << "no FIFOs here";
   EXPECT_FALSE(stream.open(second.c_str()));
   EXPECT_EQ(stream.openError(), EIO);
 }

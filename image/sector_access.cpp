@@ -88,6 +88,7 @@ int D88Image::forEachRecord(int track, Visit visit) {
 }
 
 int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
+  lastMatch.found = false;
   if (length < 0) {
     return 0;
   }
@@ -101,6 +102,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
     dataAt = position + kSectorHeaderSize;
     // The data length, not N, says how many bytes the sector holds.
     wanted = std::min<int>(header.dataLength, length);
+    lastMatch = FoundSector{true, track, header};
     return false;
   });
   if (dataAt < 0) {
@@ -111,6 +113,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
 }
 
 int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
+  firstFlagged = FoundSector{};
   if (n < 0 || n > 23) {
     return 0;
   }
@@ -122,6 +125,7 @@ int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* b
     if (readSector(track, c, h, r, n, buffer + done, chunk) < chunk) {
       return done;
     }
+    if (!firstFlagged.found && lastMatch.header.isFlagged()) firstFlagged = lastMatch;
     done += chunk;
     // Only equality with lastSector changes track: a run that starts above
     // it keeps counting up on the same track.

@@ -40,9 +40,11 @@ bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   return containsIgnoringCase(locale, "utf-8") || containsIgnoringCase(locale, "utf8");
 }
 
+bool isUtf8Terminal(std::FILE* stream) {
+  return D88CUT_ISATTY(D88CUT_FILENO(stream)) != 0 &&
+         localeUsesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+
 void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8) {
-  const bool utf8Terminal =
-      D88CUT_ISATTY(D88CUT_FILENO(stream)) != 0 &&
-      localeUsesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  std::fputs(utf8Terminal ? utf8 : shiftJis, stream);
+  std::fputs(isUtf8Terminal(stream) ? utf8 : shiftJis, stream);
 }

@@ -9,6 +9,10 @@
 // LC_ALL, LC_CTYPE and LANG (null for unset) uses UTF-8.
 bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
+// True iff stream is a terminal whose locale (from the environment) uses
+// UTF-8: the one test of whether a stream takes text other than ASCII.
+bool isUtf8Terminal(std::FILE* stream);
+
 // Writes the Shift_JIS bytes to stream, or the same text in UTF-8 when the
 // stream is a terminal whose locale (from the environment) uses UTF-8.
 void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8);

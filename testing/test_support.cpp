@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,14 +48,25 @@ struct Exec {
   }
 };
 
-// In the child: run binary or die with status 127; stdin is /dev/null
-// unless input is a descriptor to take it from.
+// In the child: apply setup, run binary or die with status 127. Standard
+// input is /dev/null, or the descriptor `input` when there is one.
 [[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec,
-                         int input = -1) {
+                         const RunSetup& setup = RunSetup(), int input = -1) {
   if (input < 0) input = ::open("/dev/null", O_RDONLY);
   if (input < 0 || dup2(input, 0) < 0 || chdir(dir.c_str()) != 0) {
     _exit(127);
   }
+  if (!setup.stdoutPath.empty()) {
+    const int out = ::open(setup.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 1) < 0) _exit(127);
+  }
+  if (setup.fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                       static_cast<rlim_t>(setup.fileSizeLimit)};
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  if (setup.umask >= 0) umask(static_cast<mode_t>(setup.umask));
+  if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
 }
@@ -76,20 +90,25 @@ pid_t startFeeder(const Bytes& bytes, int (&pipeFds)[2]) {
   return pid;
 }
 
-int waitStatus(pid_t pid) {
+void waitStatus(pid_t pid, RunResult& result) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 // Reads both descriptors to their end; an EIO on a terminal is its end.
-void drain(int outFd, std::string& out, int errFd, std::string& err) {
+// With a `tick`, calls it about once a millisecond until it returns false.
+void drain(int outFd, std::string& out, int errFd, std::string& err,
+           const std::function<bool()>& tick = nullptr) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   int open = errFd < 0 ? 1 : 2;
+  bool ticking = static_cast<bool>(tick);
   while (open > 0) {
-    if (poll(fds, errFd < 0 ? 1 : 2, -1) < 0) {
+    if (ticking) ticking = tick();
+    if (poll(fds, errFd < 0 ? 1 : 2, ticking ? 1 : -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -107,67 +126,73 @@ void drain(int outFd, std::string& out, int errFd, std::string& err) {
   }
 }
 
+// Runs the program with stdout and stderr on pipes; `ready` and `signal`
+// as runAndSignal.
+RunResult runPiped(const std::string& binary, const std::vector<std::string>& argv,
+                   const std::string& dir, const std::vector<std::string>& env,
+                   const RunSetup& setup, const std::function<bool()>& ready, int signal) {
+  RunResult result;
+  Exec exec(argv, env);
+  // The feeder of standard input starts first, so that it holds no end of
+  // the other pipes.
+  int inPipe[2] = {-1, -1};
+  pid_t feeder = -1;
+  if (setup.input) {
+    if (pipe(inPipe) != 0) return result;
+    feeder = startFeeder(*setup.input, inPipe);
+  }
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    execIn(dir, binary, exec, setup, inPipe[0]);
+  }
+  if (inPipe[0] >= 0) close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  std::function<bool()> tick;
+  if (ready) {
+    tick = [&] {
+      if (!ready()) return true;
+      kill(pid, signal);
+      return false;
+    };
+  }
+  drain(outPipe[0], result.out, errPipe[0], result.err, tick);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  waitStatus(pid, result);
+  if (feeder > 0) {
+    RunResult ignored;
+    waitStatus(feeder, ignored);
+  }
+  return result;
+}
+
 }  // namespace
 
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env) {
-  RunResult result;
-  Exec exec(argv, env);
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    return result;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    execIn(dir, binary, exec);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  drain(outPipe[0], result.out, errPipe[0], result.err);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  result.status = waitStatus(pid);
-  return result;
+  return runPiped(binary, argv, dir, env, RunSetup(), nullptr, 0);
 }
 
-RunResult runProgramWithInput(const std::string& binary, const std::vector<std::string>& argv,
-                              const std::string& dir, const Bytes& input,
-                              const std::vector<std::string>& env) {
-  RunResult result;
-  Exec exec(argv, env);
-  int inPipe[2];
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(inPipe) != 0) {
-    return result;
-  }
-  // The feeder starts first, so that it holds no end of the other pipes.
-  const pid_t feeder = startFeeder(input, inPipe);
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    return result;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    execIn(dir, binary, exec, inPipe[0]);
-  }
-  close(inPipe[0]);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  drain(outPipe[0], result.out, errPipe[0], result.err);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  result.status = waitStatus(pid);
-  waitStatus(feeder);
-  return result;
+RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
+                         const std::string& dir, const std::vector<std::string>& env,
+                         const RunSetup& setup) {
+  return runPiped(binary, argv, dir, env, setup, nullptr, 0);
+}
+
+RunResult runAndSignal(const std::string& binary, const std::vector<std::string>& argv,
+                       const std::string& dir, const std::vector<std::string>& env,
+                       const std::function<bool()>& ready, int signal) {
+  return runPiped(binary, argv, dir, env, RunSetup(), ready, signal);
 }
 
 RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
@@ -197,7 +222,7 @@ RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& ar
   drain(outPipe[0], result.out, errPipe[0], result.err);
   close(outPipe[0]);
   close(errPipe[0]);
-  result.status = waitStatus(pid);
+  waitStatus(pid, result);
   return result;
 }
 
@@ -225,7 +250,7 @@ RunResult runOnTerminal(const std::string& binary, const std::vector<std::string
   }
   drain(master, result.out, -1, result.err);
   close(master);
-  result.status = waitStatus(pid);
+  waitStatus(pid, result);
   return result;
 }
 

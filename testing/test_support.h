@@ -3,6 +3,8 @@
 #ifndef D88CUT_TESTING_TEST_SUPPORT_H
 #define D88CUT_TESTING_TEST_SUPPORT_H
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ class ScratchDir {
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string out;
   std::string err;
 };
@@ -38,21 +41,43 @@ struct RunResult {
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env = {"LANG=C"});
 
-// As runProgram, but stdin is a pipe that carries `input` and then ends.
-RunResult runProgramWithInput(const std::string& binary, const std::vector<std::string>& argv,
-                              const std::string& dir, const Bytes& input,
-                              const std::vector<std::string>& env = {"LANG=C"});
-
-// Runs entry(argc, argv) in a child process in folder dir, as a program's
-// main would, with stdin empty and stdout and stderr captured: for faults
-// that only a hook inside the process can cause.
-RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
-                   const std::string& dir);
-
 // As runProgram, but stdout and stderr are one new raw terminal; `out`
 // holds what it showed.
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
                         const std::string& dir, const std::vector<std::string>& env);
+
+// How runProgramWith starts the program, beyond runProgram. These rest on
+// POSIX process control: where kRunSetupSupported is false, a test that
+// needs them skips.
+struct RunSetup {
+  std::string stdoutPath;        // standard output to this file ("/dev/full"), not captured
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: a write past it fails (EFBIG)
+  int umask = -1;                // the program's umask; -1 keeps the test's
+  int timeoutSeconds = 0;        // ended by SIGALRM after this long; 0 never
+  std::optional<Bytes> input;    // standard input a pipe that carries these bytes, then ends
+};
+#ifdef _WIN32
+inline constexpr bool kRunSetupSupported = false;
+#else
+inline constexpr bool kRunSetupSupported = true;
+#endif
+
+RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
+                         const std::string& dir, const std::vector<std::string>& env,
+                         const RunSetup& setup);
+
+// Starts the program as runProgram does, calls ready() about once a
+// millisecond until it returns true or the program ends, then sends it
+// `signal` (POSIX only, as RunSetup).
+RunResult runAndSignal(const std::string& binary, const std::vector<std::string>& argv,
+                       const std::string& dir, const std::vector<std::string>& env,
+                       const std::function<bool()>& ready, int signal);
+
+// Runs entry(argc, argv) in a child process in folder dir, as a program's
+// main would, with stdin empty and stdout and stderr captured: for faults
+// that only a hook inside the process can cause (POSIX only, as RunSetup).
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir);
 
 std::string readFileText(const std::string& path);
 std::string asText(const Bytes& bytes);
