@@ -1,21 +1,102 @@
 #include "image/image_stream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstring>
+
+namespace {
+
+// The operating system's side of the image: opening it, telling a regular
+// file from anything else, seeking. Positions are 64-bit everywhere (a
+// Windows long is 32-bit).
+std::FILE* openFile(const char* path) { return std::fopen(path, "rb"); }
+
+// isRegularFile: true iff file is a regular file; size is then its size.
+#if defined(_WIN32)
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0) return false;
+  size = info.st_size;
+  return (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+bool seekFile(std::FILE* file, std::int64_t to) { return _fseeki64(file, to, SEEK_SET) == 0; }
+#else
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) return false;
+  size = static_cast<std::int64_t>(info.st_size);
+  return S_ISREG(info.st_mode);
+}
+
+bool seekFile(std::FILE* file, std::int64_t to) {
+  return fseeko(file, static_cast<off_t>(to), SEEK_SET) == 0;
+}
+#endif
+
+ImageStream::ReadFault gReadFault = nullptr;
+
+}  // namespace
+
+void ImageStream::setReadFault(ReadFault hook) { gReadFault = hook; }
 
 bool ImageStream::open(const char* path) {
   close();
-  file = std::fopen(path, "rb");
+  failedOpenError = 0;
+  failedTooLarge = false;
+  firstReadError = 0;
+  firstReadErrorAt = -1;
+  file = openFile(path);
   if (file == nullptr) {
+    failedOpenError = errno;
     return false;
   }
   // The window is the only buffer: stdio's own would read everything twice.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  std::int64_t fileSize = 0;
+  // A file that claims a size of 0 may hold bytes all the same (those of
+  // /proc do): reading it to its end costs nothing when it is empty.
+  const bool opened =
+      isRegularFile(file, fileSize) && fileSize > 0 ? openRegular(fileSize) : holdStream();
+  if (!opened) {
+    failedOpenError = firstReadError;
+    close();
+  }
+  return opened;
+}
+
+bool ImageStream::openRegular(std::int64_t fileSize) {
+  imageSize = fileSize;
   at = 0;
-  windowStart = 0;
-  windowLength = 0;
-  return true;
+  refill();
+  return firstReadError == 0;
+}
+
+bool ImageStream::holdStream() {
+  std::int64_t total = 0;
+  while (true) {
+    if (total == kStreamLimit) {
+      std::uint8_t probe = 0;
+      std::size_t got = 0;
+      readFile(total, &probe, 1, got);
+      failedTooLarge = got > 0;
+      break;
+    }
+    blocks.push_back(std::make_unique<std::uint8_t[]>(kBlockSize));
+    std::size_t got = 0;
+    const bool ok = readFile(total, blocks.back().get(), kBlockSize, got);
+    total += static_cast<std::int64_t>(got);
+    if (!ok || got < kBlockSize) break;
+  }
+  std::fclose(file);
+  file = nullptr;
+  holding = true;
+  imageSize = total;
+  at = 0;
+  // An error before the first byte: nothing of it can be read.
+  return !failedTooLarge && !(total == 0 && firstReadError != 0);
 }
 
 void ImageStream::close() {
@@ -23,22 +104,72 @@ void ImageStream::close() {
     std::fclose(file);
     file = nullptr;
   }
+  holding = false;
+  blocks.clear();
+  blocks.shrink_to_fit();
+  imageSize = 0;
   windowLength = 0;
+  firstReadError = 0;
+  firstReadErrorAt = -1;
+}
+
+bool ImageStream::readFile(std::int64_t position, std::uint8_t* out, std::size_t count,
+                           std::size_t& got) {
+  int error = gReadFault != nullptr ? gReadFault(position) : 0;
+  got = 0;
+  if (error == 0) {
+    got = std::fread(out, 1, count, file);
+    if (got < count && std::ferror(file)) {
+      error = errno != 0 ? errno : EIO;
+      std::clearerr(file);
+    }
+  }
+  if (error != 0 && firstReadError == 0) {
+    firstReadError = error;
+    firstReadErrorAt = position + static_cast<std::int64_t>(got);
+  }
+  return error == 0;
 }
 
 bool ImageStream::refill() {
   windowLength = 0;
   windowStart = at;
-  // A position that a long cannot hold lies past any file this stream reads.
-  if (file == nullptr || at < 0 || at > LONG_MAX ||
-      std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) {
+  if (file == nullptr || at < 0) {
     return false;
   }
-  windowLength = std::fread(window, 1, sizeof window, file);
+  if (!seekFile(file, at)) {
+    if (firstReadError == 0) {
+      firstReadError = errno != 0 ? errno : EIO;
+      firstReadErrorAt = at;
+    }
+    return false;
+  }
+  readFile(at, window, sizeof window, windowLength);
   return windowLength > 0;
 }
 
+std::size_t ImageStream::readHeld(std::uint8_t* out, std::size_t count) {
+  if (at < 0 || at >= imageSize) {
+    return 0;
+  }
+  const std::size_t total = static_cast<std::size_t>(
+      std::min<std::int64_t>(imageSize - at, static_cast<std::int64_t>(count)));
+  std::size_t done = 0;
+  while (done < total) {
+    const std::size_t from = static_cast<std::size_t>(at) + done;
+    const std::size_t offset = from % kBlockSize;
+    const std::size_t chunk = std::min(total - done, kBlockSize - offset);
+    std::memcpy(out + done, blocks[from / kBlockSize].get() + offset, chunk);
+    done += chunk;
+  }
+  at += static_cast<std::int64_t>(total);
+  return total;
+}
+
 std::size_t ImageStream::read(std::uint8_t* out, std::size_t count) {
+  if (holding) {
+    return readHeld(out, count);
+  }
   std::size_t done = 0;
   while (done < count) {
     const bool inWindow =
