@@ -8,8 +8,8 @@ if(NOT EXISTS ${googletest_source}/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Its own CMakeLists defines GTest::gtest_main, as find_package(GTest) does.
 add_subdirectory(${googletest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-add_library(GTest::gtest_main ALIAS gtest_main)
 
 find_file(nlohmann_json_header nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)

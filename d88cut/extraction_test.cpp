@@ -3,8 +3,8 @@
 #include "d88cut/extraction.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
@@ -60,7 +60,7 @@ std::vector<std::string> allNames() {
 
 class ExtractionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
+  void SetUp() override { ASSERT_TRUE(makeDir(work)); }
 
   void writeImage(const std::vector<DiskSpec>& disks) {
     ASSERT_TRUE(writeBytes(image, buildImage(disks)));
@@ -75,6 +75,24 @@ class ExtractionTest : public ::testing::Test {
 
 TEST_F(ExtractionTest, ADiskThatReadsWholeGivesThe33FilesExactly) {
   writeImage({standardDisk(false), standardDisk(true)});
+  const RunResult result = run();
+  std::string expectedOut = kRecognised;
+  for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, expectedOut);
+  EXPECT_EQ(result.err, "");
+  ASSERT_EQ(listDir(work), allNames());
+  for (const ExpectedFile& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(output(f.name), runContents(f.track, f.r, f.length));
+  }
+}
+
+TEST_F(ExtractionTest, ADiskPastTwoGigabytesIsFoundAndCut) {
+  DiskSpec first;
+  first.diskSize = kPastTwoGigabytes;
+  ASSERT_TRUE(writeSparse(
+      image, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(standardDisk(true))}}));
   const RunResult result = run();
   std::string expectedOut = kRecognised;
   for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
@@ -133,10 +151,11 @@ TEST_F(ExtractionTest, AShortRunWritesOnlyWhatWasReadAndWarns) {
 }
 
 TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
+  if (const char* why = whyNoFullDevice()) GTEST_SKIP() << why;
   writeImage({standardDisk(true)});
-  ASSERT_EQ(mkdir((work + "/OPMDRV").c_str(), 0755), 0);
+  ASSERT_TRUE(makeDir(work + "/OPMDRV"));
   // Writes to /dev/full fail when the data is flushed.
-  ASSERT_EQ(symlink("/dev/full", (work + "/MB014").c_str()), 0);
+  std::filesystem::create_symlink("/dev/full", work + "/MB014");
   const RunResult result = run();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,

@@ -9,6 +9,7 @@
 #include "d88info/escape.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ int parseArguments(int argc, char** argv, Options& options) {
 
 // The file's size in bytes, or -1.
 long long fileSize(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = openFile(path, "rb");
   if (file == nullptr) return -1;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::int64_t size = -1;
+  if (seekFile(file, 0, SEEK_END)) size = tellFile(file);
   std::fclose(file);
   return size;
 }
@@ -204,7 +205,7 @@ int runD88Info(int argc, char** argv) {
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
   char path[1024];
-  escapeText(path, sizeof path, asBytes(options.path), std::strlen(options.path));
+  escapePath(path, sizeof path, options.path);
   if (!gDiskImage.open(options.path)) {
     std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
     return 1;

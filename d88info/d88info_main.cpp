@@ -1,3 +1,7 @@
 #include "d88info/d88info.h"
+#include "platform/program_start.h"
 
-int main(int argc, char** argv) { return runD88Info(argc, argv); }
+int main(int argc, char** argv) {
+  ProgramStart start(argc, argv);
+  return runD88Info(start.argc(), start.argv());
+}

@@ -23,6 +23,21 @@ std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, s
   return length;
 }
 
+std::size_t escapePath(char* out, std::size_t size, const char* path) {
+  std::size_t length = 0;
+  for (const char* p = path; *p != '\0'; ++p) {
+    const auto b = static_cast<std::uint8_t>(*p);
+    char piece[5] = {*p, '\0'};
+    if (b < 0x20 || b == 0x7F) std::snprintf(piece, sizeof piece, "\\x%02X", b);
+    const std::size_t pieceLength = std::strlen(piece);
+    if (length + pieceLength >= size) break;
+    std::memcpy(out + length, piece, pieceLength);
+    length += pieceLength;
+  }
+  out[length] = '\0';
+  return length;
+}
+
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
   std::fputc('"', out);
   for (std::size_t i = 0; i < count; ++i) {

@@ -1,12 +1,13 @@
 #include "image/image_stream.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+
+#include "platform/file_io.h"
 
 bool ImageStream::open(const char* path) {
   close();
-  file = std::fopen(path, "rb");
+  file = openFile(path, "rb");
   if (file == nullptr) {
     return false;
   }
@@ -29,9 +30,7 @@ void ImageStream::close() {
 bool ImageStream::refill() {
   windowLength = 0;
   windowStart = at;
-  // A position that a long cannot hold lies past any file this stream reads.
-  if (file == nullptr || at < 0 || at > LONG_MAX ||
-      std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) {
+  if (file == nullptr || at < 0 || !seekFile(file, at, SEEK_SET)) {
     return false;
   }
   windowLength = std::fread(window, 1, sizeof window, file);

@@ -3,6 +3,7 @@
 #ifndef D88CUT_TESTING_TEST_SUPPORT_H
 #define D88CUT_TESTING_TEST_SUPPORT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 // "Disk A を認識しました." as the Shift_JIS bytes d88cut writes.
 inline constexpr char kRecognised[] =
     "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
+
+// A disk position past every one a 32-bit long holds: 2 GiB + 4 KiB.
+inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000u;
 
 // A new empty folder, removed with all it holds when this goes.
 class ScratchDir {
@@ -42,6 +46,23 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
 // holds what it showed.
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
                         const std::string& dir, const std::vector<std::string>& env);
+
+// Why this platform cannot run the tests that need runOnTerminal, or
+// /dev/full (a device where every write fails); null when it can. Such a
+// test skips with the reason: GTEST_SKIP() << why.
+const char* whyNoTerminal();
+const char* whyNoFullDevice();
+
+// A new folder at path (UTF-8, as every path here); false if not made.
+bool makeDir(const std::string& path);
+
+// Writes a file of the pieces' bytes at their offsets; what lies between
+// them is a hole that reads as zeros (sparse where the file system can).
+struct Piece {
+  std::int64_t offset;
+  Bytes bytes;
+};
+bool writeSparse(const std::string& path, const std::vector<Piece>& pieces);
 
 std::string readFileText(const std::string& path);
 std::string asText(const Bytes& bytes);
