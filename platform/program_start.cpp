@@ -1,5 +1,8 @@
 #include "platform/program_start.h"
 
+#include <algorithm>
+#include <iterator>
+
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -21,29 +24,43 @@ std::string utf8FromWide(const wchar_t* wide) {
   return text;
 }
 
-}  // namespace
-
-ProgramStart::ProgramStart(int argc, char** argv) {
+void makeStandardStreamsBinary() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// From the wide-character command line; main's own argv (the ANSI code
+// page's) only if that cannot be had.
+std::vector<std::string> argumentsOf(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide != nullptr) {
-    for (int i = 0; i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
-    LocalFree(wide);
-  } else {
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
-  }
-  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
-  pointers.push_back(nullptr);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  std::transform(wide, wide + count, std::back_inserter(arguments), utf8FromWide);
+  LocalFree(wide);
+  return arguments;
 }
+
+}  // namespace
 
 #else
 
-ProgramStart::ProgramStart(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
-  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
-  pointers.push_back(nullptr);
+namespace {
+
+// POSIX streams take bytes as they are.
+void makeStandardStreamsBinary() {}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
 }
 
+}  // namespace
+
 #endif
+
+ProgramStart::ProgramStart(int argc, char** argv) : arguments(argumentsOf(argc, argv)) {
+  makeStandardStreamsBinary();
+  std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
+                 [](std::string& argument) { return argument.data(); });
+  pointers.push_back(nullptr);
+}
