@@ -1,67 +1,100 @@
 #include "d88cut/d88cut.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "common/identification.h"
-#include "common/version.h"
+#include "common/standard_output.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
 #include "d88cut/messages.h"
+#include "d88cut/options.h"
+#include "d88cut/output_files.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
+#include "platform/folder.h"
+#include "platform/system_error.h"
 
 std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-void printHelp(const char* program) {
-  std::printf(kUsageFormat, program);
-  std::printf(
-      "       %s [d88file] [mode]\n"
-      "\n"
-      "Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 out of each disk of\n"
-      "the D88 image d88file that carries the label \"RIV3 A-DISK\", into the\n"
-      "current directory, replacing files of those names. The image is only read.\n"
-      "\n"
-      "mode:\n"
-      "  1      extract from every disk, labelled or not\n"
-      "  2      extract from no disk\n"
-      "  other  extract from the disks that carry the label (also without mode)\n"
-      "\n"
-      "  -h, --help  show this help        --version  show the version\n"
-      "\n"
-      "Exit status: 0 when every disk was walked; 1 on a wrong argument count,\n"
-      "an image that cannot be opened, or an output file that cannot be written.\n",
-      program);
+// Returns true iff the image has every disk the options name; otherwise
+// says which one it lacks.
+bool hasChosenDisks(const CutOptions& options, int count) {
+  const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
+                                    [count](int index) { return index >= count; });
+  if (missing == options.disks.end()) return true;
+  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, options.image,
+               count, count == 1 ? "" : "s");
+  return false;
+}
+
+// Makes the output folder unless it exists. Returns false iff it is not a
+// folder then; that is reported.
+bool makeFolder(const std::string& folder) {
+  const int error = ensureFolder(folder);
+  if (error == 0) return true;
+  std::fflush(stdout);
+  std::fprintf(stderr, "d88cut: cannot write into %s: %s\n", folder.c_str(),
+               systemErrorText(error).c_str());
+  return false;
+}
+
+// Points gOutputFiles at the folder for the files of disk `index`: the
+// output folder, or its "disk-07" with --per-disk, made unless listing.
+// Returns false iff that folder cannot be made (reported and counted).
+bool useFolderOfDisk(const CutOptions& options, int index) {
+  if (!options.perDisk) {
+    gOutputFiles.setFolder(options.folder);
+    return true;
+  }
+  char name[16];
+  std::snprintf(name, sizeof name, "disk-%02d", index);
+  gOutputFiles.setFolder(joinPath(options.folder, name));
+  if (options.list || makeFolder(gOutputFiles.folder())) return true;
+  gOutputFiles.countFailure();
+  return false;
+}
+
+void printNoLabelNotice(const CutOptions& options) {
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
+               options.disks.empty() ? "" : "chosen ", options.image, options.image);
 }
 
 }  // namespace
 
 int runD88Cut(int argc, char** argv) {
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    printHelp(program);
-    return 0;
+  CutOptions options;
+  switch (parseCutOptions(argc, argv, options)) {
+    case ParseOutcome::kRun:
+      break;
+    case ParseOutcome::kExitSuccess:
+      return 0;
+    case ParseOutcome::kExitFailure:
+      return 1;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("d88cut %s\n", kVersion);
-    return 0;
-  }
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, kUsageFormat, program);
-    return 1;
-  }
-  if (!gDiskImage.open(argv[1])) {
+  if (!gDiskImage.open(options.image)) {
     writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
     return 1;
   }
-  const int mode = argc == 3 ? parseDiskMode(argv[2]) : 0;
-
-  bool allWritten = true;
+  const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
+  if (!hasChosenDisks(options, count)) return 1;
+  if (!options.list && !options.folder.empty() && !makeFolder(options.folder)) return 1;
+
+  gExtractionStyle.listOnly = options.list;
+  gExtractionStyle.quiet = options.quiet;
+  gOutputFiles.reset();
+  gOutputFiles.keepOldFiles(options.keepOld);
+  gOutputFiles.setImage(options.image);
+  bool processedAny = false;
   for (int i = 0; i < count; ++i) {
+    if (!isChosenDisk(options, i)) continue;
     // A disk that cannot be selected has no readable sector: it is never
     // labelled, and in mode 1 its sequence cuts nothing.
     gDiskImage.selectDisk(i);
@@ -69,10 +102,12 @@ int runD88Cut(int argc, char** argv) {
     const int got = readIdentificationSector(gDiskImage, transferBuffer);
     const bool labelled = carriesLabel(transferBuffer, got);
     if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {
-      writeJapanese(stdout, kRecognisedShiftJis, kRecognisedUtf8);
-      allWritten = runExtractionSequence() && allWritten;
+      processedAny = true;
+      if (!options.quiet) writeJapanese(stdout, kRecognisedShiftJis, kRecognisedUtf8);
+      if (useFolderOfDisk(options, i)) runExtractionSequence();
     }
   }
-  std::fflush(stdout);
-  return allWritten ? 0 : 1;
+  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(options);
+  const bool outputArrived = flushStandardOutput("d88cut");
+  return gOutputFiles.failures() == 0 && outputArrived ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 #include "d88cut/extraction.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+#include <string>
 
+#include "d88cut/file_listing.h"
+#include "d88cut/output_files.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
+
+ExtractionStyle gExtractionStyle;
 
 namespace {
 
@@ -39,38 +42,6 @@ void extract(const char* name, const ExtractEntry& e) {
   extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kExtractN, e.skip, e.length);
 }
 
-int gWriteFailures = 0;
-
-void reportWriteFailure(const char* name, int error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "d88cut: cannot write %s: %s\n", name, std::strerror(error));
-  ++gWriteFailures;
-}
-
-// Writes bytes to `name`. Returns false iff that failed; the failure is
-// reported and what was made of the file removed.
-bool writeFile(const char* name, const std::uint8_t* bytes, int count) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) {
-    reportWriteFailure(name, errno);
-    return false;
-  }
-  const std::size_t size = static_cast<std::size_t>(count);
-  int error = 0;
-  if (std::fwrite(bytes, 1, size, file) != size) {
-    error = errno;
-  }
-  if (std::fclose(file) != 0 && error == 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    std::remove(name);
-    reportWriteFailure(name, error);
-    return false;
-  }
-  return true;
-}
-
 void extractTable(const ExtractEntry* table, const char* format) {
   for (int j = 0; table[j].track != 0; ++j) {
     char name[16];
@@ -87,27 +58,37 @@ bool extractFile(const char* name, int track, int c, int h, int r, int n, int sk
   }
   const int wanted = skip + length;
   const int got = gDiskImage.readSectors(track, c, h, r, n, transferBuffer, wanted);
+  const std::string& path = gOutputFiles.pathFor(name);
+  if (gExtractionStyle.listOnly) {
+    printFileListing(path, track, c, h, r, length, got, wanted);
+    return false;
+  }
   if (got == 0) {
     return false;
   }
-  std::printf("cutting ... %s\n", name);
+  if (!gOutputFiles.mayReplace(path)) {
+    return false;
+  }
+  if (!gExtractionStyle.quiet) {
+    std::printf("cutting ... %s\n", path.c_str());
+  }
   // A short run: only the bytes read go into the file, never what earlier
   // reads left in the buffer.
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
     std::fflush(stdout);
-    std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n", name, got,
-                 wanted);
+    std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
+                 path.c_str(), got, wanted);
   }
-  return writeFile(name, transferBuffer + skip, count);
+  return gOutputFiles.write(path, transferBuffer + skip, count);
 }
 
 bool runExtractionSequence() {
-  const int failuresBefore = gWriteFailures;
+  const int failuresBefore = gOutputFiles.failures();
   for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
     extract(kSystemNames[i], kSystemRuns[i]);
   }
   extractTable(kMaTable, "MA0%02d");
   extractTable(kMbTable, "MB0%02d");
-  return gWriteFailures == failuresBefore;
+  return gOutputFiles.failures() == failuresBefore;
 }

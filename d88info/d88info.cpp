@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/standard_output.h"
 #include "common/version.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
@@ -243,5 +244,5 @@ int runD88Info(int argc, char** argv) {
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return flushStandardOutput("d88info") ? 0 : 1;
 }

@@ -1,7 +1,8 @@
+#include "common/standard_output.h"
 #include "d88info/d88info.h"
 #include "platform/program_start.h"
 
 int main(int argc, char** argv) {
   ProgramStart start(argc, argv);
-  return runD88Info(start.argc(), start.argv());
+  return closeStandardOutput("d88info", runD88Info(start.argc(), start.argv()));
 }

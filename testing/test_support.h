@@ -4,6 +4,7 @@
 #define D88CUT_TESTING_TEST_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class ScratchDir {
 
 struct RunResult {
   int status = -1;  // the exit status, or -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string out;
   std::string err;
 };
@@ -46,6 +48,32 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
 // holds what it showed.
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
                         const std::string& dir, const std::vector<std::string>& env);
+
+// How runProgramWith starts the program, beyond runProgram. These rest on
+// POSIX process control: where kRunSetupSupported is false, a test that
+// needs them skips.
+struct RunSetup {
+  std::string stdoutPath;        // standard output to this file ("/dev/full"), not captured
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: a write past it fails (EFBIG)
+  int umask = -1;                // the program's umask; -1 keeps the test's
+  int timeoutSeconds = 0;        // ended by SIGALRM after this long; 0 never
+};
+#ifdef _WIN32
+inline constexpr bool kRunSetupSupported = false;
+#else
+inline constexpr bool kRunSetupSupported = true;
+#endif
+
+RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
+                         const std::string& dir, const std::vector<std::string>& env,
+                         const RunSetup& setup);
+
+// Starts the program as runProgram does, calls ready() about once a
+// millisecond until it returns true or the program ends, then sends it
+// `signal` (POSIX only, as RunSetup).
+RunResult runAndSignal(const std::string& binary, const std::vector<std::string>& argv,
+                       const std::string& dir, const std::vector<std::string>& env,
+                       const std::function<bool()>& ready, int signal);
 
 // Why this platform cannot run the tests that need runOnTerminal, or
 // /dev/full (a device where every write fails); null when it can. Such a

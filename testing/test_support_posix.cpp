@@ -6,14 +6,15 @@
 // Windows ones.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
@@ -46,30 +47,47 @@ struct Exec {
   }
 };
 
-// In the child: run binary or die with status 127.
-[[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec) {
+// In the child: apply setup, run binary or die with status 127.
+[[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec,
+                         const RunSetup& setup = RunSetup()) {
   int devNull = ::open("/dev/null", O_RDONLY);
   if (devNull < 0 || dup2(devNull, 0) < 0 || chdir(dir.c_str()) != 0) {
     _exit(127);
   }
+  if (!setup.stdoutPath.empty()) {
+    const int out = ::open(setup.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 1) < 0) _exit(127);
+  }
+  if (setup.fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                       static_cast<rlim_t>(setup.fileSizeLimit)};
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  if (setup.umask >= 0) umask(static_cast<mode_t>(setup.umask));
+  if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
 }
 
-int waitStatus(pid_t pid) {
+void waitStatus(pid_t pid, RunResult& result) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 // Reads both descriptors to their end; an EIO on a terminal is its end.
-void drain(int outFd, std::string& out, int errFd, std::string& err) {
+// With a `tick`, calls it about once a millisecond until it returns false.
+void drain(int outFd, std::string& out, int errFd, std::string& err,
+           const std::function<bool()>& tick = nullptr) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   int open = errFd < 0 ? 1 : 2;
+  bool ticking = static_cast<bool>(tick);
   while (open > 0) {
-    if (poll(fds, errFd < 0 ? 1 : 2, -1) < 0) {
+    if (ticking) ticking = tick();
+    if (poll(fds, errFd < 0 ? 1 : 2, ticking ? 1 : -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -87,10 +105,11 @@ void drain(int outFd, std::string& out, int errFd, std::string& err) {
   }
 }
 
-}  // namespace
-
-RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
-                     const std::string& dir, const std::vector<std::string>& env) {
+// Runs the program with stdout and stderr on pipes; `ready` and `signal`
+// as runAndSignal.
+RunResult runPiped(const std::string& binary, const std::vector<std::string>& argv,
+                   const std::string& dir, const std::vector<std::string>& env,
+                   const RunSetup& setup, const std::function<bool()>& ready, int signal) {
   RunResult result;
   Exec exec(argv, env);
   int outPipe[2];
@@ -104,15 +123,42 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
     dup2(errPipe[1], 2);
     close(outPipe[0]);
     close(errPipe[0]);
-    execIn(dir, binary, exec);
+    execIn(dir, binary, exec, setup);
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  drain(outPipe[0], result.out, errPipe[0], result.err);
+  std::function<bool()> tick;
+  if (ready) {
+    tick = [&] {
+      if (!ready()) return true;
+      kill(pid, signal);
+      return false;
+    };
+  }
+  drain(outPipe[0], result.out, errPipe[0], result.err, tick);
   close(outPipe[0]);
   close(errPipe[0]);
-  result.status = waitStatus(pid);
+  waitStatus(pid, result);
   return result;
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
+                     const std::string& dir, const std::vector<std::string>& env) {
+  return runPiped(binary, argv, dir, env, RunSetup(), nullptr, 0);
+}
+
+RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
+                         const std::string& dir, const std::vector<std::string>& env,
+                         const RunSetup& setup) {
+  return runPiped(binary, argv, dir, env, setup, nullptr, 0);
+}
+
+RunResult runAndSignal(const std::string& binary, const std::vector<std::string>& argv,
+                       const std::string& dir, const std::vector<std::string>& env,
+                       const std::function<bool()>& ready, int signal) {
+  return runPiped(binary, argv, dir, env, RunSetup(), ready, signal);
 }
 
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
@@ -139,7 +185,7 @@ RunResult runOnTerminal(const std::string& binary, const std::vector<std::string
   }
   drain(master, result.out, -1, result.err);
   close(master);
-  result.status = waitStatus(pid);
+  waitStatus(pid, result);
   return result;
 }
 

@@ -163,8 +163,20 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
   return result;
 }
 
+// No pseudo-terminal and no POSIX process control: the tests that need
+// these skip (whyNoTerminal, kRunSetupSupported) and never get here.
 RunResult runOnTerminal(const std::string&, const std::vector<std::string>&, const std::string&,
                         const std::vector<std::string>&) {
+  return RunResult();
+}
+
+RunResult runProgramWith(const std::string&, const std::vector<std::string>&, const std::string&,
+                         const std::vector<std::string>&, const RunSetup&) {
+  return RunResult();
+}
+
+RunResult runAndSignal(const std::string&, const std::vector<std::string>&, const std::string&,
+                       const std::vector<std::string>&, const std::function<bool()>&, int) {
   return RunResult();
 }
 

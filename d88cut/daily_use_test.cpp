@@ -1,0 +1,254 @@
+// d88cut's options end to end: an output folder, a folder per disk, the
+// choice of disks, listing, keeping old files, quiet runs, the notice when
+// nothing carries the label, and what stays an image path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "builder/d88_builder.h"
+#include "testing/cut_files.h"
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] = "Usage: d88cut [d88file]\n";
+
+class DailyUseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
+
+  void writeImage(const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
+  }
+  RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "d88cut");
+    return runProgram(D88CUT_BINARY, args, work);
+  }
+  std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
+
+  ScratchDir dir;
+  std::string image = dir.file("image.d88");
+  std::string work = dir.file("work");
+};
+
+TEST_F(DailyUseTest, DirectoryWritesIntoTheFolderMakingItIfMissing) {
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(fs::create_directory(work + "/there"));
+  struct Case {
+    std::vector<std::string> options;
+    std::string folder;
+  } cases[] = {
+      {{"-C", "out"}, "out"},
+      {{"--directory=there"}, "there"},
+      {{"--directory", "there/"}, "there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    std::vector<std::string> args = c.options;
+    args.push_back(image);
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, cutOutput(c.folder + "/"));
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(listDir(work + "/" + c.folder), allNames());
+    EXPECT_EQ(output(c.folder + "/MB014"), fileContents("MB014"));
+  }
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"out", "there"}));
+}
+
+TEST_F(DailyUseTest, AFolderThatCannotBeMadeIsNamedAndNothingIsWritten) {
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/file", {'x'}));
+  struct Case {
+    std::string folder, err;
+  } cases[] = {
+      {"no/out", "d88cut: cannot write into no/out: No such file or directory\n"},
+      {"file", "d88cut: cannot write into file: Not a directory\n"},
+      {"file/out", "d88cut: cannot write into file/out: Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const RunResult result = run({"-C", c.folder, image});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(listDir(work), std::vector<std::string>{"file"});
+  }
+}
+
+TEST_F(DailyUseTest, PerDiskKeepsTheFilesOfTwoLabelledDisksApart) {
+  DiskSpec second = standardDisk(true);
+  second.tracks[0][4].data[100] = 0x5A;  // BIOS starts at R 5
+  writeImage({standardDisk(true), standardDisk(false), second});
+  const RunResult result = run({"-C", "out", "--per-disk", image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, cutOutput("out/disk-00/") + cutOutput("out/disk-02/"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"disk-00", "disk-02"}));
+  EXPECT_EQ(listDir(work + "/out/disk-00"), allNames());
+  EXPECT_EQ(listDir(work + "/out/disk-02"), allNames());
+  std::string bios = fileContents("BIOS");
+  EXPECT_EQ(output("out/disk-00/BIOS"), bios);
+  bios[100] = 0x5A;
+  EXPECT_EQ(output("out/disk-02/BIOS"), bios);
+
+  // Without -C, the folders go into the working folder.
+  const RunResult here = run({"--per-disk", "--disk=2", image});
+  EXPECT_EQ(here.out, cutOutput("disk-02/"));
+  EXPECT_EQ(output("disk-02/BIOS"), bios);
+}
+
+TEST_F(DailyUseTest, ADiskFolderThatCannotBeMadeFailsThatDiskOnly) {
+  writeImage({standardDisk(true), standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/disk-00", {'x'}));
+  const RunResult result = run({"--per-disk", image});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, std::string(kRecognised) + cutOutput("disk-01/"));
+  EXPECT_EQ(result.err, "d88cut: cannot write into disk-00: Not a directory\n");
+  EXPECT_EQ(listDir(work + "/disk-01"), allNames());
+}
+
+TEST_F(DailyUseTest, DiskChoosesWhichDisksAreLookedAtAndTheModeStillDecides) {
+  writeImage({idSectorDisk(true), idSectorDisk(false), idSectorDisk(true)});
+  const std::string noLabel = "d88cut: no chosen disk of " + image +
+                              " carries the label \"RIV3 A-DISK\" (d88info " + image +
+                              " shows why)\n";
+  struct Case {
+    std::vector<std::string> args;
+    int recognised;
+    std::string err;
+  } cases[] = {
+      {{"--disk=0,2", image}, 2, ""},        {{"--disk=2", "--disk", "0", image}, 2, ""},
+      {{"--disk=1", image}, 0, noLabel},     {{"--disk=1", image, "1"}, 1, ""},
+      {{"--disk=0", image, "2"}, 0, ""},     {{"--disk=1,1", image, "1"}, 1, ""},
+      {{"--disk=0,1,2", image, "1"}, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, 0);
+    std::string expected;
+    for (int i = 0; i < c.recognised; ++i) expected += kRecognised;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(DailyUseTest, ADiskTheImageLacksIsNamedWithTheCountAndNothingIsWritten) {
+  writeImage({standardDisk(true), standardDisk(true)});
+  const RunResult result = run({"-C", "out", "--disk=0,2", image});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "d88cut: no disk 2 in " + image + ", which holds 2 disks\n");
+  EXPECT_TRUE(listDir(work).empty());
+
+  writeImage({standardDisk(true)});
+  EXPECT_EQ(run({"--disk=1", image}).err,
+            "d88cut: no disk 1 in " + image + ", which holds 1 disk\n");
+}
+
+TEST_F(DailyUseTest, ListWritesNothingAndShowsShortAndAbsentRuns) {
+  DiskSpec disk = standardDisk(true);
+  disk.tracks[78].clear();                              // OPMDRV absent
+  disk.tracks[69].erase(disk.tracks[69].begin() + 16);  // no R 17: MA001 short
+  writeImage({standardDisk(false), disk});
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-l"}, {"--list", "-C", "out", "--per-disk"}}) {
+    SCOPED_TRACE(options[0]);
+    const std::string folder = options.size() > 1 ? "out/disk-01/" : "";
+    std::vector<std::string> args = options;
+    args.push_back(image);
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(listDir(work).empty());
+    EXPECT_EQ(result.out.rfind(std::string(kRecognised) + folder +
+                                   "BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n" + folder +
+                                   "OPMDRV: 2560 bytes from track 78 (C 39 H 0 R 8), absent\n" +
+                                   folder + "PSGDRV: 2304 bytes from track 65 (C 32 H 1 R 8)\n",
+                               0),
+              0u)
+        << result.out;
+    EXPECT_NE(result.out.find("\n" + folder +
+                              "MA001: 2816 bytes from track 69 (C 34 H 1 R 15), short: 512 of "
+                              "2816 bytes\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("\n" + folder + "MB014: 256 bytes from track 69 (C 34 H 1 R 6)\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 34);
+  }
+}
+
+TEST_F(DailyUseTest, KeepOldFilesLeavesWhatStandsUnderANameAndExitsOne) {
+  writeImage({standardDisk(true)});
+  for (const char* option : {"-k", "--keep-old-files"}) {
+    SCOPED_TRACE(option);
+    const std::string folder = option + 1;  // "k", "-keep-old-files"
+    ASSERT_TRUE(fs::create_directory(work + "/" + folder));
+    ASSERT_TRUE(writeBytes(work + "/" + folder + "/BIOS", {'o', 'l', 'd'}));
+    fs::create_symlink("nowhere", work + "/" + folder + "/MB014");
+    const RunResult result = run({option, "-C", folder, image});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "d88cut: not writing " + folder + "/BIOS: it already exists\n" +
+                              "d88cut: not writing " + folder + "/MB014: it already exists\n");
+    EXPECT_EQ(result.out.find("BIOS"), std::string::npos);
+    EXPECT_EQ(output(folder + "/BIOS"), "old");
+    EXPECT_EQ(fs::read_symlink(work + "/" + folder + "/MB014"), "nowhere");
+    EXPECT_EQ(output(folder + "/MB013"), fileContents("MB013"));
+    EXPECT_EQ(listDir(work + "/" + folder), allNames());
+  }
+}
+
+TEST_F(DailyUseTest, QuietDropsTheRecognitionAndProgressLinesButNotTheWarnings) {
+  DiskSpec disk = standardDisk(true);
+  disk.tracks[69].erase(disk.tracks[69].begin() + 16);
+  writeImage({disk});
+  for (const char* option : {"-q", "--quiet"}) {
+    SCOPED_TRACE(option);
+    const RunResult result = run({option, image});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "d88cut: warning: MA001: read 512 of 2816 bytes; the file is short\n");
+    EXPECT_EQ(listDir(work), allNames());
+  }
+}
+
+TEST_F(DailyUseTest, NoLabelledDiskGivesTheNoticeOnStandardError) {
+  writeImage({idSectorDisk(false), idSectorDisk(false)});
+  const RunResult result = run({image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "d88cut: no disk of " + image +
+                            " carries the label \"RIV3 A-DISK\" (d88info " + image +
+                            " shows why)\n");
+  // The modes that do not select by label say nothing.
+  for (const char* mode : {"1", "2"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(run({image, mode}).err, "");
+  }
+}
+
+TEST_F(DailyUseTest, AnUnknownLongOptionIsAnErrorAndASingleDashNameAnImage) {
+  writeImage({standardDisk(true)});
+  const RunResult unknown = run({"--lisst", image});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, std::string("d88cut: unknown option --lisst\n") + kUsage);
+  EXPECT_TRUE(listDir(work).empty());
+
+  ASSERT_EQ(std::rename(image.c_str(), (work + "/-game.d88").c_str()), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-game.d88"}, {"--", "-game.d88"}}) {
+    SCOPED_TRACE(args[0]);
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, cutOutput());
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+}  // namespace

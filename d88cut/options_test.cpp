@@ -1,0 +1,135 @@
+// d88cut's command line, in process: which arguments are options, which are
+// the image and the mode, and what an error says.
+#include "d88cut/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  ParseOutcome outcome;
+  CutOptions options;
+  std::string out, err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "d88cut");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed parsed{ParseOutcome::kRun, {}, {}, {}};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  parsed.outcome = parseCutOptions(static_cast<int>(args.size()), argv.data(), parsed.options);
+  parsed.out = testing::internal::GetCapturedStdout();
+  parsed.err = testing::internal::GetCapturedStderr();
+  parsed.options.image = parsed.options.mode = nullptr;  // they pointed into args
+  return parsed;
+}
+
+std::string imageOf(std::vector<std::string> args) {
+  args.insert(args.begin(), "d88cut");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  CutOptions options;
+  testing::internal::CaptureStderr();
+  const ParseOutcome outcome = parseCutOptions(static_cast<int>(args.size()), argv.data(), options);
+  testing::internal::GetCapturedStderr();
+  if (outcome != ParseOutcome::kRun) return "(no run)";
+  return std::string(options.image) +
+         (options.mode != nullptr ? std::string("|") + options.mode : "");
+}
+
+TEST(CutOptionsTest, OptionsComeBeforeTheImageAndTheRestIsTheImageAndMode) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string imageAndMode;
+  } cases[] = {
+      {{"game.d88"}, "game.d88"},
+      {{"game.d88", "1"}, "game.d88|1"},
+      {{"-game.d88"}, "-game.d88"},  // a single '-' and no option: the image
+      {{"-C"}, "(no run)"},
+      {{"-Cout", "1"}, "-Cout|1"},
+      {{"-", "2"}, "-|2"},
+      {{"-q", "game.d88", "-q"}, "game.d88|-q"},  // options end at the image
+      {{"--", "--list"}, "--list"},
+      {{"--", "-q", "1"}, "-q|1"},
+      {{"-C", "out", "--per-disk", "game.d88"}, "game.d88"},
+      {{"--directory=out", "--disk", "1", "game.d88", "1"}, "game.d88|1"},
+      {{"--help", "1"}, "--help|1"},  // as always: first of several, the image
+      {{"--version", "x"}, "--version|x"},
+      {{"-h", "x"}, "-h|x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    EXPECT_EQ(imageOf(c.args), c.imageAndMode);
+  }
+}
+
+TEST(CutOptionsTest, EachOptionSetsItsField) {
+  const Parsed p = parse(
+      {"-C", "out", "--per-disk", "--disk=3,0", "--disk", "12", "-l", "-k", "-q", "game.d88"});
+  ASSERT_EQ(p.outcome, ParseOutcome::kRun) << p.err;
+  EXPECT_EQ(p.options.folder, "out");
+  EXPECT_TRUE(p.options.perDisk);
+  EXPECT_EQ(p.options.disks, (std::vector<int>{3, 0, 12}));
+  EXPECT_TRUE(p.options.list && p.options.keepOld && p.options.quiet);
+  EXPECT_TRUE(isChosenDisk(p.options, 12));
+  EXPECT_FALSE(isChosenDisk(p.options, 1));
+
+  const Parsed longForms =
+      parse({"--directory", "a b", "--list", "--keep-old-files", "--quiet", "x.d88"});
+  ASSERT_EQ(longForms.outcome, ParseOutcome::kRun);
+  EXPECT_EQ(longForms.options.folder, "a b");
+  EXPECT_TRUE(longForms.options.list && longForms.options.keepOld && longForms.options.quiet);
+  EXPECT_FALSE(longForms.options.perDisk);
+  EXPECT_TRUE(isChosenDisk(longForms.options, 63));  // no --disk: every disk
+}
+
+TEST(CutOptionsTest, ABadOptionIsNamedAndTheUsageFollows) {
+  const std::string usage = "Usage: d88cut [d88file]\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--lisst", "game.d88"}, "d88cut: unknown option --lisst\n" + usage},
+      {{"--per-disk=yes", "game.d88"}, "d88cut: unknown option --per-disk=yes\n" + usage},
+      {{"--", "--list", "1", "2"}, usage},
+      {{"-q"}, usage},
+      {{"-C"}, "d88cut: option -C needs an argument\n" + usage},
+      {{"--directory=", "game.d88"}, "d88cut: option --directory needs an argument\n" + usage},
+      {{"game.d88", "--disk"}, ""},  // after the image: the mode
+      {{"--disk=1,,2", "game.d88"},
+       "d88cut: --disk: not a disk index or a comma list of them: 1,,2\n" + usage},
+      {{"--disk", "-1", "game.d88"},
+       "d88cut: --disk: not a disk index or a comma list of them: -1\n" + usage},
+      {{"--disk=1234567890", "game.d88"},
+       "d88cut: --disk: not a disk index or a comma list of them: 1234567890\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.outcome, c.err.empty() ? ParseOutcome::kRun : ParseOutcome::kExitFailure);
+    EXPECT_EQ(p.err, c.err);
+    EXPECT_EQ(p.out, "");
+  }
+}
+
+TEST(CutOptionsTest, HelpAndVersionActAloneOrAfterOptions) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"-q", "--help", "game.d88"},
+                                               {"-C", "out", "--version"}}) {
+    SCOPED_TRACE(args.back());
+    const Parsed p = parse(args);
+    EXPECT_EQ(p.outcome, ParseOutcome::kExitSuccess);
+    EXPECT_EQ(p.err, "");
+    EXPECT_NE(p.out, "");
+  }
+}
+
+}  // namespace

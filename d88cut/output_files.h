@@ -1,0 +1,55 @@
+// Where d88cut's files go and how each one is written: into the output
+// folder, through a temporary file renamed over the name, never over the
+// image being read and, when old files are kept, never over an existing
+// entry. Every refusal and failure is reported and counted.
+#ifndef D88CUT_D88CUT_OUTPUT_FILES_H
+#define D88CUT_D88CUT_OUTPUT_FILES_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_identity.h"
+
+class OutputFiles {
+ public:
+  // Back to the start of a run: the working folder, old files replaced, no
+  // image, no failures.
+  void reset();
+  // "" is the working folder.
+  void setFolder(const std::string& folder) { folder_ = folder; }
+  const std::string& folder() const { return folder_; }
+  void keepOldFiles(bool keep) { keepOld_ = keep; }
+  // The image being read: a name of that file is never written.
+  void setImage(const char* path);
+
+  // The path of the file `name` in the output folder. The result is valid
+  // until the next call.
+  const std::string& pathFor(const char* name);
+
+  // Returns true iff path may be replaced. Returns false, reported and
+  // counted, when path names the image (or links to it), and, when old
+  // files are kept, when anything stands under path.
+  bool mayReplace(const std::string& path);
+
+  // Writes count bytes as the file path. Returns false iff that failed;
+  // then "d88cut: cannot write PATH: REASON" is reported and counted, and
+  // an earlier file of that name is as it was.
+  bool write(const std::string& path, const std::uint8_t* bytes, int count);
+
+  // Counts a failure reported elsewhere.
+  void countFailure() { ++failures_; }
+  int failures() const { return failures_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+  bool keepOld_ = false;
+  bool hasImage_ = false;
+  FileIdentity image_;
+  int failures_ = 0;
+};
+
+// The files of the one run of d88cut.
+extern OutputFiles gOutputFiles;
+
+#endif

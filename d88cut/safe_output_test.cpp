@@ -1,0 +1,218 @@
+// How d88cut puts its files under their names, end to end: whatever stands
+// under a name is replaced, never written through or opened; a failed write
+// or a stop midway leaves the earlier file whole and no partial file; new
+// files get the default permissions; the image is never an output; and
+// messages carry whole paths.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "builder/d88_builder.h"
+#include "testing/cut_files.h"
+#include "testing/special_files.h"
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
+
+  void writeImage(const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
+  }
+  RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "d88cut");
+    return runProgram(D88CUT_BINARY, args, work);
+  }
+  RunResult runWith(std::vector<std::string> args, const RunSetup& setup) {
+    args.insert(args.begin(), "d88cut");
+    return runProgramWith(D88CUT_BINARY, args, work, {"LANG=C"}, setup);
+  }
+  std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
+  bool isRegularFile(const std::string& name) const {
+    return fs::symlink_status(work + "/" + name).type() == fs::file_type::regular;
+  }
+
+  ScratchDir dir;
+  std::string image = dir.file("image.d88");
+  std::string work = dir.file("work");
+};
+
+TEST_F(SafeOutputTest, WhatStandsUnderAnOutputNameIsReplacedNeverWrittenThrough) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a time limit";
+  writeImage({standardDisk(true)});
+  const std::string target = dir.file("target");
+  struct Case {
+    const char* label;
+    bool (*make)(const std::string& name, const std::string& target);
+  } cases[] = {
+      {"symlink to a file",
+       [](const std::string& n, const std::string& t) {
+         std::error_code e;
+         fs::create_symlink(t, n, e);
+         return !e;
+       }},
+      {"symlink to nowhere",
+       [](const std::string& n, const std::string&) {
+         std::error_code e;
+         fs::create_symlink("gone", n, e);
+         return !e;
+       }},
+      {"symlink to /dev/full",
+       [](const std::string& n, const std::string&) {
+         std::error_code e;
+         fs::create_symlink("/dev/full", n, e);
+         return !e;
+       }},
+      {"hard link",
+       [](const std::string& n, const std::string& t) {
+         std::error_code e;
+         fs::create_hard_link(t, n, e);
+         return !e;
+       }},
+      // Opening a FIFO for writing would wait for a reader for ever.
+      {"FIFO", [](const std::string& n, const std::string&) { return makeFifo(n); }},
+      {"device", [](const std::string& n, const std::string&) { return makeFullDevice(n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeBytes(target, {'k', 'e', 'e', 'p'}));
+    if (!c.make(work + "/PSGDRV", target)) {
+      std::printf("[  SKIPPED ] %s: the system does not let the test make one\n", c.label);
+      continue;
+    }
+    RunSetup setup;
+    setup.timeoutSeconds = 20;
+    const RunResult result = runWith({image}, setup);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(isRegularFile("PSGDRV"));
+    EXPECT_EQ(output("PSGDRV"), fileContents("PSGDRV"));
+    EXPECT_EQ(readFileText(target), "keep");
+    EXPECT_EQ(listDir(work), allNames());
+    ASSERT_TRUE(fs::remove(work + "/PSGDRV"));
+  }
+}
+
+TEST_F(SafeOutputTest, AWriteThatFailsKeepsTheEarlierFileWholeAndLeavesNothingBehind) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a file size limit";
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
+  // Past 2100 bytes a write fails: OPMDRV (2560), PSGDRV (2304), MA001 (2816).
+  RunSetup setup;
+  setup.fileSizeLimit = 2100;
+  const RunResult result = runWith({image}, setup);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, cutOutput());
+  EXPECT_EQ(result.err,
+            "d88cut: cannot write OPMDRV: File too large\n"
+            "d88cut: cannot write PSGDRV: File too large\n"
+            "d88cut: cannot write MA001: File too large\n");
+  EXPECT_EQ(output("OPMDRV"), "old");
+  std::vector<std::string> expected = allNames();
+  for (const char* failed : {"PSGDRV", "MA001"}) {
+    expected.erase(std::find(expected.begin(), expected.end(), failed));
+  }
+  EXPECT_EQ(listDir(work), expected);
+  EXPECT_EQ(output("MA000"), fileContents("MA000"));
+}
+
+TEST_F(SafeOutputTest, ANewFileGetsTheDefaultPermissionsLessTheUmask) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a umask";
+  writeImage({standardDisk(true)});
+  for (const int mask : {022, 027, 0}) {
+    SCOPED_TRACE(mask);
+    RunSetup setup;
+    setup.umask = mask;
+    ASSERT_EQ(runWith({image}, setup).status, 0);
+    const auto mode = static_cast<unsigned>(fs::status(work + "/BIOS").permissions());
+    EXPECT_EQ(mode, 0666u & ~static_cast<unsigned>(mask));
+  }
+}
+
+TEST_F(SafeOutputTest, AStopMidwayLeavesNoPartialOrTemporaryFile) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that is signalled";
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    // Each rename waits, so that a temporary file stands for a while.
+    const std::vector<std::string> env = {"LANG=C", "LD_PRELOAD=" SLOW_RENAME_LIBRARY,
+                                          "D88CUT_TEST_RENAME_DELAY_MS=100",
+                                          "ASAN_OPTIONS=verify_asan_link_order=0"};
+    bool sawTemporary = false;
+    const auto temporaryStands = [&] {
+      for (const std::string& name : listDir(work)) {
+        if (name.rfind(".OPMDRV.tmp-", 0) == 0) sawTemporary = true;
+      }
+      return sawTemporary;
+    };
+    const RunResult result =
+        runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, env, temporaryStands, signal);
+    ASSERT_TRUE(sawTemporary);
+    EXPECT_EQ(result.signal, signal);
+    // BIOS was done, OPMDRV was being renamed: the old one stands whole.
+    EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "OPMDRV"}));
+    EXPECT_EQ(output("BIOS"), fileContents("BIOS"));
+    EXPECT_EQ(output("OPMDRV"), "old");
+    ASSERT_TRUE(fs::remove(work + "/BIOS"));
+  }
+}
+
+TEST_F(SafeOutputTest, TheImageIsNeverAnOutput) {
+  const Bytes bytes = buildImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(image, bytes));
+  enum class Make { kCopy, kHardLink, kSymlink };
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::string imageAt;  // in work; also the output path that is refused
+    Make make;
+  } cases[] = {
+      {"image named like an output", {"PSGDRV"}, "PSGDRV", Make::kCopy},
+      {"with -C", {"-C", "out", "out/MA000"}, "out/MA000", Make::kCopy},
+      {"with --per-disk", {"--per-disk", "disk-00/BIOS"}, "disk-00/BIOS", Make::kCopy},
+      {"a hard link under the name", {"../image.d88"}, "MB014", Make::kHardLink},
+      {"a symlink under the name", {"../image.d88"}, "OPMDRV", Make::kSymlink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path at = work + "/" + c.imageAt;
+    fs::create_directories(at.parent_path());
+    if (c.make == Make::kHardLink) {
+      fs::create_hard_link(image, at);
+    } else if (c.make == Make::kSymlink) {
+      fs::create_symlink(image, at);
+    } else {
+      ASSERT_TRUE(writeBytes(at.string(), bytes));
+    }
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "d88cut: not writing " + c.imageAt + ": it is the image being read\n");
+    EXPECT_EQ(readFileText(at.string()), asText(bytes));
+    EXPECT_EQ(result.out.find(progress(c.imageAt)), std::string::npos);
+    // The other 32 files are still cut.
+    const std::string folder = at.parent_path().string();
+    EXPECT_EQ(listDir(folder), allNames());
+    EXPECT_EQ(readFileText(folder + "/MB013"), fileContents("MB013"));
+    for (const std::string& name : listDir(work)) fs::remove_all(work + "/" + name);
+  }
+}
+
+TEST_F(SafeOutputTest, MessagesCarryTheWholePathHoweverLong) {
+  writeImage({standardDisk(true)});
+  std::string folder = "out";
+  for (int i = 0; i < 12; ++i) folder += "/" + std::string(100, static_cast<char>('a' + i));
+  ASSERT_TRUE(fs::create_directories(work + "/" + folder + "/OPMDRV"));
+  const RunResult result = run({"-C", folder, image});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: cannot write " + folder + "/OPMDRV: Is a directory\n");
+  EXPECT_NE(result.out.find(progress(folder + "/MB014")), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "platform/folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_path.h"
+#else
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
+
+#ifdef _WIN32
+
+int ensureFolder(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr) != 0) return 0;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return static_cast<int>(error);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ERROR_DIRECTORY;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "\\" + name;
+}
+
+#else
+
+int ensureFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+#endif
