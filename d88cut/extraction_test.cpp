@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
 #include "testing/cut_files.h"
@@ -106,14 +104,15 @@ TEST_F(ExtractionTest, AShortRunWritesOnlyWhatWasReadAndWarns) {
 }
 
 TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
-  if (const char* why = whyNoFullDevice()) GTEST_SKIP() << why;
   writeImage({standardDisk(true)});
   ASSERT_TRUE(makeDir(work + "/OPMDRV"));
-  // A link under an output name is replaced, never written through.
-  std::filesystem::create_symlink("/dev/full", work + "/MB014");
+  // A link under an output name is replaced, never written through (where
+  // the platform makes links; elsewhere MB014 is simply written).
+  makeSymlink("/dev/full", work + "/MB014");
   const RunResult result = run();
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "d88cut: cannot write OPMDRV: Is a directory\n");
+  EXPECT_EQ(result.err,
+            "d88cut: cannot write OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
   EXPECT_NE(result.out.find(progress("OPMDRV")), std::string::npos);
   EXPECT_NE(result.out.find(progress("MB014")), std::string::npos);
   EXPECT_EQ(output("MB014"), runContents(69, 6, 256));

@@ -75,11 +75,24 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
                        const std::string& dir, const std::vector<std::string>& env,
                        const std::function<bool()>& ready, int signal);
 
-// Why this platform cannot run the tests that need runOnTerminal, or
-// /dev/full (a device where every write fails); null when it can. Such a
-// test skips with the reason: GTEST_SKIP() << why.
+// Why this platform cannot run the tests that need runOnTerminal; null
+// when it can. Such a test skips with the reason: GTEST_SKIP() << why.
 const char* whyNoTerminal();
-const char* whyNoFullDevice();
+
+// Why a path cannot be used, and the reason the programs then give on this
+// platform: strerror's text on POSIX, the system's message on Windows.
+enum class PathFailure {
+  kMissingParent,  // a folder on the way does not exist
+  kFileAsFolder,   // a file stands where a folder is wanted
+  kPastAFile,      // the path goes on past a file
+  kFolderAsFile,   // a folder stands where a file is written
+};
+std::string failureReason(PathFailure failure);
+
+// A symbolic link at link to target; false where the platform makes none
+// (mingw's std::filesystem has none on Windows, which also wants a
+// privilege for them): the test then leaves that case out.
+bool makeSymlink(const std::string& target, const std::string& link);
 
 // A new folder at path (UTF-8, as every path here); false if not made.
 bool makeDir(const std::string& path);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
@@ -28,8 +29,24 @@ ScratchDir::ScratchDir() {
 
 bool makeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
+std::string failureReason(PathFailure failure) {
+  switch (failure) {
+    case PathFailure::kMissingParent:
+      return std::strerror(ENOENT);
+    case PathFailure::kFileAsFolder:
+    case PathFailure::kPastAFile:
+      return std::strerror(ENOTDIR);
+    case PathFailure::kFolderAsFile:
+      return std::strerror(EISDIR);
+  }
+  return "";
+}
+
+bool makeSymlink(const std::string& target, const std::string& link) {
+  return symlink(target.c_str(), link.c_str()) == 0;
+}
+
 const char* whyNoTerminal() { return nullptr; }
-const char* whyNoFullDevice() { return nullptr; }
 
 namespace {
 

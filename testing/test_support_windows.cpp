@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/system_error.h"
+
 namespace {
 
 std::wstring wide(const std::string& text) {
@@ -111,8 +113,22 @@ ScratchDir::ScratchDir() {
 
 bool makeDir(const std::string& path) { return CreateDirectoryW(wide(path).c_str(), nullptr) != 0; }
 
+std::string failureReason(PathFailure failure) {
+  switch (failure) {
+    case PathFailure::kMissingParent:
+    case PathFailure::kPastAFile:
+      return systemErrorText(ERROR_PATH_NOT_FOUND);
+    case PathFailure::kFileAsFolder:
+      return systemErrorText(ERROR_DIRECTORY);
+    case PathFailure::kFolderAsFile:
+      return systemErrorText(ERROR_ACCESS_DENIED);
+  }
+  return "";
+}
+
+bool makeSymlink(const std::string&, const std::string&) { return false; }
+
 const char* whyNoTerminal() { return "Windows has no pseudo-terminal to run a program on"; }
-const char* whyNoFullDevice() { return "Windows has no /dev/full"; }
 
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env) {
