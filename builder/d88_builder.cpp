@@ -26,6 +26,7 @@ Bytes buildDisk(const DiskSpec& disk) {
     out[i] = static_cast<std::uint8_t>(disk.name[i]);
   }
   out[kMediaTypeOffset] = disk.mediaType;
+  out[kWriteProtectOffset] = disk.writeProtect;
   for (int t = 0; t < kTrackCount; ++t) {
     const std::vector<SectorRecord>& records = disk.tracks[t];
     std::uint32_t offset = records.empty() ? 0 : static_cast<std::uint32_t>(out.size());
@@ -36,6 +37,9 @@ Bytes buildDisk(const DiskSpec& disk) {
       out[at + 1] = record.h;
       out[at + 2] = record.r;
       out[at + 3] = record.n;
+      out[at + kDensityOffset] = record.density;
+      out[at + kDeletedMarkOffset] = record.deletedMark;
+      out[at + kStatusOffset] = record.status;
       putLe16(out, at + kSectorCountOffset,
               record.sectorCount.value_or(static_cast<std::uint16_t>(records.size())));
       putLe16(out, at + kDataLengthOffset,

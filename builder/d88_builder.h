@@ -14,6 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct SectorRecord {
   std::uint8_t c = 0, h = 0, r = 0, n = 1;
+  std::uint8_t density = kDoubleDensity, deletedMark = 0, status = kStatusNormal;
   Bytes data;
   std::optional<std::uint16_t> sectorCount;  // default: records on the track
   std::optional<std::uint16_t> dataLength;   // default: data.size()
@@ -22,6 +23,7 @@ struct SectorRecord {
 struct DiskSpec {
   std::string name;  // raw bytes; only the first 16 are stored
   std::uint8_t mediaType = 0;
+  std::uint8_t writeProtect = 0;
   std::vector<SectorRecord> tracks[kTrackCount];          // no records: track absent
   std::optional<std::uint32_t> diskSize;                  // default: the bytes built
   std::optional<std::uint32_t> trackOffset[kTrackCount];  // default: where built

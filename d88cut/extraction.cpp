@@ -42,6 +42,24 @@ void extract(const char* name, const ExtractEntry& e) {
   extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kExtractN, e.skip, e.length);
 }
 
+// One line for a file read from a sector flagged when the disk was imaged
+// (its C and H are the track's: a run asks for those); the bytes are
+// written as read.
+void warnIfFlagged(const char* name) {
+  const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
+  if (!flagged.found) return;
+  const SectorHeader& h = flagged.header;
+  std::fflush(stdout);
+  std::fprintf(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
+  if (h.status != kStatusNormal) {
+    std::fprintf(stderr, ", status 0x%02X", h.status);
+    const char* status = sectorStatusName(h.status);
+    if (status != nullptr) std::fprintf(stderr, " (%s)", status);
+  }
+  if (h.isDeleted()) std::fputs(", deleted-data mark", stderr);
+  std::fputc('\n', stderr);
+}
+
 void extractTable(const ExtractEntry* table, const char* format) {
   for (int j = 0; table[j].track != 0; ++j) {
     char name[16];
@@ -80,6 +98,7 @@ bool extractFile(const char* name, int track, int c, int h, int r, int n, int sk
     std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
                  path.c_str(), got, wanted);
   }
+  warnIfFlagged(path.c_str());
   return gOutputFiles.write(path, transferBuffer + skip, count);
 }
 

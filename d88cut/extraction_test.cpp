@@ -103,6 +103,29 @@ TEST_F(ExtractionTest, AShortRunWritesOnlyWhatWasReadAndWarns) {
   EXPECT_EQ(listDir(work), allNames());
 }
 
+TEST_F(ExtractionTest, AFileReadFromAFlaggedSectorIsCutAsReadWithAWarning) {
+  DiskSpec disk = standardDisk(true);
+  disk.tracks[70][14].status = kStatusDataCrcError;   // R 15, in MA003 (R 13-17)
+  disk.tracks[70][16].status = kStatusNoDataMark;     // R 17: only the first is named
+  disk.tracks[70][14].data[7] = 0x3C;                 // the bytes as imaged
+  disk.tracks[67][0].deletedMark = kDeletedDataMark;  // R 1, in MB001 (track 66 R 15 on)
+  disk.tracks[67][0].status = kStatusDeletedData;
+  disk.tracks[74][0].status = 0x05;  // MA012: a status without a name
+  writeImage({disk});
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "d88cut: warning: MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n"
+            "d88cut: warning: MA012: read from C 37 H 0 R 1, status 0x05\n"
+            "d88cut: warning: MB001: read from C 33 H 1 R 1, status 0x10 (deleted data), "
+            "deleted-data mark\n");
+  std::string ma003 = runContents(70, 13, 1280);
+  ma003[2 * 256 + 7] = 0x3C;
+  EXPECT_EQ(output("MA003"), ma003);
+  EXPECT_EQ(output("MB001"), runContents(66, 15, 1536));
+  EXPECT_EQ(listDir(work), allNames());
+}
+
 TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
   writeImage({standardDisk(true)});
   ASSERT_TRUE(makeDir(work + "/OPMDRV"));

@@ -8,8 +8,10 @@
 #include "common/version.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
+#include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -27,10 +29,10 @@ void printHelp() {
   std::fputs(
       "\n"
       "Shows what is on a D88 image: for every disk its offset, name, media type,\n"
-      "size, tracks and sectors, whether d88cut extracts from it by its label and\n"
-      "why not, and the irregularities of its records.\n"
+      "write protection, size, tracks and sectors, whether d88cut extracts from it\n"
+      "by its label and why not, and the irregularities and flags of its records.\n"
       "\n"
-      "  --sectors   also list the sector IDs of every present track\n"
+      "  --sectors   also list every present track: density, sector IDs, marks\n"
       "  --json      print one JSON document instead of text\n"
       "  -h, --help  show this help        --version  show the version\n"
       "\n"
@@ -83,10 +85,6 @@ long long fileSize(const char* path) {
   return size;
 }
 
-const std::uint8_t* asBytes(const char* text) {
-  return reinterpret_cast<const std::uint8_t*>(text);
-}
-
 void printMedia(int type) {
   const char* name = mediaName(type);
   if (name != nullptr) {
@@ -96,14 +94,29 @@ void printMedia(int type) {
   }
 }
 
-void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
-  char text[512];
-  escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
-  std::printf("disk %d at offset %lld: \"%s\", ", report.index,
-              static_cast<long long>(report.offset), text);
+// On a terminal that takes UTF-8 the decoded name; elsewhere the bytes as
+// ASCII escapes, so that scripts see stable text.
+void printTextName(const DiskReport& report, bool utf8Terminal) {
+  const DecodedName name = decodeDiskName(report);
+  char text[4 * sizeof name.text];
+  if (name.decoded && utf8Terminal) {
+    escapeUtf8Text(text, sizeof text, name.text);
+  } else {
+    escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
+  }
+  std::printf("\"%s\"%s", text, name.decoded ? "" : " (not Shift_JIS)");
+}
+
+void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   const Options& options, bool utf8Terminal) {
+  std::printf("disk %d at offset %lld: ", report.index, static_cast<long long>(report.offset));
+  printTextName(report, utf8Terminal);
+  std::fputs(", ", stdout);
   printMedia(report.mediaType);
+  if (report.writeProtect == kWriteProtected) std::fputs(", write-protected", stdout);
   std::printf(", size %u, %d of %d tracks, %lld sector%s, ", report.diskSize, report.presentTracks,
-              kTrackCount, report.sectors, report.sectors == 1 ? "" : "s");
+              report.trackEntries, report.sectors, report.sectors == 1 ? "" : "s");
+  char text[512];
   if (report.verdict == LabelVerdict::kLabelled) {
     std::puts("label: yes");
   } else {
@@ -112,90 +125,34 @@ void printTextDisk(D88Image& image, const DiskReport& report, bool sectors) {
   }
   for (int k = 0; k < kNoteKindCount; ++k) {
     if (report.notes[k].count == 0) continue;
-    formatNote(text, sizeof text, static_cast<NoteKind>(k), report.notes[k]);
+    formatNote(text, sizeof text, report, static_cast<NoteKind>(k));
     std::printf("  note: %s\n", text);
   }
-  if (!sectors) return;
+  if (!options.sectors) return;
   for (int t = 0; t < kTrackCount; ++t) {
-    if (!isTrackPresent(image, t)) continue;
+    if (!isTrackPresent(image, report, t)) continue;
+    const TrackWalk& walk = walks.walk(image, report.index, t, size);
+    std::printf("  track %d (C %d H %d", t, t >> 1, t & 1);
+    if (walk.count > 0) {
+      std::fputs(", ", stdout);
+      printDensity(stdout, walk.density);
+    }
+    std::fputs("): ", stdout);
+    if (!walk.listedAt(report.index, t)) {
+      std::printf("same records as disk %d track %d\n", walk.firstDisk, walk.firstTrack);
+      continue;
+    }
     const SectorListing* records = nullptr;
-    const int count = listTrack(image, t, &records);
-    std::printf("  track %d (C %d H %d): ", t, t >> 1, t & 1);
-    printTrackIds(stdout, t, records, count);
+    const int count = walks.recordsOf(image, t, walk, &records);
+    printTrackIds(stdout, t, walk.density, records, count);
     std::putchar('\n');
   }
 }
 
-void printJsonDisk(D88Image& image, const DiskReport& report, bool sectors) {
-  std::printf("{\"index\": %d, \"offset\": %lld, \"name\": ", report.index,
-              static_cast<long long>(report.offset));
-  printJsonString(stdout, report.name);
-  std::printf(", \"media_type\": %d, \"media_name\": ", report.mediaType);
-  const char* media = mediaName(report.mediaType);
-  if (media != nullptr) {
-    printJsonString(stdout, media);
-  } else {
-    std::fputs("null", stdout);
-  }
-  std::printf(", \"disk_size\": %u, \"tracks_present\": %d, \"sectors\": %lld, ", report.diskSize,
-              report.presentTracks, report.sectors);
-  std::printf("\"labelled\": %s, \"verdict\": ",
-              report.verdict == LabelVerdict::kLabelled ? "true" : "false");
-  printJsonString(stdout, verdictName(report.verdict));
-  std::fputs(", \"reason\": ", stdout);
-  char text[512];
-  formatReason(text, sizeof text, report);
-  if (report.verdict == LabelVerdict::kLabelled) {
-    std::fputs("null", stdout);
-  } else {
-    printJsonString(stdout, text);
-  }
-  if (report.verdict == LabelVerdict::kOtherBytes) {
-    std::fputs(", \"label_bytes\": ", stdout);
-    printJsonString(stdout, report.labelBytes, kLabelSize);
-  }
-  std::fputs(", \"notes\": [", stdout);
-  bool first = true;
-  for (int k = 0; k < kNoteKindCount; ++k) {
-    const Note& note = report.notes[k];
-    if (note.count == 0) continue;
-    std::fputs(first ? "" : ", ", stdout);
-    first = false;
-    std::fputs("{\"kind\": ", stdout);
-    printJsonString(stdout, noteKindName(static_cast<NoteKind>(k)));
-    std::printf(
-        ", \"count\": %d, \"track\": %d, \"record\": %d, \"offset\": %lld, \"text\": ", note.count,
-        note.first.track, note.first.record, static_cast<long long>(note.first.offset));
-    formatNote(text, sizeof text, static_cast<NoteKind>(k), note);
-    printJsonString(stdout, text);
-    std::fputs("}", stdout);
-  }
-  std::fputs("]", stdout);
-  if (sectors) {
-    std::fputs(", \"tracks\": [", stdout);
-    bool firstTrack = true;
-    for (int t = 0; t < kTrackCount; ++t) {
-      if (!isTrackPresent(image, t)) continue;
-      const std::uint32_t offset = image.currentTrackOffset(t);
-      const SectorListing* records = nullptr;
-      const int count = listTrack(image, t, &records);
-      std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, \"records\": [",
-                  firstTrack ? "" : ",", t, t >> 1, t & 1,
-                  static_cast<long long>(report.offset) + offset);
-      firstTrack = false;
-      for (int i = 0; i < count; ++i) {
-        const SectorHeader& h = records[i].header;
-        std::printf(
-            "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d, \"sector_count\": %d, "
-            "\"data_length\": %d, \"offset\": %lld}",
-            i > 0 ? ", " : "", h.c, h.h, h.r, h.n, h.sectorCount, h.dataLength,
-            static_cast<long long>(records[i].position));
-      }
-      std::fputs("]}", stdout);
-    }
-    std::fputs("]", stdout);
-  }
-  std::fputs("}", stdout);
+void printPathMessage(const char* before, const char* path, const char* after) {
+  std::fputs(before, stderr);
+  printPath(stderr, path);
+  std::fputs(after, stderr);
 }
 
 }  // namespace
@@ -205,36 +162,38 @@ int runD88Info(int argc, char** argv) {
   const int parsed = parseArguments(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
-  char path[1024];
-  escapePath(path, sizeof path, options.path);
   if (!gDiskImage.open(options.path)) {
-    std::fprintf(stderr, "d88info: cannot open %s: %s\n", path, std::strerror(errno));
+    const char* reason = std::strerror(errno);
+    printPathMessage("d88info: cannot open ", options.path, ": ");
+    std::fprintf(stderr, "%s\n", reason);
     return 1;
   }
   const long long size = fileSize(options.path);
   const int count = gDiskImage.diskCount();
   if (count == 0 || size < 0) {
-    std::fprintf(stderr, "d88info: %s: no disk found\n", path);
+    printPathMessage("d88info: ", options.path, ": no disk found\n");
     return 1;
   }
 
   if (options.json) {
-    std::fputs("{\"file\": ", stdout);
-    printJsonString(stdout, asBytes(options.path), std::strlen(options.path));
-    std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
+    printJsonHead(options.path, size, count);
   } else {
-    std::printf("%s: %lld bytes, %d disk%s\n", path, size, count, count == 1 ? "" : "s");
+    printPath(stdout, options.path);
+    std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
+  const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
+  // What the tracks of earlier disks found, for the later ones to reuse.
+  TrackWalks walks;
   long long end = 0;
   for (int i = 0; i < count; ++i) {
     static DiskReport report;
-    describeDisk(gDiskImage, i, size, report);
+    describeDisk(gDiskImage, walks, i, size, report);
     end = report.offset + report.diskSize;
     if (options.json) {
       std::fputs(i > 0 ? ",\n  " : "\n  ", stdout);
-      printJsonDisk(gDiskImage, report, options.sectors);
+      printJsonDisk(gDiskImage, walks, report, size, options.sectors);
     } else {
-      printTextDisk(gDiskImage, report, options.sectors);
+      printTextDisk(gDiskImage, walks, report, size, options, utf8Terminal);
     }
   }
   const long long trailing = size > end ? size - end : 0;

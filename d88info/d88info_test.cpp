@@ -132,6 +132,52 @@ TEST_F(D88InfoTest, NotesEachKindOfIrregularityOnce) {
        "  note: 1 record runs past the end of the disk, first at track 3, record 6 (C 1 H 1 R 6 N "
        "1), offset 3680\n"
        "172 bytes past the end of the last disk\n"},
+      {"a deleted-data mark", [](DiskSpec& d) { d.tracks[3][1].deletedMark = kDeletedDataMark; },
+       "  note: 1 record carries the deleted-data mark, first at track 3, record 2 (C 1 H 1 R 2 N "
+       "1), offset 2592\n"},
+      {"status 0x10", [](DiskSpec& d) { d.tracks[2][0].status = kStatusDeletedData; },
+       "  note: 1 record has status 0x10 (deleted data), first at track 2, record 1 (C 1 H 0 R 1 N "
+       "1), offset 688\n"},
+      {"status 0xA0",
+       [](DiskSpec& d) {
+         d.tracks[2][1].status = kStatusIdCrcError;
+         d.tracks[3][4].status = kStatusIdCrcError;
+       },
+       "  note: 2 records have status 0xA0 (ID CRC error), first at track 2, record 2 (C 1 H 0 R 2 "
+       "N 1), offset 960\n"},
+      {"status 0xB0", [](DiskSpec& d) { d.tracks[3][0].status = kStatusDataCrcError; },
+       "  note: 1 record has status 0xB0 (data CRC error), first at track 3, record 1 (C 1 H 1 R 1 "
+       "N 1), offset 2320\n"},
+      {"status 0xE0", [](DiskSpec& d) { d.tracks[2][5].status = kStatusNoAddressMark; },
+       "  note: 1 record has status 0xE0 (no address mark), first at track 2, record 6 (C 1 H 0 R "
+       "6 "
+       "N 1), offset 2048\n"},
+      {"status 0xF0", [](DiskSpec& d) { d.tracks[3][5].status = kStatusNoDataMark; },
+       "  note: 1 record has status 0xF0 (no data mark), first at track 3, record 6 (C 1 H 1 R 6 N "
+       "1), offset 3680\n"},
+      {"a status without a name", [](DiskSpec& d) { d.tracks[2][2].status = 0x01; },
+       "  note: 1 record has a non-zero status without a name, first at track 2, record 3 (C 1 H 0 "
+       "R 3 N 1), offset 1232: 0x01\n"},
+      {"FM on an MFM disk",
+       [](DiskSpec& d) {
+         d.tracks[3][2].density = kSingleDensity;
+         d.tracks[3][3].density = kSingleDensity;
+       },
+       "  note: 2 records are FM (single density) on a disk that is otherwise MFM, first at track "
+       "3, "
+       "record 3 (C 1 H 1 R 3 N 1), offset 2864\n"},
+      {"MFM on an FM disk",
+       [](DiskSpec& d) {
+         for (int t : {2, 3}) {
+           for (SectorRecord& r : d.tracks[t]) r.density = kSingleDensity;
+         }
+         d.tracks[2][4].density = kDoubleDensity;
+       },
+       "  note: 1 record is MFM (double density) on a disk that is otherwise FM, first at track 2, "
+       "record 5 (C 1 H 0 R 5 N 1), offset 1776\n"},
+      {"a density byte of neither", [](DiskSpec& d) { d.tracks[2][3].density = 0x01; },
+       "  note: 1 record has a density byte other than 0x00 (MFM) and 0x40 (FM), first at track 2, "
+       "record 4 (C 1 H 0 R 4 N 1), offset 1504: 0x01\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -177,7 +223,7 @@ TEST_F(D88InfoTest, NamesAreShownEscaped) {
     std::string shown;
   } cases[] = {
       {"0123456789ABCDEFGHIJ", "\"0123456789ABCDEF\""},  // no NUL in 16 bytes
-      {std::string("A\x01\xE5\"\\z\0hidden", 12), "\"A\\x01\\xE5\\\"\\\\z\""},
+      {std::string("A\x01\xE5\"\\z\0hidden", 12), "\"A\\x01\\xE5\\\"\\\\z\" (not Shift_JIS)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -248,8 +294,8 @@ TEST_F(D88InfoTest, SectorsAreFoldedWhereRegular) {
   disk.tracks[2][0].sectorCount = 0;
   const std::string report = reportOf(disk, "--sectors");
   EXPECT_EQ(report.substr(report.find("\n  track")),
-            "\n  track 0 (C 0 H 0): R 1-18 N 1\n"
-            "  track 1 (C 0 H 1): R 3 N 1, R 2 N 2 (256 bytes), C 5 H 1 R 1 N 1\n"
+            "\n  track 0 (C 0 H 0, MFM): R 1-18 N 1\n"
+            "  track 1 (C 0 H 1, MFM): R 3 N 1, R 2 N 2 (256 bytes), C 5 H 1 R 1 N 1\n"
             "  track 2 (C 1 H 0): no records\n");
 }
 
@@ -322,6 +368,296 @@ TEST_F(D88InfoTest, JsonCarriesTheSameFacts) {
   EXPECT_EQ(d1["labelled"], true);
   EXPECT_TRUE(d1["reason"].is_null());
   EXPECT_EQ(d1["tracks"][0]["records"][0]["sector_count"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D88InfoTest, FlagsReachTheDiskLineTheSectorListAndJson) {
+  DiskSpec disk = idSectorDisk(false);
+  disk.writeProtect = kWriteProtected;
+  disk.tracks[0] = standardTrack(0, 4);
+  disk.tracks[0][1].status = kStatusDataCrcError;
+  disk.tracks[0][2].deletedMark = kDeletedDataMark;
+  disk.tracks[0][2].status = kStatusDeletedData;
+  disk.tracks[1] = standardTrack(1, 3);
+  disk.tracks[1][0].density = kSingleDensity;
+  disk.tracks[2] = standardTrack(2, 4);
+  disk.tracks[2][1].r = 9;  // not regular: listed, the marks on each record
+  for (SectorRecord& r : disk.tracks[2]) r.density = kSingleDensity;
+  disk.tracks[2][2].status = 0x05;
+  disk.tracks[2][3].density = kDoubleDensity;
+  const std::string report = reportOf(disk, "--sectors");
+  EXPECT_EQ(report.substr(0, report.find(", size")),
+            "disk 0 at offset 0: \"\", media 0x00 (2D), write-protected");
+  EXPECT_EQ(report.substr(report.find("\n  track")),
+            "\n  track 0 (C 0 H 0, MFM): R 1-4 N 1 with R 2 [status 0xB0 (data CRC error)], R 3 "
+            "[deleted-data mark, status 0x10 (deleted data)]\n"
+            "  track 1 (C 0 H 1, MFM): R 1-3 N 1 with R 1 [FM]\n"
+            "  track 2 (C 1 H 0, FM): R 1 N 1, R 9 N 1, R 3 N 1 [status 0x05], R 4 N 1 [MFM]\n");
+
+  const RunResult result = run({"--json", "--sectors", image});
+  ASSERT_EQ(result.status, 0);
+  const nlohmann::json doc = nlohmann::json::parse(result.out);
+  const nlohmann::json& d0 = doc["disks"][0];
+  EXPECT_EQ(d0["write_protect"], kWriteProtected);
+  EXPECT_EQ(d0["write_protected"], true);
+  std::vector<std::string> kinds;
+  for (const nlohmann::json& note : d0["notes"]) kinds.push_back(note["kind"]);
+  EXPECT_EQ(kinds,
+            (std::vector<std::string>{"deleted-mark", "status-deleted-data",
+                                      "status-data-crc-error", "status-other", "fm-on-mfm-disk"}));
+  const nlohmann::json& r3 = d0["tracks"][0]["records"][2];
+  EXPECT_EQ(r3["deleted_mark"], kDeletedDataMark);
+  EXPECT_EQ(r3["status"], kStatusDeletedData);
+  EXPECT_EQ(d0["tracks"][2]["density"], kSingleDensity);
+  EXPECT_EQ(d0["tracks"][2]["records"][3]["density"], kDoubleDensity);
+}
+
+TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
+  struct Case {
+    const char* label;
+    std::string raw;
+    std::string piped;     // on a pipe, and on a terminal that does not take UTF-8
+    std::string terminal;  // on a UTF-8 terminal
+    std::string json;
+    std::string encoding;
+  } cases[] = {
+      {"kanji and half-width katakana", "\x93\xFA\x96\x7B\xB1\x01",
+       "\"\\x93\\xFA\\x96{\\xB1\\x01\"", "\"\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBD\xB1\\x01\"",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBD\xB1\x01", "shift_jis"},
+      {"a lead byte before a quote", "A\x81\"", "\"A\\x81\\\"\" (not Shift_JIS)",
+       "\"A\\x81\\\"\" (not Shift_JIS)", "A\xC2\x81\"", "bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskSpec disk = idSectorDisk(true);
+    disk.name = c.raw;
+    writeImage({disk});
+    const std::string shown = "disk 0 at offset 0: ";
+    const RunResult piped = run({image});
+    EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
+              shown + c.piped + ", ");
+    for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
+      SCOPED_TRACE(lang);
+      const RunResult terminal =
+          runOnTerminal(D88INFO_BINARY, {"d88info", image}, dir.path(), {lang});
+      const std::string& name = lang[5] == 'j' ? c.terminal : c.piped;
+      EXPECT_EQ(terminal.out.substr(terminal.out.find(shown), shown.size() + name.size() + 2),
+                shown + name + ", ");
+    }
+    const nlohmann::json doc = nlohmann::json::parse(run({"--json", image}).out);
+    EXPECT_EQ(doc["disks"][0]["name"], c.json);
+    EXPECT_EQ(doc["disks"][0]["name_encoding"], c.encoding);
+    std::string hex;
+    for (char ch : c.raw) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(ch));
+      hex += two;
+    }
+    EXPECT_EQ(doc["disks"][0]["name_bytes"], hex);
+  }
+}
+
+TEST_F(D88InfoTest, AHeaderOf672BytesHoldsATableOf160Tracks) {
+  // As built the header is 688 bytes; the 16 bytes at 672-687 are dropped,
+  // so that the first record of track 0 stands where entries 160-163 were.
+  DiskSpec disk;
+  disk.tracks[0] = standardTrack(0, 2);
+  disk.tracks[1] = standardTrack(1, 2);
+  Bytes bytes = buildDisk(disk);
+  bytes.erase(bytes.begin() + 672, bytes.begin() + kDiskHeaderSize);
+  for (int t : {0, 1}) {
+    const std::size_t at = kTrackTableOffset + 4 * t;
+    bytes[at] = static_cast<std::uint8_t>(bytes[at] - 16);
+  }
+  bytes[kDiskSizeOffset] = static_cast<std::uint8_t>(bytes[kDiskSizeOffset] - 16);
+  // Entry 161 reads as 2: the sector count, then density and mark 0.
+  ASSERT_TRUE(writeBytes(image, bytes));
+  const RunResult result = run({"--sectors", image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.substr(result.out.find('\n') + 1),
+            "disk 0 at offset 0: \"\", media 0x00 (2D), size 1760, 2 of 160 tracks, 4 sectors, "
+            "label: no, bytes 240-251 are \"" +
+                std::string(kUnlabelledBytes) +
+                "\"\n"
+                "  note: the header is 672 bytes long (the smallest track offset), so its track "
+                "table holds 160 entries; the bytes read as entries 160-163 belong to track 0 and "
+                "are not counted\n"
+                "  track 0 (C 0 H 0, MFM): R 1-2 N 1\n"
+                "  track 1 (C 0 H 1, MFM): R 1-2 N 1\n");
+  const nlohmann::json doc = nlohmann::json::parse(run({"--json", image}).out);
+  EXPECT_EQ(doc["disks"][0]["header_size"], 672);
+  EXPECT_EQ(doc["disks"][0]["track_entries"], 160);
+  EXPECT_EQ(doc["disks"][0]["notes"][0]["kind"], "short-header");
+  EXPECT_EQ(doc["disks"][0]["notes"][0]["offset"], 672);
+}
+
+TEST_F(D88InfoTest, ADiskSizeOfZeroIsNamedAsTheCause) {
+  DiskSpec disk = idSectorDisk(true);
+  disk.diskSize = 0;
+  writeImage({disk});
+  const RunResult result = run({image});
+  EXPECT_EQ(result.status, 0);
+  const std::string disk63 = result.out.substr(result.out.find("disk 63 "));
+  EXPECT_EQ(disk63,
+            "disk 63 at offset 0: \"\", media 0x00 (2D), size 0, 0 of 164 tracks, 0 sectors, "
+            "label: no, no track 0\n"
+            "  note: the header's disk size is 0, so the next disk starts at the same place\n"
+            "  note: 1 track offset lies beyond the disk size (the track is read as absent), "
+            "first at track 0, offset 688\n"
+            "960 bytes past the end of the last disk (at most 64 disks are read)\n");
+  const nlohmann::json doc = nlohmann::json::parse(run({"--json", image}).out);
+  const nlohmann::json& note = doc["disks"][5]["notes"][0];
+  EXPECT_EQ(note["kind"], "disk-size-zero");
+  EXPECT_TRUE(note["track"].is_null());
+}
+
+// Disk 0's header, then records of 688 bytes that each hold the header of
+// the next disk, then 40 records of no data: every track of disk k points
+// at record k, and the run goes on to the end of the file.
+Bytes sharedRunImage() {
+  Bytes out;
+  auto put16 = [&out](std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto header = [&out]() {
+    const std::size_t at = out.size();
+    out.resize(at + kDiskHeaderSize, 0);
+    out[at + kDiskSizeOffset] = 0xC0;  // 704: the next disk is the next record's data
+    out[at + kDiskSizeOffset + 1] = 0x02;
+    for (int t = 0; t < kTrackCount; ++t) {
+      out[at + kTrackTableOffset + 4 * t] = 0xB0;  // 688: the next record
+      out[at + kTrackTableOffset + 4 * t + 1] = 0x02;
+    }
+  };
+  auto record = [&](std::uint16_t length) {
+    for (std::uint8_t b : {0, 0, 200, 1}) out.push_back(b);
+    put16(0xFFFF);
+    out.resize(out.size() + 8, 0);
+    put16(length);
+  };
+  header();
+  for (int k = 0; k < 2; ++k) {
+    record(kDiskHeaderSize);
+    header();
+  }
+  for (int i = 0; i < 40; ++i) record(0);
+  return out;
+}
+
+TEST_F(D88InfoTest, TracksThatShareTheirRecordsAreWalkedOnceAndListedOnce) {
+  ASSERT_TRUE(writeBytes(image, sharedRunImage()));
+  const RunResult result = run({image});
+  EXPECT_EQ(result.status, 0);
+  // The report as it stood when every track was walked on its own.
+  const std::string line = ", size 704, 164 of 164 tracks, ";
+  const std::string verdict = ", label: no, no sector C 0 H 0 R 1 N 1 on track 0 (no R 1)\n";
+  const std::string first = " (C 0 H 0 R 200 N 1), offset ";
+  EXPECT_EQ(
+      result.out,
+      image + ": 2736 bytes, 3 disks\n" + "disk 0 at offset 0: \"\", media 0x00 (2D)" + line +
+          "6888 sectors" + verdict +
+          "  note: 6888 records run past the end of the disk, first at track 0, record 1" + first +
+          "688\n"
+          "  note: 164 records run past the end of the file, first at track 0, record 43, offset "
+          "2736\n"
+          "  note: 6888 records have a data length other than 128 << N, first at track 0, record "
+          "1" +
+          first +
+          "688: 688 bytes\n"
+          "  note: 6724 records repeat an ID seen earlier on their track (the first is read), "
+          "first at track 0, record 2" +
+          first +
+          "1392\n"
+          "  note: 6846 records have a C or H other than their track's, first at track 1, record "
+          "1" +
+          first + "688\n" + "disk 1 at offset 704: \"\", media 0x00 (2D)" + line + "6724 sectors" +
+          verdict +
+          "  note: 6724 records run past the end of the disk, first at track 0, record 1" + first +
+          "1392\n"
+          "  note: 164 records run past the end of the file, first at track 0, record 42, offset "
+          "2736\n"
+          "  note: 6724 records have a data length other than 128 << N, first at track 0, record "
+          "1" +
+          first +
+          "1392: 688 bytes\n"
+          "  note: 6560 records repeat an ID seen earlier on their track (the first is read), "
+          "first at track 0, record 2" +
+          first +
+          "2096\n"
+          "  note: 6683 records have a C or H other than their track's, first at track 1, record "
+          "1" +
+          first + "1392\n" + "disk 2 at offset 1408: \"\", media 0x00 (2D)" + line +
+          "6560 sectors" + verdict +
+          "  note: 6396 records run past the end of the disk, first at track 0, record 2" + first +
+          "2112\n"
+          "  note: 164 records run past the end of the file, first at track 0, record 41, offset "
+          "2736\n"
+          "  note: 6560 records have a data length other than 128 << N, first at track 0, record "
+          "1" +
+          first +
+          "2096: 0 bytes\n"
+          "  note: 6396 records repeat an ID seen earlier on their track (the first is read), "
+          "first at track 0, record 2" +
+          first +
+          "2112\n"
+          "  note: 6520 records have a C or H other than their track's, first at track 1, record "
+          "1" +
+          first + "2096\n" + "624 bytes past the end of the last disk\n");
+
+  // Listed: each run of equal records once, each shared start once.
+  const RunResult sectors = run({"--sectors", image});
+  EXPECT_NE(sectors.out.find("\n  track 0 (C 0 H 0, MFM): R 200 N 1 (688 bytes) x 2, R 200 N 1 (0 "
+                             "bytes) x 40\n  track 1 (C 0 H 1, MFM): same records as disk 0 "
+                             "track 0\n"),
+            std::string::npos);
+  EXPECT_NE(sectors.out.find("\n  track 163 (C 81 H 1, MFM): same records as disk 2 track 0\n"),
+            std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(run({"--json", "--sectors", image}).out);
+  const nlohmann::json& shared = doc["disks"][1]["tracks"][5];
+  EXPECT_EQ(shared["same_as"], (nlohmann::json{{"disk", 1}, {"track", 0}}));
+  EXPECT_EQ(shared["record_count"], 41);
+  const nlohmann::json& run = doc["disks"][1]["tracks"][0]["records"];
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_EQ(run[0]["repeat"], 1);
+  EXPECT_EQ(run[1]["repeat"], 40);
+  EXPECT_EQ(run[1]["offset"], 2096);  // the k-th of the run at 2096 + 16 k
+}
+
+TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
+  struct Case {
+    std::string name;
+    std::string json;
+    std::string encoding;
+  } cases[] = {
+      {"\xE6\x97\xA5\xE6\x9C\xAC.d88", "\xE6\x97\xA5\xE6\x9C\xAC.d88", "utf-8"},
+      {"\xFF.d88", "\xC3\xBF.d88", "bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string path = dir.file(c.name);
+    ASSERT_TRUE(writeBytes(path, buildImage({idSectorDisk(true)})));
+    const nlohmann::json doc = nlohmann::json::parse(run({"--json", path}).out);
+    EXPECT_EQ(doc["file"], dir.path() + "/" + c.json);
+    EXPECT_EQ(doc["file_encoding"], c.encoding);
+  }
+  // A path longer than any fixed buffer, in every message.
+  std::string deep = dir.path();
+  for (int i = 0; i < 6; ++i) {
+    deep += "/" + std::string(200, static_cast<char>('a' + i));
+    ASSERT_TRUE(makeDir(deep));
+  }
+  const std::string empty = deep + "/empty.d88";
+  ASSERT_TRUE(writeBytes(empty, {}));
+  EXPECT_EQ(run({empty}).err, "d88info: " + empty + ": no disk found\n");
+  EXPECT_EQ(run({deep + "/missing"}).err,
+            "d88info: cannot open " + deep + "/missing: No such file or directory\n");
+  const std::string whole = deep + "/whole.d88";
+  ASSERT_TRUE(writeBytes(whole, buildImage({idSectorDisk(true)})));
+  EXPECT_EQ(run({whole}).out.rfind(whole + ": 960 bytes, 1 disk\n", 0), 0u);
 }
 
 }  // namespace

@@ -5,54 +5,44 @@
 
 namespace {
 
-// A track holds at most 65535 records: the walk ends at the sector count.
-constexpr int kMaxTrackRecords = 65535;
-SectorListing gTrackRecords[kMaxTrackRecords];
-std::uint64_t gSortKeys[kMaxTrackRecords];
-
-void addNote(DiskReport& report, NoteKind kind, const Place& place) {
+void addNote(DiskReport& report, NoteKind kind, const Place& place, int count = 1) {
   Note& note = report.notes[kind];
-  if (note.count++ == 0) note.first = place;
+  if (note.count == 0) note.first = place;
+  note.count += count;
 }
 
-Place recordPlace(int track, int index, const SectorListing& record) {
+Place recordPlace(int track, const Tally& tally) {
   Place place;
   place.track = track;
-  place.record = index + 1;
-  place.offset = record.position;
+  place.record = tally.first + 1;
+  place.offset = tally.record.position;
   place.hasHeader = true;
-  place.header = record.header;
+  place.header = tally.record.header;
   return place;
 }
 
-std::uint32_t idKey(const SectorHeader& h) {
-  return static_cast<std::uint32_t>(h.c) << 24 | static_cast<std::uint32_t>(h.h) << 16 |
-         static_cast<std::uint32_t>(h.r) << 8 | h.n;
+void addTally(DiskReport& report, NoteKind kind, int track, const Tally& tally) {
+  if (tally.count > 0) addNote(report, kind, recordPlace(track, tally), tally.count);
 }
 
-// Records whose ID stands earlier on the track. Sorting keeps this
-// O(n log n) on a hostile track of 65535 records.
-void noteDuplicates(DiskReport& report, int track, const SectorListing* records, int count) {
-  for (int i = 0; i < count; ++i) {
-    gSortKeys[i] =
-        static_cast<std::uint64_t>(idKey(records[i].header)) << 32 | static_cast<std::uint32_t>(i);
-  }
-  std::sort(gSortKeys, gSortKeys + count);
-  int duplicates = 0;
-  int firstDuplicate = count;
-  for (int i = 1; i < count; ++i) {
-    if (gSortKeys[i] >> 32 == gSortKeys[i - 1] >> 32) {
-      ++duplicates;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFU));
-    }
-  }
-  if (duplicates == 0) return;
-  Note& note = report.notes[kDuplicateId];
-  if (note.count == 0) note.first = recordPlace(track, firstDuplicate, records[firstDuplicate]);
-  note.count += duplicates;
-}
+// The notes that follow from what a walk counted by its records alone.
+constexpr struct {
+  WalkKind walk;
+  NoteKind note;
+} kRecordNotes[] = {
+    {kWalkLengthNotN, kLengthNotN},
+    {kWalkDeletedMark, kDeletedMark},
+    {kWalkStatusDeletedData, kNoteStatusDeletedData},
+    {kWalkStatusIdCrcError, kNoteStatusIdCrcError},
+    {kWalkStatusDataCrcError, kNoteStatusDataCrcError},
+    {kWalkStatusNoAddressMark, kNoteStatusNoAddressMark},
+    {kWalkStatusNoDataMark, kNoteStatusNoDataMark},
+    {kWalkStatusOther, kNoteStatusOther},
+    {kWalkOtherDensity, kOtherDensity},
+};
 
-void describeTrack(D88Image& image, DiskReport& report, int track, std::int64_t fileSize) {
+void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int track,
+                   std::int64_t fileSize) {
   const std::uint32_t offset = image.currentTrackOffset(track);
   if (offset == 0) return;
   const std::int64_t trackStart = report.offset + offset;
@@ -64,47 +54,79 @@ void describeTrack(D88Image& image, DiskReport& report, int track, std::int64_t 
     return;
   }
   ++report.presentTracks;
-  const SectorListing* records = nullptr;
-  const int count = listTrack(image, track, &records);
-  report.sectors += count;
+  TrackWalk& walk = walks.walk(image, report.index, track, fileSize);
+  report.sectors += walk.count;
 
+  // Within a kind the first place is the first record of the first track
+  // that has one, as a walk over every record finds it.
   const std::int64_t diskEnd = report.offset + report.diskSize;
-  bool countsDisagree = false;
-  for (int i = 0; i < count; ++i) {
-    const SectorHeader& h = records[i].header;
-    const std::int64_t end = records[i].position + kSectorHeaderSize + h.dataLength;
-    const Place place = recordPlace(track, i, records[i]);
-    if (end > diskEnd) addNote(report, kPastDiskEnd, place);
-    if (end > fileSize) addNote(report, kPastFileEnd, place);
-    if (h.dataLength != nominalLength(h.n)) addNote(report, kLengthNotN, place);
-    if (h.c != (track >> 1) || h.h != (track & 1)) addNote(report, kWrongCylinderHead, place);
-    if (!countsDisagree && h.sectorCount != records[0].header.sectorCount) {
-      countsDisagree = true;
-      Place disagreeing = place;
-      disagreeing.expectedCount = records[0].header.sectorCount;
-      addNote(report, kCountDisagrees, disagreeing);
-    }
+  addTally(report, kPastDiskEnd, track, walks.pastEnd(image, track, walk, diskEnd));
+  addTally(report, kPastFileEnd, track, walk.tallies[kWalkPastFileEnd]);
+  addTally(report, kWrongCylinderHead, track, TrackWalks::wrongCylinderHead(walk, track));
+  const Tally& disagreeing = walk.tallies[kWalkCountDisagrees];
+  if (disagreeing.count > 0) {
+    Place place = recordPlace(track, disagreeing);
+    place.expectedCount = walk.firstRecord.header.sectorCount;
+    addNote(report, kCountDisagrees, place);
   }
-  noteDuplicates(report, track, records, count);
-
-  // The walk ended before the sector count because the next header does
-  // not fit in the file.
-  const std::int64_t next = count == 0 ? trackStart
-                                       : records[count - 1].position + kSectorHeaderSize +
-                                             records[count - 1].header.dataLength;
-  // A record whose data ran past the end already stands for that end.
-  const bool endedEarly = count == 0 || count < records[0].header.sectorCount;
-  if (endedEarly && next + kSectorHeaderSize > fileSize && (count == 0 || next <= fileSize)) {
+  addTally(report, kDuplicateId, track, walk.tallies[kWalkDuplicateId]);
+  for (const auto& kinds : kRecordNotes)
+    addTally(report, kinds.note, track, walk.tallies[kinds.walk]);
+  for (int d = 0; d < 2; ++d) {
+    const Tally& tally = walk.tallies[d == 0 ? kWalkDoubleDensity : kWalkSingleDensity];
+    if (tally.count == 0) continue;
+    Note& note = report.densities[d];
+    if (note.count == 0) note.first = recordPlace(track, tally);
+    note.count += tally.count;
+  }
+  if (walk.endsAtFileEnd) {
     Place place;
     place.track = track;
-    place.record = count + 1;
-    place.offset = next;
+    place.record = walk.count + 1;
+    place.offset = walk.next;
     addNote(report, kPastFileEnd, place);
   }
 }
 
-void judgeLabel(D88Image& image, DiskReport& report) {
-  if (!isTrackPresent(image, 0)) {
+// The density most records of the disk have is the disk's; the others are
+// noted. On a tie the disk counts as MFM.
+void noteMinorityDensity(DiskReport& report) {
+  const Note& mfm = report.densities[0];
+  const Note& fm = report.densities[1];
+  if (mfm.count == 0 || fm.count == 0) return;
+  if (fm.count <= mfm.count) {
+    report.notes[kSingleOnDouble] = fm;
+  } else {
+    report.notes[kDoubleOnSingle] = mfm;
+  }
+}
+
+// The header ends where the first track starts: at the smallest non-zero
+// offset among the entries that lie before the place they point to (in a
+// short header, the entries past its end are bytes of a record and may
+// read as small numbers).
+void measureHeader(const D88Image& image, DiskReport& report) {
+  std::uint32_t smallest = 0;
+  int at = 0;
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::uint32_t offset = image.currentTrackOffset(t);
+    const auto entryEnd = static_cast<std::uint32_t>(kTrackTableOffset + 4 * (t + 1));
+    if (offset >= entryEnd && (smallest == 0 || offset < smallest)) {
+      smallest = offset;
+      at = t;
+    }
+  }
+  if (smallest == 0 || smallest >= static_cast<std::uint32_t>(kDiskHeaderSize)) return;
+  report.headerSize = static_cast<int>(smallest);
+  report.trackEntries = static_cast<int>((smallest - kTrackTableOffset) / 4);
+  Place place;
+  place.track = at;
+  place.offset = report.offset + smallest;
+  addNote(report, kShortHeader, place);
+}
+
+void judgeLabel(D88Image& image, TrackWalks& walks, DiskReport& report, std::int64_t fileSize) {
+  if (!isTrackPresent(image, report, 0)) {
     report.verdict = LabelVerdict::kNoTrack0;
     return;
   }
@@ -116,7 +138,8 @@ void judgeLabel(D88Image& image, DiskReport& report) {
     return;
   }
   const SectorListing* records = nullptr;
-  const int count = listTrack(image, 0, &records);
+  const int count =
+      walks.recordsOf(image, 0, walks.walk(image, report.index, 0, fileSize), &records);
   bool found = false;
   for (int i = 0; i < count; ++i) {
     const SectorHeader& h = records[i].header;
@@ -135,26 +158,31 @@ void judgeLabel(D88Image& image, DiskReport& report) {
 
 }  // namespace
 
-bool isTrackPresent(const D88Image& image, int track) {
+bool isTrackPresent(const D88Image& image, const DiskReport& report, int track) {
   const std::uint32_t offset = image.currentTrackOffset(track);
-  return offset != 0 && offset <= image.currentDiskSize();
+  return track < report.trackEntries && offset != 0 && offset <= image.currentDiskSize();
 }
 
-int listTrack(D88Image& image, int track, const SectorListing** records) {
-  *records = gTrackRecords;
-  return image.listSectorRecords(track, gTrackRecords, kMaxTrackRecords);
-}
-
-bool describeDisk(D88Image& image, int index, std::int64_t fileSize, DiskReport& report) {
+bool describeDisk(D88Image& image, TrackWalks& walks, int index, std::int64_t fileSize,
+                  DiskReport& report) {
   report = DiskReport{};
   report.index = index;
   report.offset = image.diskOffset(index);
   if (!image.selectDisk(index)) return false;
   std::memcpy(report.name, image.diskName(), sizeof report.name);
   report.mediaType = image.mediaType();
+  report.writeProtect = image.writeProtect();
   report.diskSize = image.currentDiskSize();
-  for (int t = 0; t < kTrackCount; ++t) describeTrack(image, report, t, fileSize);
-  judgeLabel(image, report);
+  if (report.diskSize == 0) {
+    Place place;
+    place.track = -1;
+    place.offset = report.offset;
+    addNote(report, kDiskSizeZero, place);
+  }
+  measureHeader(image, report);
+  for (int t = 0; t < report.trackEntries; ++t) describeTrack(image, walks, report, t, fileSize);
+  noteMinorityDensity(report);
+  judgeLabel(image, walks, report, fileSize);
   return true;
 }
 
@@ -174,5 +202,3 @@ const char* mediaName(int mediaType) {
       return nullptr;
   }
 }
-
-long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/identification.h"
+#include "d88info/track_walks.h"
 #include "image/d88_image.h"
 
 enum class LabelVerdict {
@@ -17,20 +18,32 @@ enum class LabelVerdict {
 };
 
 enum NoteKind {
-  kPastDiskEnd,        // a record's header or data runs past the disk's end
-  kPastFileEnd,        // ... past the file's end (a header included)
-  kLengthNotN,         // a data length other than 128 << N
-  kDuplicateId,        // an ID seen earlier on the same track
-  kWrongCylinderHead,  // C or H other than the track's
-  kCountDisagrees,     // tracks whose records disagree on the sector count
-  kOffsetBeyondDisk,   // track offsets beyond the disk size
+  kDiskSizeZero,           // the header's disk size is 0 (a note of the disk, no place)
+  kShortHeader,            // the smallest track offset is below 688 (the place: that track)
+  kPastDiskEnd,            // a record's header or data runs past the disk's end
+  kPastFileEnd,            // ... past the file's end (a header included)
+  kLengthNotN,             // a data length other than 128 << N
+  kDuplicateId,            // an ID seen earlier on the same track
+  kWrongCylinderHead,      // C or H other than the track's
+  kCountDisagrees,         // tracks whose records disagree on the sector count
+  kOffsetBeyondDisk,       // track offsets beyond the disk size
+  kDeletedMark,            // records with the deleted-data mark
+  kNoteStatusDeletedData,  // records with each named non-zero status
+  kNoteStatusIdCrcError,
+  kNoteStatusDataCrcError,
+  kNoteStatusNoAddressMark,
+  kNoteStatusNoDataMark,
+  kNoteStatusOther,  // ... and with a status without a name
+  kSingleOnDouble,   // FM records on a disk that is otherwise MFM
+  kDoubleOnSingle,   // MFM records on a disk that is otherwise FM
+  kOtherDensity,     // density bytes other than 0x00 and 0x40
   kNoteKindCount,
 };
 
 // Where a note was first seen: a record (1-based, file order) of a track,
 // or a whole track (record 0).
 struct Place {
-  int track = 0;
+  int track = 0;  // -1: the note is of the whole disk
   int record = 0;
   std::int64_t offset = 0;  // file offset of the record, or of the track
   bool hasHeader = false;   // false: the header itself could not be read
@@ -50,7 +63,12 @@ struct DiskReport {
   std::int64_t offset = 0;
   char name[kDiskNameSize + 1] = {};
   int mediaType = 0;
+  std::uint8_t writeProtect = 0;
   std::uint32_t diskSize = 0;
+  // A smallest track offset below 688 is taken for the header's length: the
+  // track table then holds only the entries that fit before it.
+  int headerSize = kDiskHeaderSize;
+  int trackEntries = kTrackCount;
   int presentTracks = 0;
   long long sectors = 0;
 
@@ -61,24 +79,20 @@ struct DiskReport {
   SectorHeader r1[kMaxR1Shown] = {};
 
   Note notes[kNoteKindCount];
+  Note densities[2];  // MFM and FM records, for the density notes
 };
 
 // Selects disk `index` of image and describes it; fileSize is the image
-// file's size. Returns false iff the disk cannot be selected.
-bool describeDisk(D88Image& image, int index, std::int64_t fileSize, DiskReport& report);
+// file's size. Returns false iff the disk cannot be selected. walks holds
+// what earlier disks of the same image found.
+bool describeDisk(D88Image& image, TrackWalks& walks, int index, std::int64_t fileSize,
+                  DiskReport& report);
 
-// True iff the reader finds `track` of the current disk: its offset is not
-// 0 and not beyond the disk size.
-bool isTrackPresent(const D88Image& image, int track);
-
-// The records of `track` of the current disk, in a buffer shared by every
-// call and valid until the next one. Returns their number.
-int listTrack(D88Image& image, int track, const SectorListing** records);
+// True iff `track` of the current disk, described in report, is read: it
+// is in the track table, its offset is not 0 and not beyond the disk size.
+bool isTrackPresent(const D88Image& image, const DiskReport& report, int track);
 
 // "2D", "2DD", "2HD", "1D", "1DD", or nullptr for a type without a name.
 const char* mediaName(int mediaType);
-
-// 128 << n when n is small enough for a data length to equal it, else -1.
-long nominalLength(int n);
 
 #endif

@@ -23,19 +23,15 @@ std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, s
   return length;
 }
 
-std::size_t escapePath(char* out, std::size_t size, const char* path) {
-  std::size_t length = 0;
+void printPath(std::FILE* out, const char* path) {
   for (const char* p = path; *p != '\0'; ++p) {
     const auto b = static_cast<std::uint8_t>(*p);
-    char piece[5] = {*p, '\0'};
-    if (b < 0x20 || b == 0x7F) std::snprintf(piece, sizeof piece, "\\x%02X", b);
-    const std::size_t pieceLength = std::strlen(piece);
-    if (length + pieceLength >= size) break;
-    std::memcpy(out + length, piece, pieceLength);
-    length += pieceLength;
+    if (b < 0x20 || b == 0x7F) {
+      std::fprintf(out, "\\x%02X", b);
+    } else {
+      std::fputc(b, out);
+    }
   }
-  out[length] = '\0';
-  return length;
 }
 
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
@@ -55,4 +51,88 @@ void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t coun
 
 void printJsonString(std::FILE* out, const char* text) {
   printJsonString(out, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+void printEscaped(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    char piece[5];
+    escapeText(piece, sizeof piece, bytes + i, 1);
+    std::fputs(piece, out);
+  }
+}
+
+std::size_t escapeUtf8Text(char* out, std::size_t size, const char* text) {
+  std::size_t length = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  for (std::size_t i = 0; bytes[i] != 0;) {
+    char piece[5] = {};
+    const std::uint8_t b = bytes[i];
+    const std::size_t used = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (b == 0xC2 && bytes[i + 1] < 0xA0) {
+      std::snprintf(piece, sizeof piece, "\\x%02X", bytes[i + 1]);  // a C1 control
+    } else if (used > 1) {
+      std::memcpy(piece, bytes + i, used);  // a whole character, or nothing of it
+    } else {
+      escapeText(piece, sizeof piece, bytes + i, 1);
+    }
+    const std::size_t pieceLength = std::strlen(piece);
+    if (length + pieceLength >= size) break;
+    std::memcpy(out + length, piece, pieceLength);
+    length += pieceLength;
+    i += used;
+  }
+  out[length] = '\0';
+  return length;
+}
+
+bool isValidUtf8(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+  while (i < count) {
+    const std::uint8_t b = bytes[i];
+    std::size_t more = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      more = 1, code = b & 0x1FU, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2, code = b & 0x0FU, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3, code = b & 0x07U, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (count - i <= more) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+      code = code << 6 | (bytes[i + k] & 0x3FU);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+void printJsonText(std::FILE* out, const char* text) {
+  std::fputc('"', out);
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto b = static_cast<std::uint8_t>(*p);
+    if (b == '"' || b == '\\') {
+      std::fprintf(out, "\\%c", b);
+    } else if (b < 0x20) {
+      std::fprintf(out, "\\u%04X", b);
+    } else {
+      std::fputc(b, out);
+    }
+  }
+  std::fputc('"', out);
+}
+
+void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
+  std::fputc('"', out);
+  for (std::size_t i = 0; i < count; ++i) std::fprintf(out, "%02X", bytes[i]);
+  std::fputc('"', out);
 }

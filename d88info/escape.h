@@ -6,16 +6,37 @@
 #include <cstdint>
 #include <cstdio>
 
+inline const std::uint8_t* asBytes(const char* text) {
+  return reinterpret_cast<const std::uint8_t*>(text);
+}
+
 // Writes the bytes to out (size > 0) as ASCII, NUL-terminated: printable
 // ASCII as it is but \" and \\, every other byte as \xHH. What does not fit
 // is left out. Returns the length written.
 std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, std::size_t count);
 
-// Writes the path to out (size > 0) as it was given, NUL-terminated, but
-// with control bytes (0x00-0x1F, 0x7F) as \xHH: a backslash is a path
-// separator on Windows and a quote part of a name, so both stay as they are.
-// What does not fit is left out. Returns the length written.
-std::size_t escapePath(char* out, std::size_t size, const char* path);
+// escapeText straight to a stream, with no bound on the length.
+void printEscaped(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
+
+// As escapeText, for valid UTF-8 text: every character of U+0080 and above
+// but the C1 controls stands as it is; the controls as \xHH of their code.
+std::size_t escapeUtf8Text(char* out, std::size_t size, const char* text);
+
+// True iff the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF).
+bool isValidUtf8(const std::uint8_t* bytes, std::size_t count);
+
+// A JSON string, quotes included, of valid UTF-8 text: its characters as
+// they are.
+void printJsonText(std::FILE* out, const char* text);
+
+// A JSON string of the bytes in hexadecimal, two upper-case digits a byte.
+void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
+
+// The path as it was given, with no bound on its length: only control
+// bytes (0x00-0x1F, 0x7F) as \xHH. A backslash is a path separator on
+// Windows and a quote part of a name, so both stay as they are.
+void printPath(std::FILE* out, const char* path);
 
 // A JSON string, quotes included. Bytes 0x80-0xFF stand for U+0080-U+00FF,
 // so that a script recovers every byte.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "d88info/escape.h"
+#include "platform/shift_jis.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ void append(char* out, std::size_t size, const char* text) {
 }
 
 void formatPlace(char* out, std::size_t size, const Place& place) {
-  if (place.record == 0) {
+  if (place.track < 0) {
+    std::snprintf(out, size, "offset %lld", static_cast<long long>(place.offset));
+  } else if (place.record == 0) {
     std::snprintf(out, size, "track %d, offset %lld", place.track,
                   static_cast<long long>(place.offset));
   } else if (!place.hasHeader) {
@@ -28,6 +31,13 @@ void formatPlace(char* out, std::size_t size, const Place& place) {
 }
 
 }  // namespace
+
+DecodedName decodeDiskName(const DiskReport& report) {
+  DecodedName name{};
+  name.decoded =
+      decodeShiftJis(asBytes(report.name), std::strlen(report.name), name.text, sizeof name.text);
+  return name;
+}
 
 const char* verdictName(LabelVerdict verdict) {
   switch (verdict) {
@@ -100,16 +110,83 @@ const char* noteKindName(NoteKind kind) {
       return "count-disagrees";
     case kOffsetBeyondDisk:
       return "offset-beyond-disk";
+    case kDiskSizeZero:
+      return "disk-size-zero";
+    case kShortHeader:
+      return "short-header";
+    case kDeletedMark:
+      return "deleted-mark";
+    case kNoteStatusDeletedData:
+      return "status-deleted-data";
+    case kNoteStatusIdCrcError:
+      return "status-id-crc-error";
+    case kNoteStatusDataCrcError:
+      return "status-data-crc-error";
+    case kNoteStatusNoAddressMark:
+      return "status-no-address-mark";
+    case kNoteStatusNoDataMark:
+      return "status-no-data-mark";
+    case kNoteStatusOther:
+      return "status-other";
+    case kSingleOnDouble:
+      return "fm-on-mfm-disk";
+    case kDoubleOnSingle:
+      return "mfm-on-fm-disk";
+    case kOtherDensity:
+      return "other-density";
     case kNoteKindCount:
       break;
   }
   return "";
 }
 
-void formatNote(char* out, std::size_t size, NoteKind kind, const Note& note) {
+void formatNote(char* out, std::size_t size, const DiskReport& report, NoteKind kind) {
+  const Note& note = report.notes[kind];
   const bool one = note.count == 1;
   const char* what = "";
+  char status[64] = "";
   switch (kind) {
+    case kDiskSizeZero:
+      std::snprintf(out, size,
+                    "the header's disk size is 0, so the next disk starts at the same place");
+      return;
+    case kShortHeader:
+      std::snprintf(out, size,
+                    "the header is %d bytes long (the smallest track offset), so its track table "
+                    "holds %d entries; the bytes read as entries %d-%d belong to track %d and are "
+                    "not counted",
+                    report.headerSize, report.trackEntries, report.trackEntries, kTrackCount - 1,
+                    note.first.track);
+      return;
+    case kDeletedMark:
+      what = one ? "record carries the deleted-data mark" : "records carry the deleted-data mark";
+      break;
+    case kNoteStatusDeletedData:
+    case kNoteStatusIdCrcError:
+    case kNoteStatusDataCrcError:
+    case kNoteStatusNoAddressMark:
+    case kNoteStatusNoDataMark:
+      std::snprintf(status, sizeof status, "%s status 0x%02X (%s)",
+                    one ? "record has" : "records have", note.first.header.status,
+                    sectorStatusName(note.first.header.status));
+      what = status;
+      break;
+    case kNoteStatusOther:
+      what = one ? "record has a non-zero status without a name"
+                 : "records have a non-zero status without a name";
+      break;
+    case kSingleOnDouble:
+      what = one ? "record is FM (single density) on a disk that is otherwise MFM"
+                 : "records are FM (single density) on a disk that is otherwise MFM";
+      break;
+    case kDoubleOnSingle:
+      what = one ? "record is MFM (double density) on a disk that is otherwise FM"
+                 : "records are MFM (double density) on a disk that is otherwise FM";
+      break;
+    case kOtherDensity:
+      what = one ? "record has a density byte other than 0x00 (MFM) and 0x40 (FM)"
+                 : "records have a density byte other than 0x00 (MFM) and 0x40 (FM)";
+      break;
     case kPastDiskEnd:
       what = one ? "record runs past the end of the disk" : "records run past the end of the disk";
       break;
@@ -149,11 +226,64 @@ void formatNote(char* out, std::size_t size, NoteKind kind, const Note& note) {
   } else if (kind == kCountDisagrees) {
     std::snprintf(detail, sizeof detail, ": %d, where the first record says %d", h.sectorCount,
                   note.first.expectedCount);
+  } else if (kind == kNoteStatusOther) {
+    std::snprintf(detail, sizeof detail, ": 0x%02X", h.status);
+  } else if (kind == kOtherDensity) {
+    std::snprintf(detail, sizeof detail, ": 0x%02X", h.density);
   }
   append(out, size, detail);
 }
 
-void printTrackIds(std::FILE* out, int track, const SectorListing* records, int count) {
+const char* densityName(std::uint8_t density) {
+  return density == kDoubleDensity ? "MFM" : density == kSingleDensity ? "FM" : nullptr;
+}
+
+void printDensity(std::FILE* out, std::uint8_t density) {
+  const char* name = densityName(density);
+  if (name != nullptr) {
+    std::fputs(name, out);
+  } else {
+    std::fprintf(out, "density 0x%02X", density);
+  }
+}
+
+namespace {
+
+bool hasMarks(const SectorHeader& h, std::uint8_t trackDensity) {
+  return h.density != trackDensity || h.isFlagged();
+}
+
+// " [FM, deleted-data mark, status 0xB0 (data CRC error)]", or nothing.
+void printMarks(std::FILE* out, const SectorHeader& h, std::uint8_t trackDensity) {
+  if (!hasMarks(h, trackDensity)) return;
+  const char* separator = " [";
+  if (h.density != trackDensity) {
+    std::fputs(separator, out);
+    printDensity(out, h.density);
+    separator = ", ";
+  }
+  if (h.isDeleted()) {
+    std::fprintf(out, "%sdeleted-data mark", separator);
+    separator = ", ";
+  }
+  if (h.status != kStatusNormal) {
+    std::fprintf(out, "%sstatus 0x%02X", separator, h.status);
+    const char* name = sectorStatusName(h.status);
+    if (name != nullptr) std::fprintf(out, " (%s)", name);
+  }
+  std::fputc(']', out);
+}
+
+// True iff the two records print the same in a listing.
+bool printSame(const SectorHeader& a, const SectorHeader& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.dataLength == b.dataLength &&
+         a.density == b.density && a.isDeleted() == b.isDeleted() && a.status == b.status;
+}
+
+}  // namespace
+
+void printTrackIds(std::FILE* out, int track, std::uint8_t density, const SectorListing* records,
+                   int count) {
   if (count == 0) {
     std::fputs("no records", out);
     return;
@@ -171,13 +301,26 @@ void printTrackIds(std::FILE* out, int track, const SectorListing* records, int 
     } else {
       std::fprintf(out, "R %d-%d N %d", first.r, first.r + count - 1, first.n);
     }
+    const char* separator = " with ";
+    for (int i = 0; i < count; ++i) {
+      const SectorHeader& h = records[i].header;
+      if (!hasMarks(h, density)) continue;
+      std::fprintf(out, "%sR %d", separator, h.r);
+      printMarks(out, h, density);
+      separator = ", ";
+    }
     return;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count;) {
     const SectorHeader& h = records[i].header;
+    int same = 1;
+    while (i + same < count && printSame(records[i + same].header, h)) ++same;
     if (i > 0) std::fputs(", ", out);
     if (h.c != (track >> 1) || h.h != (track & 1)) std::fprintf(out, "C %d H %d ", h.c, h.h);
     std::fprintf(out, "R %d N %d", h.r, h.n);
     if (h.dataLength != nominalLength(h.n)) std::fprintf(out, " (%d bytes)", h.dataLength);
+    printMarks(out, h, density);
+    if (same > 1) std::fprintf(out, " x %d", same);
+    i += same;
   }
 }

@@ -58,6 +58,27 @@ int main(int argc, char** argv) {
   loop.diskSize = 0;
   seeds.emplace_back("size-zero", buildDisk(loop));
 
+  DiskSpec flagged = sparseLabelledDisk();
+  flagged.name = "\x93\xFA\x96\x7B\xB1";  // Shift_JIS
+  flagged.writeProtect = kWriteProtected;
+  flagged.tracks[70][14].status = kStatusDataCrcError;
+  flagged.tracks[67][0].deletedMark = kDeletedDataMark;
+  flagged.tracks[0][2].density = kSingleDensity;
+  seeds.emplace_back("flagged", buildDisk(flagged));
+
+  // Every track of the disk at the same start.
+  DiskSpec shared = smallDisk(4);
+  for (int t = 2; t < kTrackCount; ++t) shared.trackOffset[t] = kDiskHeaderSize;
+  seeds.emplace_back("shared-start", buildDisk(shared));
+
+  // A header of 672 bytes: the track table ends at entry 159.
+  Bytes shortHeader = buildDisk(smallDisk(2));
+  shortHeader.erase(shortHeader.begin() + 672, shortHeader.begin() + kDiskHeaderSize);
+  for (int at : {kTrackTableOffset, kTrackTableOffset + 4, kDiskSizeOffset}) {
+    shortHeader[at] = static_cast<std::uint8_t>(shortHeader[at] - 16);
+  }
+  seeds.emplace_back("short-header", shortHeader);
+
   Bytes cut = buildDisk(sparseLabelledDisk());
   cut.resize(cut.size() / 2);
   seeds.emplace_back("cut-short", cut);

@@ -45,6 +45,12 @@ void checkReadSectors(D88Image& image, int track, int c, int h, int r, int n, in
   if (got != 0 && got != total && (n < 0 || n > 23 || got % (128 << n) != 0)) {
     fail("readSectors (whole steps)", got, total);
   }
+  // A flagged sector is one the run counted, and it carries its flag.
+  const D88Image::FoundSector& flagged = image.firstFlaggedSector();
+  if (flagged.found && (got == 0 || !flagged.header.isFlagged() || flagged.track < 0 ||
+                        flagged.track >= kTrackCount)) {
+    fail("firstFlaggedSector", flagged.track, kTrackCount);
+  }
 }
 
 void checkListSectorRecords(D88Image& image, int track, int capacity) {

@@ -1,7 +1,8 @@
 // Fuzzes the whole programs: the input is the image and d88cut's mode
 // argument, run through the same entries as their mains, in a scratch
-// folder; d88info then reports on the same image, with every option.
-// Afterwards the folder may hold nothing but files of the 33 names.
+// folder; d88info then reports on the same image, with every option, and
+// its JSON must parse (valid UTF-8 included). Afterwards the folder may hold
+// nothing but files of the 33 names.
 #include <dirent.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace {
 
 std::string gScratch;  // the working folder of every run
 std::string gImagePath;
+std::string gJsonPath;  // where d88info --json writes, outside the working folder
 
 bool isOutputName(const char* name) {
   static const char* const kFixed[] = {"BIOS", "OPMDRV", "PSGDRV"};
@@ -59,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   gScratch = pattern + "/work";
   gImagePath = pattern + "/image.d88";
+  gJsonPath = pattern + "/report.json";
   if (mkdir(gScratch.c_str(), 0700) != 0 || chdir(gScratch.c_str()) != 0) std::abort();
   // The progress lines would drown libFuzzer's own report on stderr.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
@@ -91,9 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string sectors = "--sectors";
   std::string json = "--json";
   std::string info = "d88info";
-  char* infoArgv[] = {info.data(), sectors.data(), modeKind % 2 == 0 ? json.data() : sectors.data(),
-                      gImagePath.data(), nullptr};
-  const int infoStatus = runD88Info(4, infoArgv);
-  if (infoStatus != 0 && infoStatus != 1) std::abort();
+  char* textArgv[] = {info.data(), sectors.data(), gImagePath.data(), nullptr};
+  const int textStatus = runD88Info(3, textArgv);
+  if (textStatus != 0 && textStatus != 1) std::abort();
+
+  std::fflush(stdout);
+  if (std::freopen(gJsonPath.c_str(), "w", stdout) == nullptr) std::abort();
+  char* jsonArgv[] = {info.data(), json.data(), sectors.data(), gImagePath.data(), nullptr};
+  const int jsonStatus = runD88Info(4, jsonArgv);
+  std::fflush(stdout);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  if (jsonStatus != textStatus) std::abort();
+  std::FILE* report = std::fopen(gJsonPath.c_str(), "rb");
+  if (report == nullptr) std::abort();
+  std::string text;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, report)) > 0;) {
+    text.append(chunk, got);
+  }
+  std::fclose(report);
+  if (jsonStatus == 0 && !nlohmann::json::accept(text)) {
+    std::fprintf(stderr, "d88info --json printed a document that does not parse\n");
+    std::abort();
+  }
   return 0;
 }

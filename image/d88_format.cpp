@@ -9,6 +9,7 @@ DiskHeader DiskHeader::decode(const std::uint8_t (&bytes)[kDiskHeaderSize]) {
     header.name[i] = static_cast<char>(bytes[i]);
   }
   header.mediaType = bytes[kMediaTypeOffset];
+  header.writeProtect = bytes[kWriteProtectOffset];
   header.diskSize = readLe32(bytes + kDiskSizeOffset);
   for (int t = 0; t < kTrackCount; ++t) {
     header.trackOffset[t] =
@@ -25,5 +26,25 @@ SectorHeader SectorHeader::decode(const std::uint8_t (&bytes)[kSectorHeaderSize]
   header.n = bytes[3];
   header.sectorCount = readLe16(bytes + kSectorCountOffset);
   header.dataLength = readLe16(bytes + kDataLengthOffset);
+  header.density = bytes[kDensityOffset];
+  header.deletedMark = bytes[kDeletedMarkOffset];
+  header.status = bytes[kStatusOffset];
   return header;
+}
+
+const char* sectorStatusName(std::uint8_t status) {
+  switch (status) {
+    case kStatusDeletedData:
+      return "deleted data";
+    case kStatusIdCrcError:
+      return "ID CRC error";
+    case kStatusDataCrcError:
+      return "data CRC error";
+    case kStatusNoAddressMark:
+      return "no address mark";
+    case kStatusNoDataMark:
+      return "no data mark";
+    default:
+      return nullptr;
+  }
 }

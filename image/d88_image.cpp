@@ -14,6 +14,7 @@ D88Image::D88Image() noexcept
       currentStart(0),
       trackOffset{},
       currentMediaType(-1),
+      currentWriteProtect(0),
       currentName{} {}
 
 D88Image::~D88Image() { open(nullptr); }
@@ -53,6 +54,7 @@ void D88Image::clearSelection() {
   currentStart = -1;
   currentIndex = -1;
   currentMediaType = -1;
+  currentWriteProtect = 0;
   diskSize = 0;
   std::memset(currentName, 0, sizeof currentName);
 }
@@ -74,6 +76,7 @@ bool D88Image::selectDisk(int index) {
   std::memcpy(trackOffset, header.trackOffset, sizeof trackOffset);
   std::memcpy(currentName, header.name, sizeof currentName);
   currentMediaType = header.mediaType;
+  currentWriteProtect = header.writeProtect;
   diskSize = header.diskSize;
   currentStart = diskStart[index];
   currentIndex = index;

@@ -42,6 +42,8 @@ class D88Image {
   int currentDisk() const { return currentIndex; }
   const char* diskName() const { return currentName; }  // <= 16 chars
   int mediaType() const { return currentMediaType; }    // -1 if none
+  // The write-protect byte (kWriteProtected when protected); 0 if none.
+  std::uint8_t writeProtect() const { return currentWriteProtect; }
 
   // A run that has just read sector `last` goes on at sector `first` of the
   // next track. No check is made.
@@ -57,6 +59,16 @@ class D88Image {
   // the whole steps read, at most total; the first short step ends the run.
   // Returns 0 when 128 << n is not a positive int (n < 0 or n > 23).
   int readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total);
+
+  // The first sector that the last readSectors call counted in its result
+  // and that carries a non-zero status or the deleted-data mark (see
+  // SectorHeader::isFlagged); found is false when there was none.
+  struct FoundSector {
+    bool found = false;
+    int track = 0;
+    SectorHeader header{};
+  };
+  const FoundSector& firstFlaggedSector() const { return firstFlagged; }
 
   // Writes C, H, R, N of each record of `track`, in file order, 4 bytes a
   // record, while they fit in capacity. Returns the bytes written.
@@ -91,6 +103,9 @@ class D88Image {
   std::int64_t currentStart;  // -1 when no disk is current
   std::uint32_t trackOffset[kTrackCount];
   int currentMediaType;
+  std::uint8_t currentWriteProtect;
+  FoundSector lastMatch;  // the record that the last readSector call read
+  FoundSector firstFlagged;
   char currentName[kDiskNameSize + 1];
 };
 

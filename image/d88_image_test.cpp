@@ -85,6 +85,30 @@ TEST_F(D88ImageTest, DisksAreFoundByTheirSizesInFileOrder) {
   EXPECT_EQ(image.mediaType(), 0x20);
 }
 
+TEST_F(D88ImageTest, TheFlagBytesOfTheHeadersAreDecoded) {
+  DiskSpec disk = headerOnly();
+  disk.writeProtect = kWriteProtected;
+  disk.tracks[0] = standardTrack(0, 2);
+  disk.tracks[0][1].density = kSingleDensity;
+  disk.tracks[0][1].deletedMark = kDeletedDataMark;
+  disk.tracks[0][1].status = kStatusDataCrcError;
+  openBytes(buildImage({disk, headerOnly()}));
+  ASSERT_TRUE(image.selectDisk(0));
+  EXPECT_EQ(image.writeProtect(), kWriteProtected);
+  SectorListing records[2];
+  ASSERT_EQ(image.listSectorRecords(0, records, 2), 2);
+  EXPECT_FALSE(records[0].header.isFlagged());
+  EXPECT_EQ(records[0].header.density, kDoubleDensity);
+  const SectorHeader& odd = records[1].header;
+  EXPECT_EQ(odd.density, kSingleDensity);
+  EXPECT_TRUE(odd.isDeleted());
+  EXPECT_EQ(odd.status, kStatusDataCrcError);
+  EXPECT_STREQ(sectorStatusName(odd.status), "data CRC error");
+  EXPECT_EQ(sectorStatusName(0x01), nullptr);
+  ASSERT_TRUE(image.selectDisk(1));
+  EXPECT_EQ(image.writeProtect(), 0);
+}
+
 TEST_F(D88ImageTest, AtMostSixtyFourDisksAreFound) {
   openBytes(buildImage(std::vector<DiskSpec>(65, headerOnly())));
   EXPECT_EQ(image.diskCount(), 64);

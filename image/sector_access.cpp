@@ -33,6 +33,7 @@ bool D88Image::readSectorHeader(SectorHeader& header) {
 }
 
 int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
+  lastMatch.found = false;
   if (length < 0 || !seekTrack(track)) {
     return 0;
   }
@@ -45,6 +46,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
     if (header.c == c && header.h == h && header.r == r && header.n == n) {
       // The data length, not N, says how many bytes the sector holds.
       const int wanted = std::min<int>(header.dataLength, length);
+      lastMatch = FoundSector{true, track, header};
       return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
     }
     imageFile.skip(header.dataLength);
@@ -55,6 +57,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
 }
 
 int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
+  firstFlagged = FoundSector{};
   if (n < 0 || n > 23) {
     return 0;
   }
@@ -66,6 +69,7 @@ int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* b
     if (readSector(track, c, h, r, n, buffer + done, chunk) < chunk) {
       return done;
     }
+    if (!firstFlagged.found && lastMatch.header.isFlagged()) firstFlagged = lastMatch;
     done += chunk;
     // Only equality with lastSector changes track: a run that starts above
     // it keeps counting up on the same track.

@@ -202,6 +202,45 @@ TEST_F(SectorAccessTest, ListSectorIdsWritesWholeEntriesThatFit) {
   EXPECT_EQ(buffer[64], 0xEE);
 }
 
+TEST_F(SectorAccessTest, ARunRemembersTheFirstFlaggedSectorItCounted) {
+  DiskSpec disk;
+  disk.tracks[0] = standardTrack(0, 4);
+  disk.tracks[1] = standardTrack(1, 4);
+  disk.tracks[0][2].status = kStatusIdCrcError;  // R 3
+  disk.tracks[1][0].deletedMark = kDeletedDataMark;
+  disk.tracks[1][1].status = kStatusDataCrcError;
+  disk.tracks[1][1].data.resize(100);  // R 2 of track 1 ends a run short
+  load({disk});
+  image.setSectorRange(1, 4);
+  struct Case {
+    const char* label;
+    int track, r, total;
+    bool found;
+    int flaggedTrack, flaggedR;
+  } cases[] = {
+      {"clean sectors", 0, 1, 512, false, 0, 0},
+      {"an ID CRC error, then a deleted mark", 0, 2, 4 * 256, true, 0, 3},
+      {"across the track", 0, 4, 2 * 256, true, 1, 1},
+      {"the short step is not counted", 1, 2, 256, false, 0, 0},
+      {"nothing read", 5, 1, 256, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // A run first that finds a flagged sector: each run starts afresh.
+    image.readSectors(0, 0, 0, 3, 1, buffer, 256);
+    image.readSectors(c.track, c.track >> 1, c.track & 1, c.r, 1, buffer, c.total);
+    const D88Image::FoundSector& flagged = image.firstFlaggedSector();
+    EXPECT_EQ(flagged.found, c.found);
+    if (c.found) {
+      EXPECT_EQ(flagged.track, c.flaggedTrack);
+      EXPECT_EQ(flagged.header.r, c.flaggedR);
+    }
+    // A single read does not change what the last run found.
+    image.readSector(1, 0, 1, 2, 1, buffer, 256);
+    EXPECT_EQ(image.firstFlaggedSector().found, c.found);
+  }
+}
+
 TEST_F(SectorAccessTest, AFileCutShortYieldsWhatIsThere) {
   // One track of one sector, cut at every length: a read returns exactly
   // the data bytes that remain, and never more.

@@ -80,6 +80,10 @@ bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   return containsIgnoringCase(locale, "utf-8") || containsIgnoringCase(locale, "utf8");
 }
 
+bool isUtf8Terminal(std::FILE* stream) {
+  return chooseMessageEncoding(factsOf(stream)) == MessageEncoding::kUtf8;
+}
+
 MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
   if (facts.console) return MessageEncoding::kConsoleText;
   if (facts.terminal && facts.utf8Locale) return MessageEncoding::kUtf8;

@@ -9,6 +9,11 @@
 // LC_ALL, LC_CTYPE and LANG (null for unset) uses UTF-8.
 bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
+// True iff the stream takes UTF-8 bytes, as chooseMessageEncoding decides
+// for it (a terminal whose locale uses UTF-8): the one test of whether a
+// stream takes text other than ASCII.
+bool isUtf8Terminal(std::FILE* stream);
+
 // What is known of the stream a message goes to.
 struct StreamFacts {
   // Windows: the stream is a console window (GetConsoleMode succeeds).

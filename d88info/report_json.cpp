@@ -1,0 +1,147 @@
+#include "d88info/report_json.h"
+
+#include <cstring>
+
+#include "d88info/escape.h"
+#include "d88info/report_text.h"
+
+namespace {
+
+// Records equal in every header field, one after another: their offsets
+// step by the same amount.
+bool sameHeader(const SectorHeader& a, const SectorHeader& b) {
+  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.sectorCount == b.sectorCount &&
+         a.dataLength == b.dataLength && a.density == b.density && a.deletedMark == b.deletedMark &&
+         a.status == b.status;
+}
+
+void printJsonRecords(const SectorListing* records, int count) {
+  std::fputs(", \"records\": [", stdout);
+  for (int i = 0; i < count;) {
+    const SectorHeader& h = records[i].header;
+    int repeat = 1;
+    while (i + repeat < count && sameHeader(records[i + repeat].header, h)) ++repeat;
+    std::printf(
+        "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d, \"sector_count\": %d, "
+        "\"data_length\": %d, \"density\": %d, \"deleted_mark\": %d, \"status\": %d, "
+        "\"offset\": %lld, \"repeat\": %d}",
+        i > 0 ? ", " : "", h.c, h.h, h.r, h.n, h.sectorCount, h.dataLength, h.density,
+        h.deletedMark, h.status, static_cast<long long>(records[i].position), repeat);
+    i += repeat;
+  }
+  std::fputs("]", stdout);
+}
+
+void printJsonTracks(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size) {
+  std::fputs(", \"tracks\": [", stdout);
+  bool firstTrack = true;
+  for (int t = 0; t < kTrackCount; ++t) {
+    if (!isTrackPresent(image, report, t)) continue;
+    const TrackWalk& walk = walks.walk(image, report.index, t, size);
+    std::printf("%s\n    {\"track\": %d, \"c\": %d, \"h\": %d, \"offset\": %lld, ",
+                firstTrack ? "" : ",", t, t >> 1, t & 1, static_cast<long long>(walk.start));
+    firstTrack = false;
+    std::printf("\"record_count\": %d, \"density\": ", walk.count);
+    if (walk.count > 0) {
+      std::printf("%d", walk.density);
+    } else {
+      std::fputs("null", stdout);
+    }
+    if (!walk.listedAt(report.index, t)) {
+      std::printf(", \"same_as\": {\"disk\": %d, \"track\": %d}}", walk.firstDisk, walk.firstTrack);
+      continue;
+    }
+    const SectorListing* records = nullptr;
+    const int count = walks.recordsOf(image, t, walk, &records);
+    printJsonRecords(records, count);
+    std::fputs("}", stdout);
+  }
+  std::fputs("]", stdout);
+}
+
+void printJsonNotes(const DiskReport& report) {
+  std::fputs(", \"notes\": [", stdout);
+  bool first = true;
+  char text[512];
+  for (int k = 0; k < kNoteKindCount; ++k) {
+    const Note& note = report.notes[k];
+    if (note.count == 0) continue;
+    std::fputs(first ? "" : ", ", stdout);
+    first = false;
+    std::fputs("{\"kind\": ", stdout);
+    printJsonString(stdout, noteKindName(static_cast<NoteKind>(k)));
+    std::printf(", \"count\": %d, \"track\": ", note.count);
+    if (note.first.track < 0) {
+      std::fputs("null", stdout);
+    } else {
+      std::printf("%d", note.first.track);
+    }
+    std::printf(", \"record\": %d, \"offset\": %lld, \"text\": ", note.first.record,
+                static_cast<long long>(note.first.offset));
+    formatNote(text, sizeof text, report, static_cast<NoteKind>(k));
+    printJsonString(stdout, text);
+    std::fputs("}", stdout);
+  }
+  std::fputs("]", stdout);
+}
+
+}  // namespace
+
+void printJsonHead(const char* path, long long size, int count) {
+  const std::size_t length = std::strlen(path);
+  const bool pathIsText = isValidUtf8(asBytes(path), length);
+  std::fputs("{\"file\": ", stdout);
+  if (pathIsText) {
+    printJsonText(stdout, path);
+  } else {
+    printJsonString(stdout, asBytes(path), length);
+  }
+  std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
+  std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
+}
+
+void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   bool sectors) {
+  std::printf("{\"index\": %d, \"offset\": %lld, \"name\": ", report.index,
+              static_cast<long long>(report.offset));
+  const DecodedName name = decodeDiskName(report);
+  if (name.decoded) {
+    printJsonText(stdout, name.text);
+  } else {
+    printJsonString(stdout, report.name);
+  }
+  std::fputs(", \"name_bytes\": ", stdout);
+  printJsonHex(stdout, asBytes(report.name), std::strlen(report.name));
+  std::printf(", \"name_encoding\": \"%s\"", name.decoded ? "shift_jis" : "bytes");
+  std::printf(", \"media_type\": %d, \"media_name\": ", report.mediaType);
+  const char* media = mediaName(report.mediaType);
+  if (media != nullptr) {
+    printJsonString(stdout, media);
+  } else {
+    std::fputs("null", stdout);
+  }
+  std::printf(", \"write_protect\": %d, \"write_protected\": %s", report.writeProtect,
+              report.writeProtect == kWriteProtected ? "true" : "false");
+  std::printf(", \"disk_size\": %u, \"header_size\": %d, \"track_entries\": %d", report.diskSize,
+              report.headerSize, report.trackEntries);
+  std::printf(", \"tracks_present\": %d, \"sectors\": %lld, ", report.presentTracks,
+              report.sectors);
+  std::printf("\"labelled\": %s, \"verdict\": ",
+              report.verdict == LabelVerdict::kLabelled ? "true" : "false");
+  printJsonString(stdout, verdictName(report.verdict));
+  std::fputs(", \"reason\": ", stdout);
+  char text[512];
+  formatReason(text, sizeof text, report);
+  if (report.verdict == LabelVerdict::kLabelled) {
+    std::fputs("null", stdout);
+  } else {
+    printJsonString(stdout, text);
+  }
+  if (report.verdict == LabelVerdict::kOtherBytes) {
+    std::fputs(", \"label_bytes\": ", stdout);
+    printJsonString(stdout, report.labelBytes, kLabelSize);
+  }
+  printJsonNotes(report);
+  if (sectors) printJsonTracks(image, walks, report, size);
+  std::fputs("}", stdout);
+}

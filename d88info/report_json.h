@@ -1,0 +1,16 @@
+// d88info's JSON document: its head, then one object per disk, which the
+// caller separates and closes.
+#ifndef D88CUT_D88INFO_REPORT_JSON_H
+#define D88CUT_D88INFO_REPORT_JSON_H
+
+#include "d88info/disk_report.h"
+#include "d88info/track_walks.h"
+
+// `{"file": ..., "file_encoding": ..., "size": ..., "disk_count": ..., "disks": [`
+void printJsonHead(const char* path, long long size, int count);
+
+// The object of one described disk; with sectors, its tracks and records.
+void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   bool sectors);
+
+#endif
