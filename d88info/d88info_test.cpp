@@ -439,7 +439,9 @@ TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
     const RunResult piped = run({image});
     EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
               shown + c.piped + ", ");
+    // Where there is a terminal to run on.
     for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
+      if (whyNoTerminal() != nullptr) break;
       SCOPED_TRACE(lang);
       const RunResult terminal =
           runOnTerminal(D88INFO_BINARY, {"d88info", image}, dir.path(), {lang});
@@ -638,6 +640,7 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
+    if (c.encoding == "bytes" && !kNamesAreBytes) continue;
     const std::string path = dir.file(c.name);
     ASSERT_TRUE(writeBytes(path, buildImage({idSectorDisk(true)})));
     const nlohmann::json doc = nlohmann::json::parse(run({"--json", path}).out);

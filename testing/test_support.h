@@ -64,6 +64,14 @@ inline constexpr bool kRunSetupSupported = false;
 inline constexpr bool kRunSetupSupported = true;
 #endif
 
+// POSIX file names are any bytes; Windows names are UTF-16 text, so there
+// a name that is not UTF-8 never reaches a program: a test leaves it out.
+#ifdef _WIN32
+inline constexpr bool kNamesAreBytes = false;
+#else
+inline constexpr bool kNamesAreBytes = true;
+#endif
+
 RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
                          const std::string& dir, const std::vector<std::string>& env,
                          const RunSetup& setup);
