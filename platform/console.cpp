@@ -50,13 +50,16 @@ StreamFacts factsOf(std::FILE* stream) {
   return facts;
 }
 
-void writeConsoleText(std::FILE* stream, const char* utf8) {
+// False when the text did not reach the console whole.
+bool writeConsoleText(std::FILE* stream, const char* utf8) {
   wchar_t text[256];
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, sizeof text / sizeof text[0]);
-  if (length <= 1) return;
+  if (length <= 1) return false;
   std::fflush(stream);  // what stdio holds comes first
   DWORD written = 0;
-  WriteConsoleW(consoleHandle(stream), text, static_cast<DWORD>(length - 1), &written, nullptr);
+  return WriteConsoleW(consoleHandle(stream), text, static_cast<DWORD>(length - 1), &written,
+                       nullptr) != 0 &&
+         written == static_cast<DWORD>(length - 1);
 }
 
 #else
@@ -68,8 +71,8 @@ StreamFacts factsOf(std::FILE* stream) {
   return facts;
 }
 
-// POSIX has no console of that kind.
-void writeConsoleText(std::FILE* stream, const char* utf8) { std::fputs(utf8, stream); }
+// POSIX has no console of that kind: the caller writes the bytes instead.
+bool writeConsoleText(std::FILE* /*stream*/, const char* /*utf8*/) { return false; }
 
 #endif
 
@@ -93,7 +96,7 @@ MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
 void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8) {
   switch (chooseMessageEncoding(factsOf(stream))) {
     case MessageEncoding::kConsoleText:
-      writeConsoleText(stream, utf8);
+      if (!writeConsoleText(stream, utf8)) std::fputs(shiftJis, stream);
       break;
     case MessageEncoding::kUtf8:
       std::fputs(utf8, stream);
