@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/identification.h"
+#include "common/image_failure.h"
 #include "common/standard_output.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
@@ -79,7 +80,11 @@ int runD88Cut(int argc, char** argv) {
       return 1;
   }
   if (!gDiskImage.open(options.image)) {
-    writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
+    if (gDiskImage.openTooLarge()) {
+      reportTooLargeStream("d88cut", options.image);
+    } else {
+      writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
+    }
     return 1;
   }
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
@@ -109,5 +114,6 @@ int runD88Cut(int argc, char** argv) {
   }
   if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(options);
   const bool outputArrived = flushStandardOutput("d88cut");
-  return gOutputFiles.failures() == 0 && outputArrived ? 0 : 1;
+  const bool readFailed = reportReadError("d88cut", options.image, gDiskImage);
+  return gOutputFiles.failures() == 0 && outputArrived && !readFailed ? 0 : 1;
 }

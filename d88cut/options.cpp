@@ -41,8 +41,8 @@ void printHelp(const char* program) {
       "  d88cut -C out --per-disk games.d88\n"
       "\n"
       "Exit status: 0 when every disk was walked; 1 on a usage error, an image\n"
-      "that cannot be opened, an output file that cannot be written or was kept\n"
-      "(-k), or an output name that is the image itself.\n",
+      "that cannot be opened or read, an output file that cannot be written or\n"
+      "was kept (-k), or an output name that is the image itself.\n",
       program, program);
 }
 

@@ -1,9 +1,9 @@
 #include "d88info/d88info.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "common/image_failure.h"
 #include "common/standard_output.h"
 #include "common/version.h"
 #include "d88info/disk_report.h"
@@ -12,7 +12,6 @@
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
-#include "platform/file_io.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ void printHelp() {
       "  --json      print one JSON document instead of text\n"
       "  -h, --help  show this help        --version  show the version\n"
       "\n"
-      "Exit status: 0 on success, 1 when the image cannot be opened or holds no\n"
-      "disk, 2 on a usage error.\n",
+      "Exit status: 0 on success, 1 when the image cannot be opened or read, or\n"
+      "holds no disk, 2 on a usage error.\n",
       stdout);
 }
 
@@ -73,16 +72,6 @@ int parseArguments(int argc, char** argv, Options& options) {
     return 2;
   }
   return 0;
-}
-
-// The file's size in bytes, or -1.
-long long fileSize(const char* path) {
-  std::FILE* file = openFile(path, "rb");
-  if (file == nullptr) return -1;
-  std::int64_t size = -1;
-  if (seekFile(file, 0, SEEK_END)) size = tellFile(file);
-  std::fclose(file);
-  return size;
 }
 
 void printMedia(int type) {
@@ -155,6 +144,10 @@ void printPathMessage(const char* before, const char* path, const char* after) {
   std::fputs(after, stderr);
 }
 
+void writeEscapedPath(std::FILE* stream, const char* path) {
+  printEscaped(stream, asBytes(path), std::strlen(path));
+}
+
 }  // namespace
 
 int runD88Info(int argc, char** argv) {
@@ -163,15 +156,19 @@ int runD88Info(int argc, char** argv) {
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
   if (!gDiskImage.open(options.path)) {
-    const char* reason = std::strerror(errno);
-    printPathMessage("d88info: cannot open ", options.path, ": ");
-    std::fprintf(stderr, "%s\n", reason);
+    if (gDiskImage.openTooLarge()) {
+      reportTooLargeStream("d88info", options.path, writeEscapedPath);
+    } else {
+      printPathMessage("d88info: cannot open ", options.path, ": ");
+      std::fprintf(stderr, "%s\n", std::strerror(gDiskImage.openError()));
+    }
     return 1;
   }
-  const long long size = fileSize(options.path);
+  const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
-  if (count == 0 || size < 0) {
+  if (count == 0) {
     printPathMessage("d88info: ", options.path, ": no disk found\n");
+    reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
     return 1;
   }
 
@@ -203,5 +200,7 @@ int runD88Info(int argc, char** argv) {
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  return flushStandardOutput("d88info") ? 0 : 1;
+  const bool outputArrived = flushStandardOutput("d88info");
+  const bool readFailed = reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
+  return outputArrived && !readFailed ? 0 : 1;
 }

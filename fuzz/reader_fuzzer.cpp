@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,30 @@ void checkListSectorRecords(D88Image& image, int track, int capacity) {
   if (got < 0 || got > (capacity > 0 ? capacity : 0)) fail("listSectorRecords", got, capacity);
 }
 
+// The reader that keeps no record must give what the one that keeps them
+// gave: the same IDs of the track, the same bytes of each sector.
+void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::uint8_t* ids,
+                      int listed, int length) {
+  std::uint8_t scanned[4 * 32];
+  if (scanner.listSectorIds(track, scanned, sizeof scanned) != listed ||
+      std::memcmp(ids, scanned, static_cast<std::size_t>(listed)) != 0) {
+    fail("listSectorIds (kept records against a scan)", listed, track);
+  }
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  std::vector<std::uint8_t> kept(size);
+  std::vector<std::uint8_t> fresh(size);
+  for (int i = 0; i < listed; i += 4) {
+    const int got =
+        image.readSector(track, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], kept.data(), length);
+    const int again =
+        scanner.readSector(track, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], fresh.data(), length);
+    if (got != again ||
+        (got > 0 && std::memcmp(kept.data(), fresh.data(), static_cast<std::size_t>(got)) != 0)) {
+      fail("readSector (kept records against a scan)", got, again);
+    }
+  }
+}
+
 int checkListSectorIds(D88Image& image, int track, std::uint8_t* ids, int capacity) {
   const int got = image.listSectorIds(track, ids, capacity);
   if (got < 0 || got > (capacity > 0 ? capacity : 0) || got % 4 != 0) {
@@ -90,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static D88Image image;
   if (!image.open(gImagePath.c_str())) return 0;
+  static D88Image scanner;
+  scanner.setIndexCapacity(0);
+  if (!scanner.open(gImagePath.c_str())) fail("open (a second time)", 0, 0);
   const int count = image.diskCount();
   if (count < 0 || count > kMaxDisks) fail("diskCount", count, kMaxDisks);
   image.selectDisk(extraDisk);
@@ -104,9 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkListSectorIds(image, track, exact.data(), capacity);
     checkListSectorRecords(image, track, capacity / 4);
     // Then every ID that a track lists, read back, as a caller would.
+    scanner.selectDisk(disk);
     for (int t = 0; t < kTrackCount; ++t) {
       std::uint8_t ids[4 * 32];
       const int listed = checkListSectorIds(image, t, ids, sizeof ids);
+      checkAgainstScan(image, scanner, t, ids, listed, 1 + length % 1100);
       for (int i = 0; i < listed; i += 4) {
         checkReadSector(image, t, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], 1 + length % 1100);
         checkReadSectors(image, t, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], length % 6000);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) on the seed corpus, after
 # `cmake --workflow --preset fuzz`. Any crash, leak, hang or broken
-# invariant makes it fail; what the fuzzer found is kept in build/fuzz/.
+# invariant makes it fail, and so does an input that takes more than
+# PER_INPUT_SECONDS (default 2): the cost of an image is to stay in
+# proportion to its size. What the fuzzer found is kept in build/fuzz/.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+per_input=${PER_INPUT_SECONDS:-2}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reader_fuzzer tool_fuzzer)
@@ -25,7 +28,7 @@ for target in "${targets[@]}"; do
   set +e
   "$build/fuzz/$target" "$corpus" "$build/seeds" \
     -dict="$(pwd)/fuzz/d88.dict" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -timeout="$per_input" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
   status=$?
   set -e

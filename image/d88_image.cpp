@@ -21,6 +21,7 @@ D88Image::~D88Image() { open(nullptr); }
 
 bool D88Image::open(const char* path) {
   imageFile.close();
+  recordIndex.reset(indexCapacity);
   foundDisks = 0;
   currentIndex = -1;
   currentMediaType = -1;

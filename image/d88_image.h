@@ -3,8 +3,11 @@
 // open() walks the file once and records where each disk starts;
 // selectDisk() makes one disk current; the sector operations read from the
 // current disk. Nothing in a header is validated: every number is taken as
-// it stands. Failures come back as false or 0 and are never printed.
-// Single-threaded: all operations share the one position of the stream.
+// it stands. Failures come back as false or 0 and are never printed; a read
+// error of the file is kept (readError) and otherwise taken as its end.
+// The records of a track are found once and kept (RecordIndex), so that a
+// track visited again costs no reading. Single-threaded: all operations
+// share the one position of the stream.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H
 #define D88CUT_IMAGE_D88_IMAGE_H
 
@@ -12,6 +15,7 @@
 
 #include "image/d88_format.h"
 #include "image/image_stream.h"
+#include "image/record_index.h"
 
 // One record of a track as listSectorRecords finds it.
 struct SectorListing {
@@ -27,10 +31,23 @@ class D88Image {
   D88Image& operator=(const D88Image&) = delete;
 
   // With a path: closes any file already open, opens this one for reading
-  // and records its disks. Returns false iff the file cannot be opened; a
-  // file with no complete disk header opens with 0 disks.
+  // and records its disks. Returns false iff the file cannot be opened, its
+  // first bytes cannot be read (a directory), or it is a stream of more
+  // than ImageStream::kStreamLimit bytes; a file with no complete disk
+  // header opens with 0 disks.
   // With nullptr: closes the file; disk count 0, no current disk. Returns true.
   bool open(const char* path);
+
+  // After a failed open: its errno (0 when openTooLarge()), and whether
+  // the image was a stream of more than ImageStream::kStreamLimit bytes.
+  int openError() const { return imageFile.openError(); }
+  bool openTooLarge() const { return imageFile.tooLarge(); }
+  // The errno of the first read error of the open file, or 0; and the file
+  // offset where it happened.
+  int readError() const { return imageFile.readError(); }
+  std::int64_t readErrorAt() const { return imageFile.readErrorAt(); }
+  // The open image's size in bytes (a stream's: what it held); 0 if closed.
+  std::int64_t fileSize() const { return imageFile.size(); }
 
   int diskCount() const { return foundDisks; }
 
@@ -84,16 +101,29 @@ class D88Image {
   std::uint32_t currentDiskSize() const { return diskSize; }
   std::uint32_t currentTrackOffset(int track) const;
 
+  // At most `records` record headers are kept from the next open on; past
+  // them tracks are read from the file each time, with the same results.
+  void setIndexCapacity(int records) { indexCapacity = records; }
+
  private:
-  // Seeks to the first record of `track`; false when it is absent.
-  bool seekTrack(int track);
+  // The file offset of the first record of `track`; false when it is absent.
+  bool trackStart(int track, std::int64_t& start) const;
   bool readSectorHeader(SectorHeader& header);
-  // Visits the records of `track` in file order, at most `limit` of them;
-  // writes each ID to ids and each listing to records, where not null.
-  int walkTrack(int track, int limit, std::uint8_t* ids, SectorListing* records);
+  // The entry of the record at position, which follows the record of
+  // entry `previous` (kNone: none known); indexed and linked if new. When
+  // the index is full, the record is read into scratch, number kNone.
+  const RecordIndex::Entry& loadRecord(std::int64_t position, std::int32_t previous,
+                                       std::int32_t& number, RecordIndex::Entry& scratch);
+  // Gives the header and file offset of each record of `track`, in file
+  // order, to visit until it returns false or the track ends. Returns the
+  // number visited.
+  template <typename Visit>
+  int forEachRecord(int track, Visit visit);
   void clearSelection();
 
   ImageStream imageFile;
+  RecordIndex recordIndex;
+  int indexCapacity = RecordIndex::kDefaultCapacity;
   int currentIndex;
   int foundDisks;
   int firstSector;

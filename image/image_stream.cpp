@@ -1,22 +1,74 @@
 #include "image/image_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_io.h"
 
+namespace {
+
+ImageStream::ReadFault gReadFault = nullptr;
+
+}  // namespace
+
+void ImageStream::setReadFault(ReadFault hook) { gReadFault = hook; }
+
 bool ImageStream::open(const char* path) {
   close();
+  failedOpenError = 0;
+  failedTooLarge = false;
+  firstReadError = 0;
+  firstReadErrorAt = -1;
   file = openFile(path, "rb");
   if (file == nullptr) {
+    failedOpenError = errno;
     return false;
   }
   // The window is the only buffer: stdio's own would read everything twice.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  std::int64_t fileSize = 0;
+  // A file that claims a size of 0 may hold bytes all the same (those of
+  // /proc do): reading it to its end costs nothing when it is empty.
+  const bool opened =
+      isRegularFile(file, fileSize) && fileSize > 0 ? openRegular(fileSize) : holdStream();
+  if (!opened) {
+    failedOpenError = firstReadError;
+    close();
+  }
+  return opened;
+}
+
+bool ImageStream::openRegular(std::int64_t fileSize) {
+  imageSize = fileSize;
   at = 0;
-  windowStart = 0;
-  windowLength = 0;
-  return true;
+  refill();
+  return firstReadError == 0;
+}
+
+bool ImageStream::holdStream() {
+  std::int64_t total = 0;
+  while (true) {
+    if (total == kStreamLimit) {
+      std::uint8_t probe = 0;
+      std::size_t got = 0;
+      readFile(total, &probe, 1, got);
+      failedTooLarge = got > 0;
+      break;
+    }
+    blocks.push_back(std::make_unique<std::uint8_t[]>(kBlockSize));
+    std::size_t got = 0;
+    const bool ok = readFile(total, blocks.back().get(), kBlockSize, got);
+    total += static_cast<std::int64_t>(got);
+    if (!ok || got < kBlockSize) break;
+  }
+  std::fclose(file);
+  file = nullptr;
+  holding = true;
+  imageSize = total;
+  at = 0;
+  // An error before the first byte: nothing of it can be read.
+  return !failedTooLarge && !(total == 0 && firstReadError != 0);
 }
 
 void ImageStream::close() {
@@ -24,20 +76,72 @@ void ImageStream::close() {
     std::fclose(file);
     file = nullptr;
   }
+  holding = false;
+  blocks.clear();
+  blocks.shrink_to_fit();
+  imageSize = 0;
   windowLength = 0;
+  firstReadError = 0;
+  firstReadErrorAt = -1;
+}
+
+bool ImageStream::readFile(std::int64_t position, std::uint8_t* out, std::size_t count,
+                           std::size_t& got) {
+  int error = gReadFault != nullptr ? gReadFault(position) : 0;
+  got = 0;
+  if (error == 0) {
+    got = std::fread(out, 1, count, file);
+    if (got < count && std::ferror(file)) {
+      error = errno != 0 ? errno : EIO;
+      std::clearerr(file);
+    }
+  }
+  if (error != 0 && firstReadError == 0) {
+    firstReadError = error;
+    firstReadErrorAt = position + static_cast<std::int64_t>(got);
+  }
+  return error == 0;
 }
 
 bool ImageStream::refill() {
   windowLength = 0;
   windowStart = at;
-  if (file == nullptr || at < 0 || !seekFile(file, at, SEEK_SET)) {
+  if (file == nullptr || at < 0) {
     return false;
   }
-  windowLength = std::fread(window, 1, sizeof window, file);
+  if (!seekFile(file, at, SEEK_SET)) {
+    if (firstReadError == 0) {
+      firstReadError = errno != 0 ? errno : EIO;
+      firstReadErrorAt = at;
+    }
+    return false;
+  }
+  readFile(at, window, sizeof window, windowLength);
   return windowLength > 0;
 }
 
+std::size_t ImageStream::readHeld(std::uint8_t* out, std::size_t count) {
+  if (at < 0 || at >= imageSize) {
+    return 0;
+  }
+  const std::size_t total = static_cast<std::size_t>(
+      std::min<std::int64_t>(imageSize - at, static_cast<std::int64_t>(count)));
+  std::size_t done = 0;
+  while (done < total) {
+    const std::size_t from = static_cast<std::size_t>(at) + done;
+    const std::size_t offset = from % kBlockSize;
+    const std::size_t chunk = std::min(total - done, kBlockSize - offset);
+    std::memcpy(out + done, blocks[from / kBlockSize].get() + offset, chunk);
+    done += chunk;
+  }
+  at += static_cast<std::int64_t>(total);
+  return total;
+}
+
 std::size_t ImageStream::read(std::uint8_t* out, std::size_t count) {
+  if (holding) {
+    return readHeld(out, count);
+  }
   std::size_t done = 0;
   while (done < count) {
     const bool inWindow =

@@ -1,29 +1,51 @@
-// ImageStream: a read-only file read through a window of its own. A seek is
-// only a new position; a read inside the window makes no system call, and a
-// read outside it refills the window from that position with one seek and
-// one read. The reader seeks to the start of a track for every sector, so
-// this is what keeps the cost of a run near that of reading it once.
+// ImageStream: a read-only image, from a regular file or from a stream.
+//
+// A regular file is read through a window of its own. A seek is only a new
+// position; a read inside the window makes no system call, and a read
+// outside it refills the window from that position with one seek and one
+// read. Anything else (a pipe, a character device, a file that claims a
+// size of 0) is read once, to its end, into memory owned by the stream, up
+// to kStreamLimit bytes.
+//
+// An error of the file (anything but its end) makes a read return short,
+// as the end would; the first such error is kept with its position.
 #ifndef D88CUT_IMAGE_IMAGE_STREAM_H
 #define D88CUT_IMAGE_IMAGE_STREAM_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 class ImageStream {
  public:
   // Large enough for a track of 18 sectors of 256 bytes and the next two.
   static constexpr std::size_t kWindowSize = 16384;
+  // 64 disks of the largest real media, with room to spare.
+  static constexpr std::int64_t kStreamLimit = std::int64_t{256} << 20;
 
   ImageStream() noexcept = default;
   ~ImageStream() { close(); }
   ImageStream(const ImageStream&) = delete;
   ImageStream& operator=(const ImageStream&) = delete;
 
-  // Closes any open file first. Returns false iff path cannot be opened.
+  // Closes any open image first. Returns false iff path cannot be opened,
+  // its first bytes cannot be read, or it is a stream of more than
+  // kStreamLimit bytes; openError() and tooLarge() then say why.
   bool open(const char* path);
   void close();
-  bool isOpen() const { return file != nullptr; }
+  bool isOpen() const { return file != nullptr || holding; }
+
+  // After a failed open: the errno of the failure, 0 when tooLarge().
+  int openError() const { return failedOpenError; }
+  bool tooLarge() const { return failedTooLarge; }
+  // The errno of the first read error since open, or 0; and where it was.
+  int readError() const { return firstReadError; }
+  std::int64_t readErrorAt() const { return firstReadErrorAt; }
+  // The image's size in bytes: the regular file's when it was opened, or
+  // what the stream held.
+  std::int64_t size() const { return imageSize; }
 
   // A position past the end of the file is kept: reads there return 0.
   void seek(std::int64_t to) { at = to; }
@@ -31,16 +53,39 @@ class ImageStream {
   std::int64_t position() const { return at; }
 
   // Returns the bytes that arrived at out, fewer than count at the end of
-  // the file.
+  // the image or on a read error.
   std::size_t read(std::uint8_t* out, std::size_t count);
 
- private:
-  bool refill();
+  // For tests: when set, every read of the file (not of what a stream
+  // holds in memory) is first given to the hook with its position; a
+  // nonzero result fails that read with that errno.
+  using ReadFault = int (*)(std::int64_t position);
+  static void setReadFault(ReadFault hook);
 
-  std::FILE* file = nullptr;
+ private:
+  // A stream is held in blocks, so that growing it never copies it.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  using Block = std::unique_ptr<std::uint8_t[]>;
+
+  bool openRegular(std::int64_t fileSize);
+  bool holdStream();
+  bool refill();
+  std::size_t readHeld(std::uint8_t* out, std::size_t count);
+  // One read of the file from where it stands; false on an error, whose
+  // errno is kept as the first read error when none is yet.
+  bool readFile(std::int64_t position, std::uint8_t* out, std::size_t count, std::size_t& got);
+
+  std::FILE* file = nullptr;  // a regular file, read through the window
+  bool holding = false;       // a stream, read into blocks
+  std::vector<Block> blocks;
+  std::int64_t imageSize = 0;
   std::int64_t at = 0;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
+  int failedOpenError = 0;
+  bool failedTooLarge = false;
+  int firstReadError = 0;
+  std::int64_t firstReadErrorAt = -1;
   std::uint8_t window[kWindowSize] = {};
 };
 

@@ -1,6 +1,7 @@
-// The sector operations of D88Image. Every read seeks to its track and scans
-// the records from the first; no position is kept between calls or between
-// the steps of a run. The stream's read window keeps those rescans cheap.
+// The sector operations of D88Image. Every operation walks its track from
+// the first record, as the records' sector counts say; the walks go through
+// the record index, so that the file is read once for each record header
+// and once for each sector's data, and skipping data never reads it.
 #include <algorithm>
 
 #include "image/d88_image.h"
@@ -10,7 +11,7 @@ void D88Image::setSectorRange(int first, int last) {
   lastSector = last;
 }
 
-bool D88Image::seekTrack(int track) {
+bool D88Image::trackStart(int track, std::int64_t& start) const {
   if (!imageFile.isOpen() || track < 0 || track >= kTrackCount) {
     return false;
   }
@@ -19,7 +20,7 @@ bool D88Image::seekTrack(int track) {
   if (offset == 0 || offset > diskSize) {
     return false;
   }
-  imageFile.seek(currentStart + offset);
+  start = currentStart + offset;
   return true;
 }
 
@@ -32,28 +33,83 @@ bool D88Image::readSectorHeader(SectorHeader& header) {
   return true;
 }
 
+const RecordIndex::Entry& D88Image::loadRecord(std::int64_t position, std::int32_t previous,
+                                               std::int32_t& number, RecordIndex::Entry& scratch) {
+  number = recordIndex.find(position);
+  if (number == RecordIndex::kNone) {
+    SectorHeader header{};
+    imageFile.seek(position);
+    const bool hasHeader = readSectorHeader(header);
+    number = recordIndex.add(position, hasHeader, header);
+    if (number == RecordIndex::kNone) {
+      scratch = RecordIndex::Entry{position, header, RecordIndex::kNone, hasHeader};
+      return scratch;
+    }
+  }
+  if (previous != RecordIndex::kNone) {
+    recordIndex.entry(previous).next = number;
+  }
+  return recordIndex.entry(number);
+}
+
+template <typename Visit>
+int D88Image::forEachRecord(int track, Visit visit) {
+  std::int64_t position = 0;
+  if (!trackStart(track, position)) {
+    return 0;
+  }
+  RecordIndex::Entry scratch{};
+  std::int32_t number = RecordIndex::kNone;
+  const RecordIndex::Entry* record = &loadRecord(position, RecordIndex::kNone, number, scratch);
+  int visited = 0;
+  // A record with a sector count of 0 ends the track before itself; the
+  // count of each record bounds how many, itself included, the track holds.
+  while (record->hasHeader && record->header.sectorCount != 0) {
+    ++visited;
+    if (!visit(record->header, record->position) || visited >= record->header.sectorCount) {
+      break;
+    }
+    position = record->position + kSectorHeaderSize + record->header.dataLength;
+    // The common step, kept short: the next record is indexed and linked,
+    // most often as the entry after this one. Stepping to that entry on a
+    // branch, not through the link loaded, lets the processor run ahead.
+    const std::int32_t next = number != RecordIndex::kNone ? record->next : RecordIndex::kNone;
+    if (next == number + 1) {
+      ++number;
+      ++record;
+    } else if (next != RecordIndex::kNone) {
+      number = next;
+      record = &recordIndex.entry(next);
+    } else {
+      record = &loadRecord(position, number, number, scratch);
+    }
+  }
+  return visited;
+}
+
 int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
   lastMatch.found = false;
-  if (length < 0 || !seekTrack(track)) {
+  if (length < 0) {
     return 0;
   }
   // Header bytes 6-13 take no part in matching; the first match wins.
-  for (int i = 0;; ++i) {
-    SectorHeader header;
-    if (!readSectorHeader(header) || header.sectorCount == 0) {
-      return 0;
+  std::int64_t dataAt = -1;
+  int wanted = 0;
+  forEachRecord(track, [&](const SectorHeader& header, std::int64_t position) {
+    if (header.c != c || header.h != h || header.r != r || header.n != n) {
+      return true;
     }
-    if (header.c == c && header.h == h && header.r == r && header.n == n) {
-      // The data length, not N, says how many bytes the sector holds.
-      const int wanted = std::min<int>(header.dataLength, length);
-      lastMatch = FoundSector{true, track, header};
-      return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
-    }
-    imageFile.skip(header.dataLength);
-    if (i + 1 >= header.sectorCount) {
-      return 0;
-    }
+    dataAt = position + kSectorHeaderSize;
+    // The data length, not N, says how many bytes the sector holds.
+    wanted = std::min<int>(header.dataLength, length);
+    lastMatch = FoundSector{true, track, header};
+    return false;
+  });
+  if (dataAt < 0) {
+    return 0;
   }
+  imageFile.seek(dataAt);
+  return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
 }
 
 int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
@@ -89,40 +145,30 @@ int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* b
   return done;
 }
 
-int D88Image::walkTrack(int track, int limit, std::uint8_t* ids, SectorListing* records) {
-  if (!seekTrack(track)) {
+int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
+  const int limit = capacity / 4;
+  if (limit <= 0) {
     return 0;
   }
-  int visited = 0;
-  while (visited < limit) {
-    const std::int64_t position = imageFile.position();
-    SectorHeader header;
-    if (!readSectorHeader(header) || header.sectorCount == 0) {
-      break;
-    }
-    if (ids != nullptr) {
-      std::uint8_t* id = ids + static_cast<std::ptrdiff_t>(visited) * 4;
-      id[0] = header.c;
-      id[1] = header.h;
-      id[2] = header.r;
-      id[3] = header.n;
-    }
-    if (records != nullptr) {
-      records[visited] = SectorListing{header, position};
-    }
-    ++visited;
-    imageFile.skip(header.dataLength);
-    if (visited >= header.sectorCount) {
-      break;
-    }
-  }
-  return visited;
-}
-
-int D88Image::listSectorIds(int track, std::uint8_t* buffer, int capacity) {
-  return 4 * walkTrack(track, capacity / 4, buffer, nullptr);
+  std::uint8_t* id = buffer;
+  const int count = forEachRecord(track, [&](const SectorHeader& header, std::int64_t) {
+    id[0] = header.c;
+    id[1] = header.h;
+    id[2] = header.r;
+    id[3] = header.n;
+    id += 4;
+    return id - buffer < 4 * static_cast<std::ptrdiff_t>(limit);
+  });
+  return 4 * count;
 }
 
 int D88Image::listSectorRecords(int track, SectorListing* records, int capacity) {
-  return walkTrack(track, capacity, nullptr, records);
+  if (capacity <= 0) {
+    return 0;
+  }
+  int written = 0;
+  return forEachRecord(track, [&](const SectorHeader& header, std::int64_t position) {
+    records[written++] = SectorListing{header, position};
+    return written < capacity;
+  });
 }

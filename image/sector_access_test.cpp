@@ -1,6 +1,9 @@
 // Sector access: readSector, readSectors and listSectorIds on built disks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
 #include "testing/test_support.h"
@@ -124,6 +127,33 @@ TEST_F(SectorAccessTest, TrackPositionsDoNotWrapAtFourGigabytes) {
   ASSERT_TRUE(image.selectDisk(1));
   EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(0, buffer, 64), 0);
+}
+
+TEST_F(SectorAccessTest, ASectorPastFourGigabytesIsRead) {
+  // Disk 0 is 4 GiB - 16 bytes of holes; disk 1 starts past 4 GiB. Seeks
+  // and the file's size must be 64-bit to reach it.
+  DiskSpec first;
+  first.diskSize = 0xFFFFFFF0u;
+  DiskSpec second;
+  second.tracks[0] = standardTrack(0, 2);
+  const Bytes head = buildDisk(first);
+  const Bytes tail = buildDisk(second);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    out.seekp(std::streamoff{0xFFFFFFF0});
+    out.write(reinterpret_cast<const char*>(tail.data()),
+              static_cast<std::streamsize>(tail.size()));
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_TRUE(image.open(path.c_str()));
+  EXPECT_EQ(image.fileSize(), std::int64_t{0xFFFFFFF0} + static_cast<std::int64_t>(tail.size()));
+  ASSERT_EQ(image.diskCount(), 2);
+  EXPECT_EQ(image.diskOffset(1), std::int64_t{0xFFFFFFF0});
+  ASSERT_TRUE(image.selectDisk(1));
+  ASSERT_EQ(image.readSector(0, 0, 0, 2, 1, buffer, 256), 256);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 256), asText(sectorContent(0, 2)));
 }
 
 TEST_F(SectorAccessTest, RunsStepAcrossTracksAtTheLastSector) {
@@ -256,6 +286,146 @@ TEST_F(SectorAccessTest, AFileCutShortYieldsWhatIsThere) {
               size < static_cast<std::size_t>(dataAt) ? 0 : expected);
     EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, buffer, 256), expected == 256 ? 256 : 0);
     EXPECT_EQ(image.listSectorIds(0, buffer, 64), size < static_cast<std::size_t>(dataAt) ? 0 : 4);
+  }
+}
+
+// The records a reader keeps must give every call exactly what a fresh
+// reader, walking the file for that call alone, gives. The image is made of
+// the tracks where kept records could go wrong.
+class KeptRecordsTest : public ::testing::Test {
+ protected:
+  struct Query {
+    int disk;
+    char kind;  // L: listSectorRecords, I: listSectorIds, S: readSector, R: readSectors
+    int track, c, h, r, n, size;
+  };
+
+  void SetUp() override {
+    DiskSpec first;
+    first.tracks[0] = standardTrack(0, 6);
+    first.tracks[0][2].sectorCount = 3;  // the counts disagree: the track ends here
+    // Track 1 starts at track 0's second record and runs on into track 2.
+    first.trackOffset[1] = kDiskHeaderSize + kSectorHeaderSize + 256;
+    first.tracks[2] = standardTrack(2, 4);
+    first.tracks[2][3].r = 2;  // a second R 2
+    const std::uint32_t firstSize = static_cast<std::uint32_t>(buildDisk(first).size());
+    // Track 3 starts at the disk's end: the next disk's header, read as a
+    // record whose data runs up to that disk's track 0.
+    first.trackOffset[3] = firstSize;
+
+    DiskSpec second;
+    second.name = std::string("\x01\x01\x01\x01\x02\x00", 6) + std::string(8, '\0') + "\xA0\x02";
+    second.tracks[0] = standardTrack(0, 3);
+    second.trackOffset[1] = kDiskHeaderSize;  // shares track 0's start
+    second.tracks[4] = standardTrack(4, 2);
+    second.tracks[4][0].sectorCount = 0;  // holds no sectors
+    second.tracks[5] = standardTrack(5, 3);
+    second.trackOffset[6] = kDiskHeaderSize + 5;  // into a header: records of other bytes
+    Bytes bytes = buildImage({first, second});
+    bytes.resize(bytes.size() - 100);  // track 5's last record is cut short
+    ASSERT_TRUE(writeBytes(path, bytes));
+
+    // Every call on tracks 0-7 of both disks, with each ID a track lists
+    // and one it lacks.
+    D88Image lister;
+    ASSERT_TRUE(lister.open(path.c_str()));
+    for (int disk = 0; disk < 2; ++disk) {
+      ASSERT_TRUE(lister.selectDisk(disk));
+      for (int t = 0; t < 8; ++t) {
+        queries.push_back({disk, 'L', t, 0, 0, 0, 0, 200});
+        queries.push_back({disk, 'I', t, 0, 0, 0, 0, 5});
+        queries.push_back({disk, 'I', t, 0, 0, 0, 0, 400});
+        queries.push_back({disk, 'S', t, t >> 1, t & 1, 9, 1, 300});
+        SectorListing records[100];
+        const int count = lister.listSectorRecords(t, records, 100);
+        for (int i = 0; i < count; ++i) {
+          const SectorHeader& h = records[i].header;
+          queries.push_back({disk, 'S', t, h.c, h.h, h.r, h.n, 300});
+          queries.push_back({disk, 'R', t, h.c, h.h, h.r, h.n, 1000});
+        }
+      }
+    }
+  }
+
+  std::string answer(D88Image& image, const Query& q) {
+    std::ostringstream text;
+    if (!image.selectDisk(q.disk)) return "no disk";
+    image.setSectorRange(1, 3);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(q.size));
+    int got = 0;
+    if (q.kind == 'L') {
+      std::vector<SectorListing> records(static_cast<std::size_t>(q.size));
+      got = image.listSectorRecords(q.track, records.data(), q.size);
+      for (int i = 0; i < got; ++i) {
+        const SectorHeader& h = records[static_cast<std::size_t>(i)].header;
+        text << records[static_cast<std::size_t>(i)].position << ':' << +h.c << ',' << +h.h << ','
+             << +h.r << ',' << +h.n << ',' << h.sectorCount << ',' << h.dataLength << ' ';
+      }
+    } else if (q.kind == 'I') {
+      got = image.listSectorIds(q.track, bytes.data(), q.size);
+    } else if (q.kind == 'S') {
+      got = image.readSector(q.track, q.c, q.h, q.r, q.n, bytes.data(), q.size);
+    } else {
+      got = image.readSectors(q.track, q.c, q.h, q.r, q.n, bytes.data(), q.size);
+    }
+    if (q.kind != 'L') text << std::string(bytes.begin(), bytes.begin() + std::max(got, 0));
+    return std::to_string(got) + " " + text.str();
+  }
+
+  ScratchDir dir;
+  std::string path = dir.file("image.d88");
+  std::vector<Query> queries;
+};
+
+TEST_F(KeptRecordsTest, AKeptTrackGivesWhatAFreshWalkGives) {
+  std::vector<std::string> fresh;
+  for (const Query& q : queries) {
+    D88Image image;
+    EXPECT_TRUE(image.open(path.c_str()));
+    fresh.push_back(answer(image, q));
+  }
+  // A sample of what the image must give, so that the fresh answers are
+  // known to be right where the kept records differ most from them.
+  const auto find = [&](int disk, char kind, int track, int size) {
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      const Query& q = queries[i];
+      if (q.disk == disk && q.kind == kind && q.track == track && q.size == size) return fresh[i];
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(find(0, 'I', 0, 400).substr(0, 3), "12 ");  // 3 records: the third's count
+  // From track 0's second record to track 2's first, whose count of 4 ends
+  // the walk at its sixth record.
+  EXPECT_EQ(find(0, 'I', 1, 400).substr(0, 3), "24 ");
+  EXPECT_EQ(find(0, 'I', 3, 400).substr(0, 3), "12 ");  // the header, then 2 records
+  EXPECT_EQ(find(1, 'I', 1, 400), find(1, 'I', 0, 400));
+  EXPECT_EQ(find(1, 'I', 4, 400), "0 ");
+
+  struct Reader {
+    const char* label;
+    int capacity;
+    bool backwards;
+  } readers[] = {
+      {"kept, in order", RecordIndex::kDefaultCapacity, false},
+      {"kept, backwards", RecordIndex::kDefaultCapacity, true},
+      {"none kept", 0, false},
+      {"three kept, backwards", 3, true},
+  };
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.label);
+    D88Image image;
+    image.setIndexCapacity(reader.capacity);
+    ASSERT_TRUE(image.open(path.c_str()));
+    // Twice: the second pass finds every track kept.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t k = 0; k < queries.size(); ++k) {
+        const std::size_t i = reader.backwards ? queries.size() - 1 - k : k;
+        const Query& q = queries[i];
+        SCOPED_TRACE(::testing::Message() << "disk " << q.disk << " " << q.kind << " track "
+                                          << q.track << " R " << q.r << " size " << q.size);
+        ASSERT_EQ(answer(image, q), fresh[i]);
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -42,6 +43,13 @@ bool seekFile(std::FILE* file, std::int64_t offset, int whence) {
 
 std::int64_t tellFile(std::FILE* file) { return _ftelli64(file); }
 
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0) return false;
+  size = info.st_size;
+  return (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 #else
 
 #include <sys/stat.h>
@@ -68,5 +76,12 @@ bool seekFile(std::FILE* file, std::int64_t offset, int whence) {
 }
 
 std::int64_t tellFile(std::FILE* file) { return static_cast<std::int64_t>(ftello(file)); }
+
+bool isRegularFile(std::FILE* file, std::int64_t& size) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) return false;
+  size = static_cast<std::int64_t>(info.st_size);
+  return S_ISREG(info.st_mode);
+}
 
 #endif

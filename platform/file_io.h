@@ -17,4 +17,8 @@ std::FILE* openFile(const char* path, const char* mode);
 bool seekFile(std::FILE* file, std::int64_t offset, int whence);
 std::int64_t tellFile(std::FILE* file);
 
+// True iff file is a regular file (not a pipe, a device or a folder); size
+// is then its size in bytes.
+bool isRegularFile(std::FILE* file, std::int64_t& size);
+
 #endif

@@ -5,10 +5,34 @@
 #ifndef D88CUT_TESTING_SPECIAL_FILES_H
 #define D88CUT_TESTING_SPECIAL_FILES_H
 
+#include <cstdint>
 #include <string>
+#include <thread>
+
+#include "builder/d88_builder.h"
 
 bool makeFifo(const std::string& path);
 // A character device that fails every write, as /dev/full does.
 bool makeFullDevice(const std::string& path);
+
+// A FIFO made at path, which a thread of its own fills with `size` bytes
+// (`bytes` over and over) for as long as a reader takes them. The
+// destructor lets the thread run to its end, reading what is left.
+// made() is false where no FIFO can be made.
+class FifoFeeder {
+ public:
+  FifoFeeder(const std::string& path, const Bytes& bytes, std::int64_t size);
+  ~FifoFeeder();
+  FifoFeeder(const FifoFeeder&) = delete;
+  FifoFeeder& operator=(const FifoFeeder&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  void feed(const Bytes& bytes, std::int64_t size);
+
+  std::string path_;
+  bool made_ = false;
+  std::thread writer_;
+};
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ struct RunSetup {
   long long fileSizeLimit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: a write past it fails (EFBIG)
   int umask = -1;                // the program's umask; -1 keeps the test's
   int timeoutSeconds = 0;        // ended by SIGALRM after this long; 0 never
+  std::optional<Bytes> input;    // standard input a pipe that carries these bytes, then ends
 };
 #ifdef _WIN32
 inline constexpr bool kRunSetupSupported = false;
@@ -82,6 +84,12 @@ RunResult runProgramWith(const std::string& binary, const std::vector<std::strin
 RunResult runAndSignal(const std::string& binary, const std::vector<std::string>& argv,
                        const std::string& dir, const std::vector<std::string>& env,
                        const std::function<bool()>& ready, int signal);
+
+// Runs entry(argc, argv) in a child process in folder dir, as a program's
+// main would, with stdin empty and stdout and stderr captured: for faults
+// that only a hook inside the process can cause (POSIX only, as RunSetup).
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir);
 
 // Why this platform cannot run the tests that need runOnTerminal; null
 // when it can. Such a test skips with the reason: GTEST_SKIP() << why.

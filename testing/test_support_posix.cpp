@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,11 +65,12 @@ struct Exec {
   }
 };
 
-// In the child: apply setup, run binary or die with status 127.
+// In the child: apply setup, run binary or die with status 127. Standard
+// input is /dev/null, or the descriptor `input` when there is one.
 [[noreturn]] void execIn(const std::string& dir, const std::string& binary, Exec& exec,
-                         const RunSetup& setup = RunSetup()) {
-  int devNull = ::open("/dev/null", O_RDONLY);
-  if (devNull < 0 || dup2(devNull, 0) < 0 || chdir(dir.c_str()) != 0) {
+                         const RunSetup& setup = RunSetup(), int input = -1) {
+  if (input < 0) input = ::open("/dev/null", O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0 || chdir(dir.c_str()) != 0) {
     _exit(127);
   }
   if (!setup.stdoutPath.empty()) {
@@ -84,6 +86,25 @@ struct Exec {
   if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
+}
+
+// A child that writes bytes to the pipe's write end, then ends; the caller
+// keeps the read end.
+pid_t startFeeder(const Bytes& bytes, int (&pipeFds)[2]) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t wrote = write(pipeFds[1], bytes.data() + done, bytes.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) _exit(1);
+      done += static_cast<std::size_t>(wrote);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  return pid;
 }
 
 void waitStatus(pid_t pid, RunResult& result) {
@@ -129,6 +150,14 @@ RunResult runPiped(const std::string& binary, const std::vector<std::string>& ar
                    const RunSetup& setup, const std::function<bool()>& ready, int signal) {
   RunResult result;
   Exec exec(argv, env);
+  // The feeder of standard input starts first, so that it holds no end of
+  // the other pipes.
+  int inPipe[2] = {-1, -1};
+  pid_t feeder = -1;
+  if (setup.input) {
+    if (pipe(inPipe) != 0) return result;
+    feeder = startFeeder(*setup.input, inPipe);
+  }
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -140,8 +169,9 @@ RunResult runPiped(const std::string& binary, const std::vector<std::string>& ar
     dup2(errPipe[1], 2);
     close(outPipe[0]);
     close(errPipe[0]);
-    execIn(dir, binary, exec, setup);
+    execIn(dir, binary, exec, setup, inPipe[0]);
   }
+  if (inPipe[0] >= 0) close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
   std::function<bool()> tick;
@@ -156,6 +186,10 @@ RunResult runPiped(const std::string& binary, const std::vector<std::string>& ar
   close(outPipe[0]);
   close(errPipe[0]);
   waitStatus(pid, result);
+  if (feeder > 0) {
+    RunResult ignored;
+    waitStatus(feeder, ignored);
+  }
   return result;
 }
 
@@ -176,6 +210,37 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
                        const std::string& dir, const std::vector<std::string>& env,
                        const std::function<bool()>& ready, int signal) {
   return runPiped(binary, argv, dir, env, RunSetup(), ready, signal);
+}
+
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir) {
+  RunResult result;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
+      _exit(127);
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    Exec exec(argv, {});
+    const int status = entry(static_cast<int>(argv.size()), exec.argvPointers.data());
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  drain(outPipe[0], result.out, errPipe[0], result.err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  waitStatus(pid, result);
+  return result;
 }
 
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
