@@ -74,6 +74,15 @@ inline constexpr bool kNamesAreBytes = false;
 inline constexpr bool kNamesAreBytes = true;
 #endif
 
+// /dev and /proc are POSIX's. Under wine a Windows program sees the
+// host's through drive Z:, which no Windows machine has: tests of them run
+// on POSIX only.
+#ifdef _WIN32
+inline constexpr bool kPosixDevices = false;
+#else
+inline constexpr bool kPosixDevices = true;
+#endif
+
 RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
                          const std::string& dir, const std::vector<std::string>& env,
                          const RunSetup& setup);
