@@ -161,9 +161,13 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
   const BOOL started = CreateProcessW(wide(binary).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &block[0],
                                       wide(dir).c_str(), &startup, &process);
+  const DWORD startError = started ? 0 : GetLastError();
   outWrite.reset();
   errWrite.reset();
-  if (!started) return result;
+  if (!started) {
+    result.err = "CreateProcessW failed, error " + std::to_string(startError);
+    return result;
+  }
   Handle processHandle, threadHandle;
   processHandle.h = process.hProcess;
   threadHandle.h = process.hThread;
@@ -175,6 +179,8 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
   if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
       GetExitCodeProcess(process.hProcess, &status)) {
     result.status = static_cast<int>(status);
+  } else {
+    result.err += "waiting for the program failed, error " + std::to_string(GetLastError());
   }
   return result;
 }
