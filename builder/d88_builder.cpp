@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace {
 
 void putLe16(Bytes& out, std::size_t at, std::uint16_t value) {
@@ -116,7 +118,7 @@ DiskSpec idSectorDisk(bool labelled) {
 }
 
 bool writeBytes(const std::string& path, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path.c_str(), "wb");
   if (file == nullptr) {
     return false;
   }

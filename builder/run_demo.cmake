@@ -1,14 +1,15 @@
-# cmake -DD88CUT=... -DMAKE_DEMO_IMAGE=... -DDEMO_DIR=... -P run_demo.cmake
+# cmake -DD88CUT=... -DMAKE_DEMO_IMAGE=... -DDEMO_DIR=... [-DEMULATOR=...] -P run_demo.cmake
+# EMULATOR runs the programs of a cross-built build (wine for Windows).
 # Writes the demo image, then runs d88cut on it in a fresh folder. d88cut's
 # standard output is kept as it wrote it in DEMO_DIR/d88cut.out; what this
 # script shows of it has the Shift_JIS recognition line turned into UTF-8
 # (with iconv where there is one), so that it reads on any terminal.
 file(REMOVE_RECURSE "${DEMO_DIR}")
 file(MAKE_DIRECTORY "${DEMO_DIR}/out")
-execute_process(COMMAND "${MAKE_DEMO_IMAGE}" "${DEMO_DIR}/demo.d88" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${EMULATOR} "${MAKE_DEMO_IMAGE}" "${DEMO_DIR}/demo.d88" COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "demo image: ${DEMO_DIR}/demo.d88 (disk 0 unlabelled, disk 1 labelled)")
 message(STATUS "running: d88cut ../demo.d88 in ${DEMO_DIR}/out")
-execute_process(COMMAND "${D88CUT}" ../demo.d88 WORKING_DIRECTORY "${DEMO_DIR}/out"
+execute_process(COMMAND ${EMULATOR} "${D88CUT}" ../demo.d88 WORKING_DIRECTORY "${DEMO_DIR}/out"
                 OUTPUT_FILE "${DEMO_DIR}/d88cut.out" RESULT_VARIABLE status)
 
 find_program(ICONV iconv)

@@ -90,7 +90,7 @@ TEST_F(ImageFailureTest, WhatCannotBeReadAsAnImageDoesNotOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    if (!pathExists(c.path)) continue;
+    if (!pathExists(c.path) || (c.path.rfind("/proc/", 0) == 0 && !kPosixDevices)) continue;
     const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", c.path, "1"}, work);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.out, "");
@@ -104,6 +104,7 @@ TEST_F(ImageFailureTest, WhatCannotBeReadAsAnImageDoesNotOpen) {
 }
 
 TEST_F(ImageFailureTest, AStreamWithoutEndIsTooLarge) {
+  if (!kPosixDevices) GTEST_SKIP() << "no /dev/zero on Windows";
   const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", "/dev/zero", "1"}, work);
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.out, "");

@@ -1,8 +1,10 @@
 #include "common/standard_output.h"
 #include "d88cut/d88cut.h"
 #include "platform/file_replace.h"
+#include "platform/program_start.h"
 
 int main(int argc, char** argv) {
+  ProgramStart start(argc, argv);
   removeTemporaryFileOnInterrupt();
-  return closeStandardOutput("d88cut", runD88Cut(argc, argv));
+  return closeStandardOutput("d88cut", runD88Cut(start.argc(), start.argv()));
 }

@@ -1,7 +1,6 @@
 // d88cut end to end: arguments, open failures, modes, the label check and
 // the messages, byte for byte, through the built program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "builder/d88_builder.h"
 #include "testing/test_support.h"
@@ -21,7 +20,7 @@ std::string repeat(const std::string& text, int times) {
 
 class D88CutTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
+  void SetUp() override { ASSERT_TRUE(makeDir(work)); }
 
   void writeImage(const std::vector<DiskSpec>& disks) {
     ASSERT_TRUE(writeBytes(image, buildImage(disks)));
@@ -54,13 +53,39 @@ TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
 }
 
 TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJis) {
-  for (const std::string& path : {dir.file("missing.d88"), std::string("-v"), std::string("")}) {
+  // A folder too: no platform opens it as an image.
+  for (const std::string& path :
+       {dir.file("missing.d88"), std::string("-v"), std::string(""), dir.path()}) {
     SCOPED_TRACE(path);
     // Even where the locale uses UTF-8: the stream is not a terminal.
     const RunResult result = run({path}, {"LANG=ja_JP.UTF-8"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, kCannotOpen);
+  }
+}
+
+TEST_F(D88CutTest, AnImageWithAJapaneseNameOpens) {
+  image = dir.file("\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88");  // ディスク.d88
+  writeImage({idSectorDisk(true)});
+  const RunResult result = run({image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kRecognised);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(D88CutTest, OutputLinesEndInALineFeedAlone) {
+  // Windows' text mode would turn every "\n" into "\r\n".
+  writeImage({standardDisk(true)});
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {{{image}}, {{"--help"}}, {{image, "1", "2"}}, {{dir.file("missing")}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult result = run(c.args);
+    EXPECT_NE(result.out + result.err, "");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+    EXPECT_EQ(result.err.find('\r'), std::string::npos);
   }
 }
 
@@ -159,6 +184,7 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
+  if (const char* why = whyNoTerminal()) GTEST_SKIP() << why;
   writeImage({idSectorDisk(true)});
   const std::string recognisedUtf8 =
       "Disk A "

@@ -66,9 +66,12 @@ TEST_F(DailyUseTest, AFolderThatCannotBeMadeIsNamedAndNothingIsWritten) {
   struct Case {
     std::string folder, err;
   } cases[] = {
-      {"no/out", "d88cut: cannot write into no/out: No such file or directory\n"},
-      {"file", "d88cut: cannot write into file: Not a directory\n"},
-      {"file/out", "d88cut: cannot write into file/out: Not a directory\n"},
+      {"no/out",
+       "d88cut: cannot write into no/out: " + failureReason(PathFailure::kMissingParent) + "\n"},
+      {"file",
+       "d88cut: cannot write into file: " + failureReason(PathFailure::kFileAsFolder) + "\n"},
+      {"file/out",
+       "d88cut: cannot write into file/out: " + failureReason(PathFailure::kPastAFile) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -108,7 +111,8 @@ TEST_F(DailyUseTest, ADiskFolderThatCannotBeMadeFailsThatDiskOnly) {
   const RunResult result = run({"--per-disk", image});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, std::string(kRecognised) + cutOutput("disk-01/"));
-  EXPECT_EQ(result.err, "d88cut: cannot write into disk-00: Not a directory\n");
+  EXPECT_EQ(result.err, "d88cut: cannot write into disk-00: " +
+                            failureReason(PathFailure::kFileAsFolder) + "\n");
   EXPECT_EQ(listDir(work + "/disk-01"), allNames());
 }
 
@@ -190,14 +194,19 @@ TEST_F(DailyUseTest, KeepOldFilesLeavesWhatStandsUnderANameAndExitsOne) {
     const std::string folder = option + 1;  // "k", "-keep-old-files"
     ASSERT_TRUE(fs::create_directory(work + "/" + folder));
     ASSERT_TRUE(writeBytes(work + "/" + folder + "/BIOS", {'o', 'l', 'd'}));
-    fs::create_symlink("nowhere", work + "/" + folder + "/MB014");
+    // A link to nowhere stands too, where the platform makes links.
+    const bool link = makeSymlink("nowhere", work + "/" + folder + "/MB014");
     const RunResult result = run({option, "-C", folder, image});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "d88cut: not writing " + folder + "/BIOS: it already exists\n" +
-                              "d88cut: not writing " + folder + "/MB014: it already exists\n");
+    EXPECT_EQ(result.err,
+              "d88cut: not writing " + folder + "/BIOS: it already exists\n" +
+                  (link ? "d88cut: not writing " + folder + "/MB014: it already exists\n"
+                        : std::string()));
     EXPECT_EQ(result.out.find("BIOS"), std::string::npos);
     EXPECT_EQ(output(folder + "/BIOS"), "old");
-    EXPECT_EQ(fs::read_symlink(work + "/" + folder + "/MB014"), "nowhere");
+    if (link) {
+      EXPECT_EQ(fs::read_symlink(work + "/" + folder + "/MB014"), "nowhere");
+    }
     EXPECT_EQ(output(folder + "/MB013"), fileContents("MB013"));
     EXPECT_EQ(listDir(work + "/" + folder), allNames());
   }

@@ -3,8 +3,6 @@
 #include "d88cut/extraction.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
@@ -15,7 +13,7 @@ namespace {
 
 class ExtractionTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mkdir(work.c_str(), 0755), 0); }
+  void SetUp() override { ASSERT_TRUE(makeDir(work)); }
 
   void writeImage(const std::vector<DiskSpec>& disks) {
     ASSERT_TRUE(writeBytes(image, buildImage(disks)));
@@ -30,6 +28,24 @@ class ExtractionTest : public ::testing::Test {
 
 TEST_F(ExtractionTest, ADiskThatReadsWholeGivesThe33FilesExactly) {
   writeImage({standardDisk(false), standardDisk(true)});
+  const RunResult result = run();
+  std::string expectedOut = kRecognised;
+  for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, expectedOut);
+  EXPECT_EQ(result.err, "");
+  ASSERT_EQ(listDir(work), allNames());
+  for (const ExpectedFile& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(output(f.name), runContents(f.track, f.r, f.length));
+  }
+}
+
+TEST_F(ExtractionTest, ADiskPastTwoGigabytesIsFoundAndCut) {
+  DiskSpec first;
+  first.diskSize = kPastTwoGigabytes;
+  ASSERT_TRUE(writeSparse(
+      image, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(standardDisk(true))}}));
   const RunResult result = run();
   std::string expectedOut = kRecognised;
   for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
@@ -112,12 +128,14 @@ TEST_F(ExtractionTest, AFileReadFromAFlaggedSectorIsCutAsReadWithAWarning) {
 
 TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
   writeImage({standardDisk(true)});
-  ASSERT_EQ(mkdir((work + "/OPMDRV").c_str(), 0755), 0);
-  // A link under an output name is replaced, never written through.
-  ASSERT_EQ(symlink("/dev/full", (work + "/MB014").c_str()), 0);
+  ASSERT_TRUE(makeDir(work + "/OPMDRV"));
+  // A link under an output name is replaced, never written through (where
+  // the platform makes links; elsewhere MB014 is simply written).
+  makeSymlink("/dev/full", work + "/MB014");
   const RunResult result = run();
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "d88cut: cannot write OPMDRV: Is a directory\n");
+  EXPECT_EQ(result.err,
+            "d88cut: cannot write OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
   EXPECT_NE(result.out.find(progress("OPMDRV")), std::string::npos);
   EXPECT_NE(result.out.find(progress("MB014")), std::string::npos);
   EXPECT_EQ(output("MB014"), runContents(69, 6, 256));

@@ -187,7 +187,7 @@ TEST_F(SafeOutputTest, TheImageIsNeverAnOutput) {
     if (c.make == Make::kHardLink) {
       fs::create_hard_link(image, at);
     } else if (c.make == Make::kSymlink) {
-      fs::create_symlink(image, at);
+      if (!makeSymlink(image, at.string())) continue;  // no links on this platform
     } else {
       ASSERT_TRUE(writeBytes(at.string(), bytes));
     }
@@ -211,7 +211,8 @@ TEST_F(SafeOutputTest, MessagesCarryTheWholePathHoweverLong) {
   ASSERT_TRUE(fs::create_directories(work + "/" + folder + "/OPMDRV"));
   const RunResult result = run({"-C", folder, image});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "d88cut: cannot write " + folder + "/OPMDRV: Is a directory\n");
+  EXPECT_EQ(result.err, "d88cut: cannot write " + folder +
+                            "/OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
   EXPECT_NE(result.out.find(progress(folder + "/MB014")), std::string::npos);
 }
 

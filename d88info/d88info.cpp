@@ -140,7 +140,7 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
 
 void printPathMessage(const char* before, const char* path, const char* after) {
   std::fputs(before, stderr);
-  printEscaped(stderr, asBytes(path), std::strlen(path));
+  printPath(stderr, path);
   std::fputs(after, stderr);
 }
 
@@ -172,11 +172,10 @@ int runD88Info(int argc, char** argv) {
     return 1;
   }
 
-  const std::size_t pathLength = std::strlen(options.path);
   if (options.json) {
     printJsonHead(options.path, size, count);
   } else {
-    printEscaped(stdout, asBytes(options.path), pathLength);
+    printPath(stdout, options.path);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);

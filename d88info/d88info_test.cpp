@@ -1,7 +1,6 @@
 // d88info end to end: the report of built images, byte for byte, its JSON
 // parsed back, and its errors.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -235,6 +234,44 @@ TEST_F(D88InfoTest, NamesAreShownEscaped) {
   }
 }
 
+TEST_F(D88InfoTest, ThePathIsShownAsWritten) {
+  // "images\demo.d88" is a file in folder images on Windows, a file of that
+  // name on POSIX; either way its backslash is shown once. So is the UTF-8
+  // of a Japanese name.
+  ASSERT_TRUE(makeDir(dir.file("images")));
+  struct Case {
+    std::string path, shown;
+  } cases[] = {
+      {"images\\demo.d88", "images\\demo.d88"},
+      {"\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88",  // ディスク.d88
+       "\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(writeBytes(dir.file(c.path), buildImage({idSectorDisk(true)})));
+    const RunResult result = run({c.path});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), c.shown + ": 960 bytes, 1 disk\n");
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+  }
+}
+
+TEST_F(D88InfoTest, ADiskPastTwoGigabytesIsFound) {
+  DiskSpec first;
+  first.diskSize = kPastTwoGigabytes;
+  ASSERT_TRUE(writeSparse(
+      image, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(idSectorDisk(true))}}));
+  const RunResult result = run({image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+            image + ": 2147488704 bytes, 2 disks\n");
+  EXPECT_NE(result.out.find("\ndisk 1 at offset 2147487744: \"\", media 0x00 (2D), size 960, 1 of "
+                            "164 tracks, 1 sector, label: yes\n"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(D88InfoTest, TrailingBytesAreCounted) {
   Bytes bytes = buildImage({idSectorDisk(true)});
   bytes.resize(bytes.size() + 5, 0xAA);
@@ -276,6 +313,7 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
       {{dir.file("missing")},
        1,
        "d88info: cannot open " + dir.file("missing") + ": No such file or directory\n"},
+      {{dir.path()}, 1, "d88info: cannot open " + dir.path() + ": Is a directory\n"},
       {{}, 2, "Usage: d88info [--sectors] [--json] IMAGE\n"},
       {{image, image}, 2, "Usage: d88info [--sectors] [--json] IMAGE\n"},
       {{"--size", image},
@@ -401,7 +439,9 @@ TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
     const RunResult piped = run({image});
     EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
               shown + c.piped + ", ");
+    // Where there is a terminal to run on.
     for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
+      if (whyNoTerminal() != nullptr) break;
       SCOPED_TRACE(lang);
       const RunResult terminal =
           runOnTerminal(D88INFO_BINARY, {"d88info", image}, dir.path(), {lang});
@@ -600,6 +640,7 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
+    if (c.encoding == "bytes" && !kNamesAreBytes) continue;
     const std::string path = dir.file(c.name);
     ASSERT_TRUE(writeBytes(path, buildImage({idSectorDisk(true)})));
     const nlohmann::json doc = nlohmann::json::parse(run({"--json", path}).out);
@@ -610,7 +651,7 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   std::string deep = dir.path();
   for (int i = 0; i < 6; ++i) {
     deep += "/" + std::string(200, static_cast<char>('a' + i));
-    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    ASSERT_TRUE(makeDir(deep));
   }
   const std::string empty = deep + "/empty.d88";
   ASSERT_TRUE(writeBytes(empty, {}));

@@ -23,6 +23,17 @@ std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, s
   return length;
 }
 
+void printPath(std::FILE* out, const char* path) {
+  for (const char* p = path; *p != '\0'; ++p) {
+    const auto b = static_cast<std::uint8_t>(*p);
+    if (b < 0x20 || b == 0x7F) {
+      std::fprintf(out, "\\x%02X", b);
+    } else {
+      std::fputc(b, out);
+    }
+  }
+}
+
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
   std::fputc('"', out);
   for (std::size_t i = 0; i < count; ++i) {

@@ -33,6 +33,11 @@ void printJsonText(std::FILE* out, const char* text);
 // A JSON string of the bytes in hexadecimal, two upper-case digits a byte.
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
 
+// The path as it was given, with no bound on its length: only control
+// bytes (0x00-0x1F, 0x7F) as \xHH. A backslash is a path separator on
+// Windows and a quote part of a name, so both stay as they are.
+void printPath(std::FILE* out, const char* path);
+
 // A JSON string, quotes included. Bytes 0x80-0xFF stand for U+0080-U+00FF,
 // so that a script recovers every byte.
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count);

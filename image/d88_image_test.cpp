@@ -41,6 +41,17 @@ TEST_F(D88ImageTest, FreshReaderHasNothingOpen) {
 TEST_F(D88ImageTest, OpenFailsOnlyWhenTheFileCannotBeOpened) {
   EXPECT_FALSE(image.open(dir.file("missing.d88").c_str()));
   EXPECT_EQ(image.diskCount(), 0);
+  // A folder is no file, on any platform.
+  EXPECT_FALSE(image.open(dir.path().c_str()));
+  EXPECT_EQ(image.diskCount(), 0);
+}
+
+TEST_F(D88ImageTest, APathIsReadAsUtf8) {
+  const std::string japanese =
+      dir.file("\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF.d88");  // ディスク.d88
+  ASSERT_TRUE(writeBytes(japanese, buildDisk(headerOnly("JAPANESE"))));
+  ASSERT_TRUE(image.open(japanese.c_str()));
+  EXPECT_EQ(image.diskCount(), 1);
 }
 
 TEST_F(D88ImageTest, FilesTooShortForAHeaderHoldNoDisk) {
@@ -122,6 +133,20 @@ TEST_F(D88ImageTest, DiskPositionsDoNotWrapAtFourGigabytes) {
   second.diskSize = 0xFFFFFFFFu - kDiskHeaderSize + 1;
   openBytes(buildImage({first, second}));
   EXPECT_EQ(image.diskCount(), 2);
+}
+
+TEST_F(D88ImageTest, ADiskPastTwoGigabytesIsFoundAndRead) {
+  // Past what a 32-bit long holds; the file is sparse.
+  DiskSpec first = headerOnly("FIRST");
+  first.diskSize = kPastTwoGigabytes;
+  ASSERT_TRUE(writeSparse(
+      path, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(idSectorDisk(true))}}));
+  ASSERT_TRUE(image.open(path.c_str()));
+  ASSERT_EQ(image.diskCount(), 2);
+  ASSERT_TRUE(image.selectDisk(1));
+  std::uint8_t buffer[256];
+  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 256);
+  EXPECT_EQ(Bytes(buffer, buffer + 256), idSectorDisk(true).tracks[0][0].data);
 }
 
 TEST_F(D88ImageTest, TheNameEndsAtTheFirstNulOrAfterSixteenBytes) {

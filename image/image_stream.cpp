@@ -1,40 +1,12 @@
 #include "image/image_stream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace {
-
-// The operating system's side of the image: opening it, telling a regular
-// file from anything else, seeking. Positions are 64-bit everywhere (a
-// Windows long is 32-bit).
-std::FILE* openFile(const char* path) { return std::fopen(path, "rb"); }
-
-// isRegularFile: true iff file is a regular file; size is then its size.
-#if defined(_WIN32)
-bool isRegularFile(std::FILE* file, std::int64_t& size) {
-  struct _stat64 info {};
-  if (_fstat64(_fileno(file), &info) != 0) return false;
-  size = info.st_size;
-  return (info.st_mode & _S_IFMT) == _S_IFREG;
-}
-
-bool seekFile(std::FILE* file, std::int64_t to) { return _fseeki64(file, to, SEEK_SET) == 0; }
-#else
-bool isRegularFile(std::FILE* file, std::int64_t& size) {
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0) return false;
-  size = static_cast<std::int64_t>(info.st_size);
-  return S_ISREG(info.st_mode);
-}
-
-bool seekFile(std::FILE* file, std::int64_t to) {
-  return fseeko(file, static_cast<off_t>(to), SEEK_SET) == 0;
-}
-#endif
 
 ImageStream::ReadFault gReadFault = nullptr;
 
@@ -48,7 +20,7 @@ bool ImageStream::open(const char* path) {
   failedTooLarge = false;
   firstReadError = 0;
   firstReadErrorAt = -1;
-  file = openFile(path);
+  file = openFile(path, "rb");
   if (file == nullptr) {
     failedOpenError = errno;
     return false;
@@ -137,7 +109,7 @@ bool ImageStream::refill() {
   if (file == nullptr || at < 0) {
     return false;
   }
-  if (!seekFile(file, at)) {
+  if (!seekFile(file, at, SEEK_SET)) {
     if (firstReadError == 0) {
       firstReadError = errno != 0 ? errno : EIO;
       firstReadErrorAt = at;

@@ -6,12 +6,9 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define D88CUT_ISATTY(fd) _isatty(fd)
-#define D88CUT_FILENO(stream) _fileno(stream)
+#include <windows.h>
 #else
 #include <unistd.h>
-#define D88CUT_ISATTY(fd) isatty(fd)
-#define D88CUT_FILENO(stream) fileno(stream)
 #endif
 
 namespace {
@@ -33,6 +30,52 @@ bool containsIgnoringCase(const char* text, const char* word) {
 
 bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+bool environmentUsesUtf8() {
+  return localeUsesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+
+#ifdef _WIN32
+
+HANDLE consoleHandle(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+StreamFacts factsOf(std::FILE* stream) {
+  StreamFacts facts;
+  DWORD mode = 0;
+  const HANDLE handle = consoleHandle(stream);
+  facts.console = handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+  facts.codePage = facts.console ? GetConsoleOutputCP() : 0;
+  facts.utf8Locale = environmentUsesUtf8();
+  return facts;
+}
+
+// False when the text did not reach the console whole.
+bool writeConsoleText(std::FILE* stream, const char* utf8) {
+  wchar_t text[256];
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, sizeof text / sizeof text[0]);
+  if (length <= 1) return false;
+  std::fflush(stream);  // what stdio holds comes first
+  DWORD written = 0;
+  return WriteConsoleW(consoleHandle(stream), text, static_cast<DWORD>(length - 1), &written,
+                       nullptr) != 0 &&
+         written == static_cast<DWORD>(length - 1);
+}
+
+#else
+
+StreamFacts factsOf(std::FILE* stream) {
+  StreamFacts facts;
+  facts.terminal = isatty(fileno(stream)) != 0;
+  facts.utf8Locale = environmentUsesUtf8();
+  return facts;
+}
+
+// POSIX has no console of that kind: the caller writes the bytes instead.
+bool writeConsoleText(std::FILE* /*stream*/, const char* /*utf8*/) { return false; }
+
+#endif
+
 }  // namespace
 
 bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
@@ -41,10 +84,25 @@ bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 bool isUtf8Terminal(std::FILE* stream) {
-  return D88CUT_ISATTY(D88CUT_FILENO(stream)) != 0 &&
-         localeUsesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  return chooseMessageEncoding(factsOf(stream)) == MessageEncoding::kUtf8;
+}
+
+MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
+  if (facts.console) return MessageEncoding::kConsoleText;
+  if (facts.terminal && facts.utf8Locale) return MessageEncoding::kUtf8;
+  return MessageEncoding::kShiftJis;
 }
 
 void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8) {
-  std::fputs(isUtf8Terminal(stream) ? utf8 : shiftJis, stream);
+  switch (chooseMessageEncoding(factsOf(stream))) {
+    case MessageEncoding::kConsoleText:
+      if (!writeConsoleText(stream, utf8)) std::fputs(shiftJis, stream);
+      break;
+    case MessageEncoding::kUtf8:
+      std::fputs(utf8, stream);
+      break;
+    case MessageEncoding::kShiftJis:
+      std::fputs(shiftJis, stream);
+      break;
+  }
 }

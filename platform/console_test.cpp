@@ -29,4 +29,26 @@ TEST(ConsoleTest, TheFirstSetLocaleVariableDecides) {
   }
 }
 
+TEST(ConsoleTest, TheEncodingFollowsFromWhatTheStreamIs) {
+  using E = MessageEncoding;
+  struct Case {
+    const char* what;
+    StreamFacts facts;
+    E encoding;
+  } cases[] = {
+      {"Windows console, code page 932", {true, false, 932, false}, E::kConsoleText},
+      {"Windows console, code page 437", {true, false, 437, false}, E::kConsoleText},
+      {"Windows console, code page 65001, UTF-8 LANG", {true, false, 65001, true}, E::kConsoleText},
+      {"Windows file, pipe, NUL or mintty, UTF-8 LANG", {false, false, 0, true}, E::kShiftJis},
+      {"Windows file, pipe, NUL or mintty", {false, false, 0, false}, E::kShiftJis},
+      {"POSIX terminal, UTF-8 locale", {false, true, 0, true}, E::kUtf8},
+      {"POSIX terminal, other locale", {false, true, 0, false}, E::kShiftJis},
+      {"POSIX file or pipe, UTF-8 locale", {false, false, 0, true}, E::kShiftJis},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(chooseMessageEncoding(c.facts), c.encoding);
+  }
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ const std::uint8_t kNew[] = {'n', 'e', 'w'};
 TEST(FileReplacementTest, CommitPutsTheBytesUnderTheNameReplacingALinkNotItsTarget) {
   ScratchDir dir;
   ASSERT_TRUE(writeBytes(dir.file("target"), {'o', 'l', 'd'}));
-  fs::create_symlink("target", dir.file("name"));
+  if (!makeSymlink("target", dir.file("name"))) GTEST_SKIP() << "no symbolic links here";
   FileReplacement file;
   ASSERT_TRUE(file.begin(dir.file("name")));
   // Until the commit, the name is untouched and the bytes sit beside it.
@@ -65,8 +65,9 @@ TEST(FileIdentityTest, TellsNamesOfOneFileFromOtherFiles) {
   ASSERT_TRUE(writeBytes(dir.file("file"), {'x'}));
   ASSERT_TRUE(writeBytes(dir.file("copy"), {'x'}));
   fs::create_hard_link(dir.file("file"), dir.file("hard"));
-  fs::create_symlink("file", dir.file("soft"));
-  fs::create_symlink("gone", dir.file("dangling"));
+  // Where the platform makes no links, the two link cases are left out.
+  const bool links =
+      makeSymlink("file", dir.file("soft")) && makeSymlink("gone", dir.file("dangling"));
   FileIdentity file;
   ASSERT_TRUE(identifyFile(dir.file("file"), file));
   struct Case {
@@ -79,11 +80,12 @@ TEST(FileIdentityTest, TellsNamesOfOneFileFromOtherFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!links && (std::string(c.name) == "soft" || std::string(c.name) == "dangling")) continue;
     EXPECT_EQ(namesFile(dir.file(c.name), file), c.namesTheFile);
     EXPECT_EQ(entryExists(dir.file(c.name)), c.exists);
   }
   FileIdentity none;
-  EXPECT_FALSE(identifyFile(dir.file("dangling"), none));
+  EXPECT_FALSE(identifyFile(dir.file(links ? "dangling" : "missing"), none));
 }
 
 TEST(FolderTest, MakesAMissingFolderAndTellsWhyNot) {

@@ -25,7 +25,9 @@ int ensureFolder(const std::string& path) {
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   const char last = folder.back();
-  return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "\\" + name;
+  // "/" as on POSIX, which Windows takes as well: the messages that name an
+  // output are the same bytes on every platform.
+  return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "/" + name;
 }
 
 #else

@@ -32,7 +32,8 @@ bool decodeShiftJis(const std::uint8_t* bytes, std::size_t count, char* out, std
   const char* text = reinterpret_cast<const char*>(bytes);
   const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, static_cast<int>(count),
                                         wide, kMaxUnits);
-  if (units <= 0) return fail(out, capacity);
+  // An output size of 0 would ask WideCharToMultiByte for the size instead.
+  if (units <= 0 || capacity < 2) return fail(out, capacity);
   const int written = WideCharToMultiByte(CP_UTF8, 0, wide, units, out,
                                           static_cast<int>(capacity) - 1, nullptr, nullptr);
   if (written <= 0) return fail(out, capacity);

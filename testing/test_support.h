@@ -3,6 +3,7 @@
 #ifndef D88CUT_TESTING_TEST_SUPPORT_H
 #define D88CUT_TESTING_TEST_SUPPORT_H
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 // "Disk A を認識しました." as the Shift_JIS bytes d88cut writes.
 inline constexpr char kRecognised[] =
     "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
+
+// A disk position past every one a 32-bit long holds: 2 GiB + 4 KiB.
+inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000u;
 
 // A new empty folder, removed with all it holds when this goes.
 class ScratchDir {
@@ -62,6 +66,23 @@ inline constexpr bool kRunSetupSupported = false;
 inline constexpr bool kRunSetupSupported = true;
 #endif
 
+// POSIX file names are any bytes; Windows names are UTF-16 text, so there
+// a name that is not UTF-8 never reaches a program: a test leaves it out.
+#ifdef _WIN32
+inline constexpr bool kNamesAreBytes = false;
+#else
+inline constexpr bool kNamesAreBytes = true;
+#endif
+
+// /dev and /proc are POSIX's. Under wine a Windows program sees the
+// host's through drive Z:, which no Windows machine has: tests of them run
+// on POSIX only.
+#ifdef _WIN32
+inline constexpr bool kPosixDevices = false;
+#else
+inline constexpr bool kPosixDevices = true;
+#endif
+
 RunResult runProgramWith(const std::string& binary, const std::vector<std::string>& argv,
                          const std::string& dir, const std::vector<std::string>& env,
                          const RunSetup& setup);
@@ -78,6 +99,36 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
 // that only a hook inside the process can cause (POSIX only, as RunSetup).
 RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
                    const std::string& dir);
+
+// Why this platform cannot run the tests that need runOnTerminal; null
+// when it can. Such a test skips with the reason: GTEST_SKIP() << why.
+const char* whyNoTerminal();
+
+// Why a path cannot be used, and the reason the programs then give on this
+// platform: strerror's text on POSIX, the system's message on Windows.
+enum class PathFailure {
+  kMissingParent,  // a folder on the way does not exist
+  kFileAsFolder,   // a file stands where a folder is wanted
+  kPastAFile,      // the path goes on past a file
+  kFolderAsFile,   // a folder stands where a file is written
+};
+std::string failureReason(PathFailure failure);
+
+// A symbolic link at link to target; false where the platform makes none
+// (mingw's std::filesystem has none on Windows, which also wants a
+// privilege for them): the test then leaves that case out.
+bool makeSymlink(const std::string& target, const std::string& link);
+
+// A new folder at path (UTF-8, as every path here); false if not made.
+bool makeDir(const std::string& path);
+
+// Writes a file of the pieces' bytes at their offsets; what lies between
+// them is a hole that reads as zeros (sparse where the file system can).
+struct Piece {
+  std::int64_t offset;
+  Bytes bytes;
+};
+bool writeSparse(const std::string& path, const std::vector<Piece>& pieces);
 
 std::string readFileText(const std::string& path);
 std::string asText(const Bytes& bytes);

@@ -1,0 +1,66 @@
+#include "platform/program_start.h"
+
+#include <algorithm>
+#include <iterator>
+
+#ifdef _WIN32
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string utf8FromWide(const wchar_t* wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], length, nullptr, nullptr);
+  text.resize(static_cast<std::size_t>(length - 1));
+  return text;
+}
+
+void makeStandardStreamsBinary() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// From the wide-character command line; main's own argv (the ANSI code
+// page's) only if that cannot be had.
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  std::transform(wide, wide + count, std::back_inserter(arguments), utf8FromWide);
+  LocalFree(wide);
+  return arguments;
+}
+
+}  // namespace
+
+#else
+
+namespace {
+
+// POSIX streams take bytes as they are.
+void makeStandardStreamsBinary() {}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace
+
+#endif
+
+ProgramStart::ProgramStart(int argc, char** argv) : arguments(argumentsOf(argc, argv)) {
+  makeStandardStreamsBinary();
+  std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
+                 [](std::string& argument) { return argument.data(); });
+  pointers.push_back(nullptr);
+}

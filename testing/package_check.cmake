@@ -1,0 +1,82 @@
+# cmake -DBUILD_DIR=... -DWINDOWS=0|1 -P package_check.cmake
+# Makes the release package of the build with cpack and checks what it
+# holds: the Debian package's files and control fields (dpkg-deb -c, -I),
+# or the Windows zip's files.
+file(REMOVE_RECURSE "${BUILD_DIR}/packages")
+execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" WORKING_DIRECTORY "${BUILD_DIR}"
+                OUTPUT_VARIABLE cpack_out ERROR_VARIABLE cpack_out RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cpack failed:\n${cpack_out}")
+endif()
+
+function(expect_lines what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}:\n${actual}\nexpected:\n${expected}")
+  endif()
+endfunction()
+
+if(WINDOWS)
+  set(zip "${BUILD_DIR}/packages/d88cut-1.0.0-win64.zip")
+  if(NOT EXISTS "${zip}")
+    message(FATAL_ERROR "no ${zip}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${zip}" OUTPUT_VARIABLE listing
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "\n$" "" listing "${listing}")
+  string(REPLACE "\n" ";" files "${listing}")
+  list(FILTER files EXCLUDE REGEX "/$")
+  list(SORT files)
+  string(REPLACE ";" "\n" files "${files}")
+  set(top d88cut-1.0.0-win64)
+  expect_lines("the zip holds" "${files}"
+"${top}/LICENSE
+${top}/README.md
+${top}/d88cut.exe
+${top}/d88cut.txt
+${top}/d88info.exe
+${top}/d88info.txt")
+  message(STATUS "${zip}: ${files}")
+  return()
+endif()
+
+set(deb "${BUILD_DIR}/packages/d88cut_1.0.0_amd64.deb")
+if(NOT EXISTS "${deb}")
+  message(FATAL_ERROR "no ${deb}")
+endif()
+execute_process(COMMAND dpkg-deb -c "${deb}" OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+# "-rwxr-xr-x root/root 123 2026-01-01 00:00 ./usr/bin/d88cut": mode and path.
+string(REGEX REPLACE "\n$" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(files "")
+foreach(line ${lines})
+  if(line MATCHES "^(-[rwx-]+) ([^ ]+) +[0-9]+ [0-9-]+ [0-9:]+ \\./(.*)$")
+    list(APPEND files "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} /${CMAKE_MATCH_3}")
+  elseif(NOT line MATCHES "^d")
+    message(FATAL_ERROR "unexpected entry: ${line}")
+  endif()
+endforeach()
+list(SORT files)
+string(REPLACE ";" "\n" files "${files}")
+expect_lines("the package holds" "${files}"
+"-rw-r--r-- root/root /usr/share/doc/d88cut/copyright
+-rw-r--r-- root/root /usr/share/man/man1/d88cut.1.gz
+-rw-r--r-- root/root /usr/share/man/man1/d88info.1.gz
+-rwxr-xr-x root/root /usr/bin/d88cut
+-rwxr-xr-x root/root /usr/bin/d88info")
+
+execute_process(COMMAND dpkg-deb -I "${deb}" OUTPUT_VARIABLE info COMMAND_ERROR_IS_FATAL ANY)
+foreach(field "Package: d88cut" "Version: 1.0.0" "Architecture: amd64" "Section: utils")
+  if(NOT info MATCHES "\n ${field}\n")
+    message(FATAL_ERROR "dpkg-deb -I lacks '${field}':\n${info}")
+  endif()
+endforeach()
+if(NOT info MATCHES "\n Depends: ([^\n]*)\n")
+  message(FATAL_ERROR "no Depends:\n${info}")
+endif()
+set(depends "${CMAKE_MATCH_1}")
+foreach(library libc6 libstdc\\+\\+6)
+  if(NOT depends MATCHES "(^|, )${library} \\(>= [^)]+\\)")
+    message(FATAL_ERROR "Depends lacks a versioned ${library}: ${depends}")
+  endif()
+endforeach()
+message(STATUS "${deb}:\n${files}\nDepends: ${depends}")
