@@ -11,7 +11,7 @@
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
-#include "testing/special_files.h"
+#include "testing/fifos_and_devices.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "builder/d88_builder.h"
-#include "testing/special_files.h"
+#include "testing/fifos_and_devices.h"
 #include "testing/test_support.h"
 
 namespace {

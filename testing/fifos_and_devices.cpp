@@ -1,4 +1,4 @@
-#include "testing/special_files.h"
+#include "testing/fifos_and_devices.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

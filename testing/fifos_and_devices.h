@@ -2,8 +2,8 @@
 // under a name. Each returns false where the system does not let the test
 // make one (no FIFOs on Windows, no device nodes without the privilege);
 // the test then skips that case.
-#ifndef D88CUT_TESTING_SPECIAL_FILES_H
-#define D88CUT_TESTING_SPECIAL_FILES_H
+#ifndef D88CUT_TESTING_FIFOS_AND_DEVICES_H
+#define D88CUT_TESTING_FIFOS_AND_DEVICES_H
 
 #include <cstdint>
 #include <string>
