@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/d88_builder.h"
+#include "testing/cut_run_test.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -18,23 +19,7 @@ std::string repeat(const std::string& text, int times) {
   return out;
 }
 
-class D88CutTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(makeDir(work)); }
-
-  void writeImage(const std::vector<DiskSpec>& disks) {
-    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
-  }
-
-  RunResult run(std::vector<std::string> args, const std::vector<std::string>& env = {"LANG=C"}) {
-    args.insert(args.begin(), "d88cut");
-    return runProgram(D88CUT_BINARY, args, work, env);
-  }
-
-  ScratchDir dir;
-  std::string image = dir.file("image.d88");
-  std::string work = dir.file("work");
-};
+using D88CutTest = CutRunTest;
 
 TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
   writeImage({idSectorDisk(true)});

@@ -9,6 +9,7 @@
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
+#include "testing/cut_run_test.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -17,23 +18,7 @@ namespace {
 
 const char kUsage[] = "Usage: d88cut [d88file]\n";
 
-class DailyUseTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
-
-  void writeImage(const std::vector<DiskSpec>& disks) {
-    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
-  }
-  RunResult run(std::vector<std::string> args) {
-    args.insert(args.begin(), "d88cut");
-    return runProgram(D88CUT_BINARY, args, work);
-  }
-  std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
-
-  ScratchDir dir;
-  std::string image = dir.file("image.d88");
-  std::string work = dir.file("work");
-};
+using DailyUseTest = CutRunTest;
 
 TEST_F(DailyUseTest, DirectoryWritesIntoTheFolderMakingItIfMissing) {
   writeImage({standardDisk(true)});

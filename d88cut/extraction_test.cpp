@@ -7,28 +7,16 @@
 #include "builder/d88_builder.h"
 #include "image/d88_image.h"
 #include "testing/cut_files.h"
+#include "testing/cut_run_test.h"
 #include "testing/test_support.h"
 
 namespace {
 
-class ExtractionTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(makeDir(work)); }
-
-  void writeImage(const std::vector<DiskSpec>& disks) {
-    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
-  }
-  RunResult run() { return runProgram(D88CUT_BINARY, {"d88cut", image}, work); }
-  std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
-
-  ScratchDir dir;
-  std::string image = dir.file("image.d88");
-  std::string work = dir.file("work");
-};
+using ExtractionTest = CutRunTest;
 
 TEST_F(ExtractionTest, ADiskThatReadsWholeGivesThe33FilesExactly) {
   writeImage({standardDisk(false), standardDisk(true)});
-  const RunResult result = run();
+  const RunResult result = run({image});
   std::string expectedOut = kRecognised;
   for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
   EXPECT_EQ(result.status, 0);
@@ -46,7 +34,7 @@ TEST_F(ExtractionTest, ADiskPastTwoGigabytesIsFoundAndCut) {
   first.diskSize = kPastTwoGigabytes;
   ASSERT_TRUE(writeSparse(
       image, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(standardDisk(true))}}));
-  const RunResult result = run();
+  const RunResult result = run({image});
   std::string expectedOut = kRecognised;
   for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
   EXPECT_EQ(result.status, 0);
@@ -64,7 +52,7 @@ TEST_F(ExtractionTest, AFileWhoseRunIsAbsentIsSkippedAndAnOldFileKept) {
   disk.tracks[78].clear();
   writeImage({disk});
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
-  const RunResult result = run();
+  const RunResult result = run({image});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out.find("OPMDRV"), std::string::npos);
   EXPECT_EQ(result.err, "");
@@ -77,7 +65,7 @@ TEST_F(ExtractionTest, ALabelledDiskTwiceIsCutTwiceTheSecondWinning) {
   DiskSpec second = standardDisk(true);
   second.tracks[0][4].data[100] = 0x5A;  // BIOS starts at R 5
   writeImage({standardDisk(true), second});
-  const RunResult result = run();
+  const RunResult result = run({image});
   std::string once = kRecognised;
   for (const ExpectedFile& f : kFiles) once += progress(f.name);
   EXPECT_EQ(result.status, 0);
@@ -94,7 +82,7 @@ TEST_F(ExtractionTest, AShortRunWritesOnlyWhatWasReadAndWarns) {
   // A first run that reads whole fills the buffer: a short one must not write
   // those stale bytes.
   writeImage({disk});
-  const RunResult result = run();
+  const RunResult result = run({image});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find(progress("MA001")), std::string::npos);
   EXPECT_EQ(result.err, "d88cut: warning: MA001: read 512 of 2816 bytes; the file is short\n");
@@ -112,7 +100,7 @@ TEST_F(ExtractionTest, AFileReadFromAFlaggedSectorIsCutAsReadWithAWarning) {
   disk.tracks[67][0].status = kStatusDeletedData;
   disk.tracks[74][0].status = 0x05;  // MA012: a status without a name
   writeImage({disk});
-  const RunResult result = run();
+  const RunResult result = run({image});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "d88cut: warning: MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n"
@@ -132,7 +120,7 @@ TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
   // A link under an output name is replaced, never written through (where
   // the platform makes links; elsewhere MB014 is simply written).
   makeSymlink("/dev/full", work + "/MB014");
-  const RunResult result = run();
+  const RunResult result = run({image});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "d88cut: cannot write OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");

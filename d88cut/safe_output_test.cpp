@@ -11,6 +11,7 @@
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
+#include "testing/cut_run_test.h"
 #include "testing/fifos_and_devices.h"
 #include "testing/test_support.h"
 
@@ -18,29 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SafeOutputTest : public ::testing::Test {
+class SafeOutputTest : public CutRunTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(fs::create_directory(work)); }
-
-  void writeImage(const std::vector<DiskSpec>& disks) {
-    ASSERT_TRUE(writeBytes(image, buildImage(disks)));
-  }
-  RunResult run(std::vector<std::string> args) {
-    args.insert(args.begin(), "d88cut");
-    return runProgram(D88CUT_BINARY, args, work);
-  }
-  RunResult runWith(std::vector<std::string> args, const RunSetup& setup) {
-    args.insert(args.begin(), "d88cut");
-    return runProgramWith(D88CUT_BINARY, args, work, {"LANG=C"}, setup);
-  }
-  std::string output(const std::string& name) const { return readFileText(work + "/" + name); }
   bool isRegularFile(const std::string& name) const {
     return fs::symlink_status(work + "/" + name).type() == fs::file_type::regular;
   }
-
-  ScratchDir dir;
-  std::string image = dir.file("image.d88");
-  std::string work = dir.file("work");
 };
 
 TEST_F(SafeOutputTest, WhatStandsUnderAnOutputNameIsReplacedNeverWrittenThrough) {
