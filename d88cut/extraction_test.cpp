@@ -12,21 +12,27 @@
 
 namespace {
 
-using ExtractionTest = CutRunTest;
+class ExtractionTest : public CutRunTest {
+ protected:
+  // One recognised disk cut whole: its progress lines and 33 exact files.
+  void expectAllFilesCut(const RunResult& result) {
+    std::string expectedOut = kRecognised;
+    for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, expectedOut);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(listDir(work), allNames());
+    for (const ExpectedFile& f : kFiles) {
+      SCOPED_TRACE(f.name);
+      EXPECT_EQ(output(f.name), runContents(f.track, f.r, f.length));
+    }
+  }
+};
 
 TEST_F(ExtractionTest, ADiskThatReadsWholeGivesThe33FilesExactly) {
   writeImage({standardDisk(false), standardDisk(true)});
   const RunResult result = run({image});
-  std::string expectedOut = kRecognised;
-  for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, expectedOut);
-  EXPECT_EQ(result.err, "");
-  ASSERT_EQ(listDir(work), allNames());
-  for (const ExpectedFile& f : kFiles) {
-    SCOPED_TRACE(f.name);
-    EXPECT_EQ(output(f.name), runContents(f.track, f.r, f.length));
-  }
+  expectAllFilesCut(result);
 }
 
 TEST_F(ExtractionTest, ADiskPastTwoGigabytesIsFoundAndCut) {
@@ -35,16 +41,7 @@ TEST_F(ExtractionTest, ADiskPastTwoGigabytesIsFoundAndCut) {
   ASSERT_TRUE(writeSparse(
       image, {{0, buildDisk(first)}, {kPastTwoGigabytes, buildDisk(standardDisk(true))}}));
   const RunResult result = run({image});
-  std::string expectedOut = kRecognised;
-  for (const ExpectedFile& f : kFiles) expectedOut += progress(f.name);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, expectedOut);
-  EXPECT_EQ(result.err, "");
-  ASSERT_EQ(listDir(work), allNames());
-  for (const ExpectedFile& f : kFiles) {
-    SCOPED_TRACE(f.name);
-    EXPECT_EQ(output(f.name), runContents(f.track, f.r, f.length));
-  }
+  expectAllFilesCut(result);
 }
 
 TEST_F(ExtractionTest, AFileWhoseRunIsAbsentIsSkippedAndAnOldFileKept) {
