@@ -1,7 +1,8 @@
-# cmake -DVERSION=... -DCHANGELOG=... -DD88CUT=... -DD88INFO=... [-DEMULATOR=...]
-#       -P version_check.cmake
-# The version of project() (VERSION) is what both programs' --version print
-# and the version of CHANGELOG.md's top entry.
+# cmake -DVERSION=... -DCHANGELOG=... -DMAN_PAGES=... -DD88CUT=... -DD88INFO=...
+#       [-DEMULATOR=...] -P version_check.cmake
+# The version of project() (VERSION) is what both programs' --version print,
+# the version of CHANGELOG.md's top entry and the one each man page's .TH
+# line names.
 foreach(program d88cut d88info)
   string(TOUPPER ${program} variable)
   execute_process(COMMAND ${EMULATOR} "${${variable}}" --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
@@ -17,4 +18,13 @@ endif()
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   message(FATAL_ERROR "${CHANGELOG}'s top entry is ${CMAKE_MATCH_1}, project() says ${VERSION}")
 endif()
-message(STATUS "version ${VERSION} in both programs and CHANGELOG.md")
+foreach(page IN LISTS MAN_PAGES)
+  file(STRINGS "${page}" title REGEX "^\\.TH ")
+  if(NOT title MATCHES " \"d88cut ([^\"]+)\" ")
+    message(FATAL_ERROR "${page}: no version in '${title}'")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "${page} says d88cut ${CMAKE_MATCH_1}, project() says ${VERSION}")
+  endif()
+endforeach()
+message(STATUS "version ${VERSION} in both programs, CHANGELOG.md and the man pages")
