@@ -7,6 +7,10 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include <string>
+
+#include "platform/wide_path.h"
 #else
 #include <unistd.h>
 #endif
@@ -52,14 +56,13 @@ StreamFacts factsOf(std::FILE* stream) {
 
 // False when the text did not reach the console whole.
 bool writeConsoleText(std::FILE* stream, const char* utf8) {
-  wchar_t text[256];
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, sizeof text / sizeof text[0]);
-  if (length <= 1) return false;
+  const std::wstring text = wideText(utf8);
+  if (text.empty()) return false;
   std::fflush(stream);  // what stdio holds comes first
   DWORD written = 0;
-  return WriteConsoleW(consoleHandle(stream), text, static_cast<DWORD>(length - 1), &written,
-                       nullptr) != 0 &&
-         written == static_cast<DWORD>(length - 1);
+  return WriteConsoleW(consoleHandle(stream), text.data(), static_cast<DWORD>(text.size()),
+                       &written, nullptr) != 0 &&
+         written == static_cast<DWORD>(text.size());
 }
 
 #else

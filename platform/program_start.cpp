@@ -12,17 +12,13 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cwchar>
+
+#include "platform/wide_path.h"
 
 namespace {
 
-std::string utf8FromWide(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], length, nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(length - 1));
-  return text;
-}
+std::string utf8FromWide(const wchar_t* wide) { return utf8Text(wide, std::wcslen(wide)); }
 
 void makeStandardStreamsBinary() {
   _setmode(_fileno(stdout), _O_BINARY);
