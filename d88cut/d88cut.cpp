@@ -7,11 +7,11 @@
 #include "common/identification.h"
 #include "common/image_failure.h"
 #include "common/standard_output.h"
+#include "d88cut/cut_run.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
 #include "d88cut/messages.h"
 #include "d88cut/options.h"
-#include "d88cut/output_files.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
@@ -35,50 +35,43 @@ bool hasChosenDisks(const CutOptions& options, int count) {
 
 // Makes the output folder unless it exists. Returns false iff it is not a
 // folder then; that is reported.
-bool makeFolder(const std::string& folder) {
+bool makeFolder(const CutRun& run, const std::string& folder) {
   const int error = ensureFolder(folder);
   if (error == 0) return true;
-  std::fflush(stdout);
+  std::fflush(run.out);
   std::fprintf(stderr, "d88cut: cannot write into %s: %s\n", folder.c_str(),
                systemErrorText(error).c_str());
   return false;
 }
 
-// Points gOutputFiles at the folder for the files of disk `index`: the
+// Points run.files at the folder for the files of disk `index`: the
 // output folder, or its "disk-07" with --per-disk, made unless listing.
 // Returns false iff that folder cannot be made (reported and counted).
-bool useFolderOfDisk(const CutOptions& options, int index) {
+bool useFolderOfDisk(CutRun& run, int index) {
+  const CutOptions& options = run.options;
   if (!options.perDisk) {
-    gOutputFiles.setFolder(options.folder);
+    run.files.setFolder(options.folder);
     return true;
   }
   char name[16];
   std::snprintf(name, sizeof name, "disk-%02d", index);
-  gOutputFiles.setFolder(joinPath(options.folder, name));
-  if (options.list || makeFolder(gOutputFiles.folder())) return true;
-  gOutputFiles.countFailure();
+  run.files.setFolder(joinPath(options.folder, name));
+  if (options.list || makeFolder(run, run.files.folder())) return true;
+  run.files.countFailure();
   return false;
 }
 
-void printNoLabelNotice(const CutOptions& options) {
-  std::fflush(stdout);
+void printNoLabelNotice(const CutRun& run) {
+  const CutOptions& options = run.options;
+  std::fflush(run.out);
   std::fprintf(stderr,
                "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
                options.disks.empty() ? "" : "chosen ", options.image, options.image);
 }
 
-}  // namespace
-
-int runD88Cut(int argc, char** argv) {
-  CutOptions options;
-  switch (parseCutOptions(argc, argv, options)) {
-    case ParseOutcome::kRun:
-      break;
-    case ParseOutcome::kExitSuccess:
-      return 0;
-    case ParseOutcome::kExitFailure:
-      return 1;
-  }
+// Cuts the image of run.options. Returns the exit status.
+int cutImage(CutRun& run) {
+  const CutOptions& options = run.options;
   if (!gDiskImage.open(options.image)) {
     if (gDiskImage.openTooLarge()) {
       reportTooLargeStream("d88cut", options.image);
@@ -90,13 +83,11 @@ int runD88Cut(int argc, char** argv) {
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
   if (!hasChosenDisks(options, count)) return 1;
-  if (!options.list && !options.folder.empty() && !makeFolder(options.folder)) return 1;
+  if (!options.list && !options.folder.empty() && !makeFolder(run, options.folder)) return 1;
 
-  gExtractionStyle.listOnly = options.list;
-  gExtractionStyle.quiet = options.quiet;
-  gOutputFiles.reset();
-  gOutputFiles.keepOldFiles(options.keepOld);
-  gOutputFiles.setImage(options.image);
+  run.files.reset();
+  run.files.keepOldFiles(options.keepOld);
+  run.files.setImage(options.image);
   bool processedAny = false;
   for (int i = 0; i < count; ++i) {
     if (!isChosenDisk(options, i)) continue;
@@ -108,12 +99,27 @@ int runD88Cut(int argc, char** argv) {
     const bool labelled = carriesLabel(transferBuffer, got);
     if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {
       processedAny = true;
-      if (!options.quiet) writeJapanese(stdout, kRecognisedShiftJis, kRecognisedUtf8);
-      if (useFolderOfDisk(options, i)) runExtractionSequence();
+      if (!options.quiet) writeJapanese(run.out, kRecognisedShiftJis, kRecognisedUtf8);
+      if (useFolderOfDisk(run, i)) runExtractionSequence(run);
     }
   }
-  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(options);
+  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(run);
   const bool outputArrived = flushStandardOutput("d88cut");
   const bool readFailed = reportReadError("d88cut", options.image, gDiskImage);
-  return gOutputFiles.failures() == 0 && outputArrived && !readFailed ? 0 : 1;
+  return run.files.failures() == 0 && outputArrived && !readFailed ? 0 : 1;
+}
+
+}  // namespace
+
+int runD88Cut(int argc, char** argv) {
+  CutRun run;
+  switch (parseCutOptions(argc, argv, run.options)) {
+    case ParseOutcome::kRun:
+      break;
+    case ParseOutcome::kExitSuccess:
+      return 0;
+    case ParseOutcome::kExitFailure:
+      return 1;
+  }
+  return cutImage(run);
 }

@@ -6,8 +6,6 @@
 #include "platform/folder.h"
 #include "platform/system_error.h"
 
-OutputFiles gOutputFiles;
-
 void OutputFiles::reset() {
   folder_.clear();
   keepOld_ = false;

@@ -49,7 +49,4 @@ class OutputFiles {
   int failures_ = 0;
 };
 
-// The files of the one run of d88cut.
-extern OutputFiles gOutputFiles;
-
 #endif

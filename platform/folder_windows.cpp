@@ -1,16 +1,7 @@
-#include "platform/folder.h"
-
-#ifdef _WIN32
 #include <windows.h>
 
+#include "platform/folder.h"
 #include "platform/wide_path.h"
-#else
-#include <sys/stat.h>
-
-#include <cerrno>
-#endif
-
-#ifdef _WIN32
 
 int ensureFolder(const std::string& path) {
   const std::wstring wide = widePath(path);
@@ -29,20 +20,3 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   // output are the same bytes on every platform.
   return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "/" + name;
 }
-
-#else
-
-int ensureFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
-  if (errno != EEXIST) return errno;
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno;
-  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-#endif
