@@ -28,8 +28,8 @@ bool hasChosenDisks(const CutOptions& options, int count) {
   const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
-  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, options.image,
-               count, count == 1 ? "" : "s");
+  printText(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, options.image,
+            count, count == 1 ? "" : "s");
   return false;
 }
 
@@ -39,8 +39,8 @@ bool makeFolder(const CutRun& run, const std::string& folder) {
   const int error = ensureFolder(folder);
   if (error == 0) return true;
   std::fflush(run.out);
-  std::fprintf(stderr, "d88cut: cannot write into %s: %s\n", folder.c_str(),
-               systemErrorText(error).c_str());
+  printText(stderr, "d88cut: cannot write into %s: %s\n", folder.c_str(),
+            systemErrorText(error).c_str());
   return false;
 }
 
@@ -64,9 +64,9 @@ bool useFolderOfDisk(CutRun& run, int index) {
 void printNoLabelNotice(const CutRun& run) {
   const CutOptions& options = run.options;
   std::fflush(run.out);
-  std::fprintf(stderr,
-               "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-               options.disks.empty() ? "" : "chosen ", options.image, options.image);
+  printText(stderr,
+            "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
+            options.disks.empty() ? "" : "chosen ", options.image, options.image);
 }
 
 // Cuts the image of run.options. Returns the exit status.

@@ -9,6 +9,7 @@
 #include "d88cut/file_listing.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void warnIfFlagged(const CutRun& run, const char* name) {
   if (!flagged.found) return;
   const SectorHeader& h = flagged.header;
   std::fflush(run.out);
-  std::fprintf(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
+  printText(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
   if (h.status != kStatusNormal) {
     std::fprintf(stderr, ", status 0x%02X", h.status);
     const char* status = sectorStatusName(h.status);
@@ -89,15 +90,15 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
     return false;
   }
   if (!run.options.quiet) {
-    std::fprintf(run.out, "cutting ... %s\n", path.c_str());
+    printText(run.out, "cutting ... %s\n", path.c_str());
   }
   // A short run: only the bytes read go into the file, never what earlier
   // reads left in the buffer.
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
     std::fflush(run.out);
-    std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
-                 path.c_str(), got, wanted);
+    printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n", path.c_str(),
+              got, wanted);
   }
   warnIfFlagged(run, path.c_str());
   return files.write(path, transferBuffer + skip, count);

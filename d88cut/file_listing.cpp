@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
+
 void printFileListing(std::FILE* out, const std::string& path, int track, int c, int h, int r,
                       int length, int got, int wanted) {
-  std::fprintf(out, "%s: %d bytes from track %d (C %d H %d R %d)", path.c_str(), length, track, c,
-               h, r);
+  printText(out, "%s: %d bytes from track %d (C %d H %d R %d)", path.c_str(), length, track, c, h,
+            r);
   if (got == 0) {
     std::fputs(", absent", out);
   } else if (got < wanted) {

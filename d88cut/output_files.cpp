@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/file_replace.h"
 #include "platform/folder.h"
 #include "platform/system_error.h"
@@ -30,7 +31,7 @@ bool OutputFiles::mayReplace(const std::string& path) {
     return true;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "d88cut: not writing %s: %s\n", path.c_str(), why);
+  printText(stderr, "d88cut: not writing %s: %s\n", path.c_str(), why);
   ++failures_;
   return false;
 }
@@ -41,8 +42,8 @@ bool OutputFiles::write(const std::string& path, const std::uint8_t* bytes, int 
     return true;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "d88cut: cannot write %s: %s\n", path.c_str(),
-               systemErrorText(file.error()).c_str());
+  printText(stderr, "d88cut: cannot write %s: %s\n", path.c_str(),
+            systemErrorText(file.error()).c_str());
   ++failures_;
   return false;
 }

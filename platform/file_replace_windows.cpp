@@ -79,7 +79,7 @@ bool FileReplacement::commit() {
   if (temporary_.empty()) return false;
   if (!close() || MoveFileExW(wideTemporary_.c_str(), widePath(target_).c_str(),
                               MOVEFILE_REPLACE_EXISTING) == 0) {
-    if (error_ == 0) error_ = lastSystemError();
+    if (error_ == 0) error_ = whyNotReplaced(lastSystemError(), target_);
     discard();
     return false;
   }

@@ -107,7 +107,7 @@ std::string failureReason(PathFailure failure) {
     case PathFailure::kFileAsFolder:
       return systemErrorText(ERROR_DIRECTORY);
     case PathFailure::kFolderAsFile:
-      return systemErrorText(ERROR_ACCESS_DENIED);
+      return systemErrorText(kFolderUnderNameError);
   }
   return "";
 }
