@@ -5,16 +5,15 @@
 #ifndef D88CUT_D88CUT_CUT_RUN_H
 #define D88CUT_D88CUT_CUT_RUN_H
 
-#include <cstdio>
-
+#include "d88cut/lines.h"
 #include "d88cut/options.h"
 #include "d88cut/output_files.h"
 
 struct CutRun {
   CutOptions options;
-  // The recognition, progress and listing lines.
-  std::FILE* out = stdout;
-  OutputFiles files;
+  // The headers, recognition, progress and listing lines.
+  Lines lines;
+  OutputFiles files{lines};
 };
 
 #endif

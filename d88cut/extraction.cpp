@@ -40,11 +40,11 @@ static_assert(std::size(kSystemNames) == std::size(kSystemRuns), "a name for eve
 // One line for a file read from a sector flagged when the disk was imaged
 // (its C and H are the track's: a run asks for those); the bytes are
 // written as read.
-void warnIfFlagged(const CutRun& run, const char* name) {
+void warnIfFlagged(CutRun& run, const char* name) {
   const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
   if (!flagged.found) return;
   const SectorHeader& h = flagged.header;
-  std::fflush(run.out);
+  run.lines.flush();
   printText(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
   if (h.status != kStatusNormal) {
     std::fprintf(stderr, ", status 0x%02X", h.status);
@@ -80,7 +80,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
-    printFileListing(run.out, path, track, c, h, r, length, got, wanted);
+    printFileListing(run.lines.stream, path, track, c, h, r, length, got, wanted);
     return false;
   }
   if (got == 0) {
@@ -90,13 +90,13 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
     return false;
   }
   if (!run.options.quiet) {
-    printText(run.out, "cutting ... %s\n", path.c_str());
+    printText(run.lines.stream, "cutting ... %s\n", path.c_str());
   }
   // A short run: only the bytes read go into the file, never what earlier
   // reads left in the buffer.
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
-    std::fflush(run.out);
+    run.lines.flush();
     printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n", path.c_str(),
               got, wanted);
   }

@@ -47,7 +47,7 @@ inline constexpr ExtractEntry kMbTable[] = {  // MB000-MB014, then the end row
 // Reads skip + length bytes of the run `entry` (C = track >> 1, H = track &
 // 1, N kExtractN) from the current disk of gDiskImage into transferBuffer
 // and writes the file `name` in the output folder of run.files (the working
-// directory unless set), printing "cutting ... PATH" to run.out unless
+// directory unless set), printing "cutting ... PATH" to run.lines unless
 // quiet. Returns true iff a file was written. Nothing read: returns false,
 // prints nothing and leaves any file of that name as it was. A short run
 // writes only what was read and warns. A file that cannot be written, or may

@@ -154,7 +154,7 @@ class ExtractFileTest : public ExtractionTest {
     gDiskImage.setSectorRange(1, 18);
     lines = std::fopen(dir.file("lines").c_str(), "w+b");
     ASSERT_NE(lines, nullptr);
-    run.out = lines;
+    run.lines.stream = lines;
     run.files.setFolder(work);
   }
   void TearDown() override {

@@ -30,7 +30,7 @@ bool OutputFiles::mayReplace(const std::string& path) {
   } else {
     return true;
   }
-  std::fflush(stdout);
+  lines_.flush();
   printText(stderr, "d88cut: not writing %s: %s\n", path.c_str(), why);
   ++failures_;
   return false;
@@ -41,7 +41,7 @@ bool OutputFiles::write(const std::string& path, const std::uint8_t* bytes, int 
   if (file.begin(path) && file.write(bytes, static_cast<std::size_t>(count)) && file.commit()) {
     return true;
   }
-  std::fflush(stdout);
+  lines_.flush();
   printText(stderr, "d88cut: cannot write %s: %s\n", path.c_str(),
             systemErrorText(file.error()).c_str());
   ++failures_;
