@@ -34,10 +34,12 @@ TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n");
   }
-  // The program name is printed as it was invoked.
+  // The program name is printed as it was invoked; on Windows (where names
+  // are not bytes) without its folder.
   const RunResult result = runProgram(D88CUT_BINARY, {"/opt/bin/d88cut"}, work);
+  const std::string name = kNamesAreBytes ? "/opt/bin/d88cut" : "d88cut";
   EXPECT_EQ(result.err,
-            "Usage: /opt/bin/d88cut [d88file]\nTry '/opt/bin/d88cut --help' for the options.\n");
+            "Usage: " + name + " [d88file]\nTry '" + name + " --help' for the options.\n");
   EXPECT_TRUE(listDir(work).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "d88cut/messages.h"
 #include "platform/console.h"
 #include "platform/file_identity.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ const char* optionValue(int argc, char** argv, int& i, const char* inlineValue) 
 }  // namespace
 
 ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
-  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
+  const std::string usage = usageName(argc > 0 ? argv[0] : nullptr);
+  const char* program = usage.c_str();
   std::vector<const char*> words;
   bool modeOption = false;
   int i = 1;

@@ -54,6 +54,16 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 
 #endif
 
+std::string usageName(const char* argv0) {
+  if (argv0 == nullptr || argv0[0] == '\0') return "d88cut";
+  std::string name = argv0;
+#ifdef _WIN32
+  const std::size_t separator = name.find_last_of("\\/:");
+  if (separator != std::string::npos && separator + 1 < name.size()) name.erase(0, separator + 1);
+#endif
+  return name;
+}
+
 ProgramStart::ProgramStart(int argc, char** argv) : arguments(argumentsOf(argc, argv)) {
   makeStandardStreamsBinary();
   std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
