@@ -110,6 +110,8 @@ TEST_F(SafeOutputTest, ANewFileGetsTheDefaultPermissionsLessTheUmask) {
   writeImage({standardDisk(true)});
   for (const int mask : {022, 027, 0}) {
     SCOPED_TRACE(mask);
+    fs::remove_all(work);  // a name that is new on every run
+    ASSERT_TRUE(makeDir(work));
     RunSetup setup;
     setup.umask = mask;
     ASSERT_EQ(runWith({image}, setup).status, 0);
