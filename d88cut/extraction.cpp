@@ -7,6 +7,7 @@
 
 #include "d88cut/cut_run.h"
 #include "d88cut/file_listing.h"
+#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
@@ -80,7 +81,13 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
-    printFileListing(run.lines.stream, path, track, c, h, r, length, got, wanted);
+    // What the run would meet: a refusal counts as it would there.
+    const char* refusal = got > 0 ? files.refusal(path) : nullptr;
+    if (refusal != nullptr) files.countFailure();
+    const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
+    printFileListing(run.lines.stream,
+                     {&path, track, c, h, r, length, got, wanted,
+                      got > 0 && flagged.found ? &flagged.header : nullptr, refusal});
     return false;
   }
   if (got == 0) {
@@ -90,17 +97,17 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
     return false;
   }
   if (!run.options.quiet) {
-    printText(run.lines.stream, "cutting ... %s\n", path.c_str());
+    printText(run.lines.stream, "cutting ... %s\n", shownPath(path).c_str());
   }
   // A short run: only the bytes read go into the file, never what earlier
   // reads left in the buffer.
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
     run.lines.flush();
-    printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n", path.c_str(),
-              got, wanted);
+    printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
+              shownPath(path).c_str(), got, wanted);
   }
-  warnIfFlagged(run, path.c_str());
+  warnIfFlagged(run, shownPath(path).c_str());
   return files.write(path, transferBuffer + skip, count);
 }
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_replace_name.h"
 #include "platform/system_error.h"
+#include "platform/unnamed_file.h"
 
 namespace {
 
@@ -34,26 +36,46 @@ extern "C" void removePendingOnSignal(int signal) {
   raise(signal);
 }
 
+// Gives fd what the regular file under target has: its owner and group
+// where the runner may set them, then its permission bits.
+void takeOverAttributes(int fd, const std::string& target) {
+  struct stat old {};
+  if (lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Not the runner's to give: the new file stays the runner's.
+  }
+  fchmod(fd, old.st_mode & 0777);
+}
+
 }  // namespace
 
 bool FileReplacement::begin(const std::string& target) {
   discard();
   target_ = target;
   error_ = 0;
+  existed_ = false;
+  fd_ = openUnnamedFile(target.substr(0, folderLength(target)));
+  unnamed_ = fd_ >= 0;
+  pending_ = unnamed_;
   static const unsigned long pid = static_cast<unsigned long>(getpid());
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+  for (int attempt = 0; !pending_ && attempt < kNameAttempts; ++attempt) {
     temporary_ = temporaryName(target, folderLength(target), pid, attempt);
     // Published before the file exists: no moment has a file an interrupt
     // would leave behind. The name holds our pid, so no one else makes it.
     gPendingTemporary.store(temporary_.c_str());
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    pending_ = fd_ >= 0;
+    if (pending_) break;
     error_ = errno;
     gPendingTemporary.store(nullptr);
     if (error_ != EEXIST) break;
   }
-  temporary_.clear();
-  return false;
+  if (!pending_) {
+    temporary_.clear();
+    return false;
+  }
+  takeOverAttributes(fd_, target);
+  return true;
 }
 
 bool FileReplacement::write(const std::uint8_t* bytes, std::size_t count) {
@@ -78,25 +100,59 @@ bool FileReplacement::close() {
   return closed;
 }
 
-bool FileReplacement::commit() {
-  if (temporary_.empty()) return false;
-  if (!close() || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    if (error_ == 0) error_ = errno;
+bool FileReplacement::commit(bool overwrite) {
+  existed_ = false;
+  if (!pending_) return false;
+  int failure = 0;
+  if (unnamed_ && !overwrite) {
+    // The complete file takes the name only if it is still free.
+    failure = linkUnnamedFile(fd_, target_);
+    if (failure == 0 && !close()) {
+      unlink(target_.c_str());
+      failure = error_;
+    }
+  } else {
+    if (unnamed_) {
+      // Named beside the target only now that it is complete, then renamed
+      // over it: a name cannot be replaced by linking.
+      static const unsigned long pid = static_cast<unsigned long>(getpid());
+      for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporary_ = temporaryName(target_, folderLength(target_), pid, attempt);
+        gPendingTemporary.store(temporary_.c_str());
+        failure = linkUnnamedFile(fd_, temporary_);
+        if (failure != EEXIST) break;
+      }
+      if (failure != 0) temporary_.clear();
+    }
+    if (failure == 0 && !close()) failure = error_;
+    if (failure == 0) {
+      if (overwrite) {
+        failure = std::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+      } else {
+        failure = renameNoReplace(temporary_, target_);
+      }
+    }
+  }
+  if (failure != 0) {
+    error_ = failure;
+    existed_ = !overwrite && failure == EEXIST;
     discard();
     return false;
   }
   gPendingTemporary.store(nullptr);
   temporary_.clear();
+  pending_ = false;
   return true;
 }
 
 void FileReplacement::discard() {
-  if (temporary_.empty()) return;
+  if (!pending_) return;
   const int kept = error_;
   close();
-  unlink(temporary_.c_str());
+  if (!temporary_.empty()) unlink(temporary_.c_str());
   gPendingTemporary.store(nullptr);
   temporary_.clear();
+  pending_ = false;
   error_ = kept;
 }
 

@@ -75,11 +75,13 @@ bool FileReplacement::close() {
   return closed;
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::commit(bool overwrite) {
+  existed_ = false;
   if (temporary_.empty()) return false;
   if (!close() || MoveFileExW(wideTemporary_.c_str(), widePath(target_).c_str(),
-                              MOVEFILE_REPLACE_EXISTING) == 0) {
+                              overwrite ? MOVEFILE_REPLACE_EXISTING : 0) == 0) {
     if (error_ == 0) error_ = whyNotReplaced(lastSystemError(), target_);
+    existed_ = !overwrite && (error_ == ERROR_ALREADY_EXISTS || error_ == ERROR_FILE_EXISTS);
     discard();
     return false;
   }
