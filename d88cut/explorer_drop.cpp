@@ -1,5 +1,6 @@
 #include "d88cut/explorer_drop.h"
 
+#include <algorithm>
 #include <map>
 
 #include "common/identification.h"
@@ -64,8 +65,9 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   }
   std::vector<std::string> folders(images.size());
   for (const auto& [folder, indices] : byFolder) {
-    std::vector<ImageToCut> inFolder;
-    for (const std::size_t i : indices) inFolder.push_back(images[i]);
+    std::vector<ImageToCut> inFolder(indices.size());
+    std::transform(indices.begin(), indices.end(), inFolder.begin(),
+                   [&images](std::size_t i) { return images[i]; });
     const std::vector<std::string> names = imageFolders(inFolder);
     for (std::size_t k = 0; k < indices.size(); ++k) {
       folders[indices[k]] = joinPath(folder, names[k]);

@@ -129,7 +129,9 @@ void writeText(std::FILE* stream, const char* utf8, std::size_t size) {
   std::fwrite(utf8, 1, size, stream);
 }
 
-void printText(std::FILE* stream, const char* format, ...) {
+// A C variadic on purpose: it stands in for fprintf, and the format
+// attribute in the header checks every call as fprintf's.
+void printText(std::FILE* stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   std::va_list arguments;
   va_start(arguments, format);
   if (!isConsole(stream)) {
@@ -150,7 +152,7 @@ void printText(std::FILE* stream, const char* format, ...) {
   if (static_cast<std::size_t>(length) < sizeof line) {
     text.assign(line, static_cast<std::size_t>(length));
   } else {
-    std::vsnprintf(&text[0], text.size() + 1, format, again);
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
   }
   va_end(again);
   writeText(stream, text.data(), text.size());

@@ -53,7 +53,7 @@ void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8);
 void writeText(std::FILE* stream, const char* utf8, std::size_t size);
 
 // As std::fprintf(stream, format, ...), its text written by writeText.
-void printText(std::FILE* stream, const char* format, ...)
+void printText(std::FILE* stream, const char* format, ...)  // NOLINT(cert-dcl50-cpp)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif

@@ -1,5 +1,7 @@
 #include "platform/wide_path.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -24,9 +26,7 @@ std::wstring extendedLengthPath(const std::wstring& path) {
   } else {
     return path;
   }
-  for (wchar_t& c : out) {
-    if (c == L'/') c = L'\\';
-  }
+  std::replace(out.begin(), out.end(), L'/', L'\\');
   return out;
 }
 
