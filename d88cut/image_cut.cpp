@@ -52,10 +52,12 @@ bool makeFolder(CutRun& run, const std::string& parent, const std::string& folde
 
 // Returns true iff the image has every disk the options name; otherwise
 // says which one it lacks.
-bool hasChosenDisks(const CutOptions& options, const std::string& shown, int count) {
+bool hasChosenDisks(CutRun& run, const std::string& shown, int count) {
+  const CutOptions& options = run.options;
   const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
+  run.lines.flush();
   std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(),
                count, count == 1 ? "" : "s");
   return false;
@@ -145,7 +147,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   }
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
-  if (!hasChosenDisks(options, shown, count)) return false;
+  if (!hasChosenDisks(run, shown, count)) return false;
   // An own folder is made with the first disk that is cut: an image that
   // gives nothing leaves no empty folder.
   bool folderReady = !ownFolder && makeFolder(run, "", folder, true);
