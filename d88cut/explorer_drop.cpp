@@ -1,8 +1,5 @@
 #include "d88cut/explorer_drop.h"
 
-#include <algorithm>
-#include <map>
-
 #include "common/identification.h"
 #include "d88cut/extraction.h"
 #include "d88cut/image_cut.h"
@@ -56,27 +53,15 @@ int labelledDisks(const std::string& source) {
 }  // namespace
 
 int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
-  // The images of each folder, for imageFolders to keep their names apart.
   std::vector<ImageToCut> images;
-  std::map<std::string, std::vector<std::size_t>> byFolder;
   for (const std::string& path : paths) {
-    byFolder[folderOf(path)].push_back(images.size());
     images.push_back(imageAtPath(path));
+    images.back().parent = folderOf(path);
   }
-  std::vector<std::string> folders(images.size());
-  for (const auto& [folder, indices] : byFolder) {
-    std::vector<ImageToCut> inFolder(indices.size());
-    std::transform(indices.begin(), indices.end(), inFolder.begin(),
-                   [&images](std::size_t i) { return images[i]; });
-    const std::vector<std::string> names = imageFolders(inFolder);
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-      folders[indices[k]] = joinPath(folder, names[k]);
-    }
-  }
+  const std::vector<std::string> folders = imageFolders(images, "");
   std::vector<std::string> failed;
   for (std::size_t i = 0; i < images.size(); ++i) {
     printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n", shownPath(images[i].shown).c_str());
-    run.options.folder = folderOf(paths[i]);
     run.options.perDisk = labelledDisks(images[i].source) > 1;
     if (!cutImage(run, images[i], folders[i], true)) failed.push_back(images[i].shown);
   }

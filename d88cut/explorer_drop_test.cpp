@@ -30,7 +30,10 @@ TEST_F(ExplorerDropTest, EachDroppedImageIsCutBesideItselfAndTheWindowWaits) {
   const std::string two = dir.file("two.d88");
   ASSERT_TRUE(
       writeBytes(two, buildImage({standardDisk(true), standardDisk(false), standardDisk(true)})));
-  const RunResult result = run({image, two}, kOwnConsole);
+  // Of the same name but its extension: kept apart, never mixed.
+  const std::string twin = dir.file("image.d77");
+  ASSERT_TRUE(writeBytes(twin, buildImage({standardDisk(true)})));
+  const RunResult result = run({image, two, twin}, kOwnConsole);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string imageFolder = dir.file("image/");
@@ -41,6 +44,7 @@ TEST_F(ExplorerDropTest, EachDroppedImageIsCutBesideItselfAndTheWindowWaits) {
   EXPECT_EQ(readFileText(dir.file("image/MB014")), fileContents("MB014"));
   EXPECT_EQ(listDir(dir.file("two")), (std::vector<std::string>{"disk-00", "disk-02"}));
   EXPECT_EQ(listDir(dir.file("two/disk-02")), allNames());
+  EXPECT_EQ(listDir(dir.file("image-2")), allNames());
   EXPECT_EQ(listDir(work), std::vector<std::string>{});
 }
 

@@ -52,8 +52,9 @@ mode_t defaultMode() {
 void takeOverAttributes(int fd, const std::string& target) {
   struct stat old {};
   if (lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-      fchown(fd, old.st_uid, old.st_gid) != 0) {
+  static const uid_t user = geteuid();
+  static const gid_t group = getegid();
+  if ((old.st_uid != user || old.st_gid != group) && fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Not the runner's to give: the new file stays the runner's.
   }
   const mode_t mode = old.st_mode & 0777;
