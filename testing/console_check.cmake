@@ -18,9 +18,13 @@ file(RENAME "${WORK_DIR}/demo.d88" "${WORK_DIR}/ディスク.d88")
 # Runs the program on a terminal; `shown` is what the terminal got, without
 # its control sequences and carriage returns.
 function(run_on_console shown)
-  list(JOIN ARGN " " command)
+  # script(1) hands the command to sh: each word in single quotes.
+  set(command "'${WINE}'")
+  foreach(word ${ARGN})
+    string(APPEND command " '${word}'")
+  endforeach()
   execute_process(COMMAND env "WINEPREFIX=${WINEPREFIX}" WINEDEBUG=-all LANG=C.UTF-8
-                          "${SCRIPT}" -qec "${WINE} ${command}" /dev/null
+                          "${SCRIPT}" -qec "${command}" /dev/null
                   WORKING_DIRECTORY "${WORK_DIR}" OUTPUT_VARIABLE out RESULT_VARIABLE status
                   TIMEOUT 60)
   if(NOT status EQUAL 0)
