@@ -35,6 +35,7 @@ ${top}/d88cut.exe
 ${top}/d88cut.txt
 ${top}/d88info.exe
 ${top}/d88info.txt")
+  string(REGEX REPLACE "^d88cut-(.*)-win64$" "\\1" zip_version "${top}")
   set(unpacked "${BUILD_DIR}/packages/unpacked")
   file(REMOVE_RECURSE "${unpacked}")
   file(MAKE_DIRECTORY "${unpacked}")
@@ -61,7 +62,7 @@ ${top}/d88info.txt")
     endif()
   endforeach()
   file(READ "${unpacked}/README-Windows.txt" guide)
-  foreach(part "d88cut 1.0.0 for Windows" "Dropping an image onto d88cut.exe" "日本語"
+  foreach(part "d88cut ${zip_version} for Windows" "Dropping an image onto d88cut.exe" "日本語"
                "d88cut.exe にイメージをドロップする")
     string(FIND "${guide}" "${part}" at)
     if(at EQUAL -1)
@@ -88,8 +89,8 @@ ${top}/d88info.txt")
     endif()
     execute_process(COMMAND "${WINDRES}" -i "${exe}" -O rc OUTPUT_VARIABLE resources
                     COMMAND_ERROR_IS_FATAL ANY)
-    foreach(value "\"ProductName\", \"d88cut\"" "\"ProductVersion\", \"1.0.0\""
-                  "\"FileVersion\", \"1.0.0\"" "\"OriginalFilename\", \"${program}.exe\""
+    foreach(value "\"ProductName\", \"d88cut\"" "\"ProductVersion\", \"${zip_version}\""
+                  "\"FileVersion\", \"${zip_version}\"" "\"OriginalFilename\", \"${program}.exe\""
                   "\"FileDescription\", \"" "MIT License" "longPathAware")
       string(FIND "${resources}" "${value}" at)
       if(at EQUAL -1)
