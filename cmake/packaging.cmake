@@ -3,31 +3,13 @@
 #            d88info.1.gz, share/doc/d88cut/copyright and changelog.gz
 #            (cmake/debian.cmake); cpack makes
 #            d88cut_VERSION_amd64.deb.
-#   Windows: d88cut.exe, d88info.exe, README.md, LICENSE, and the man pages
-#            as plain UTF-8 text (d88cut.txt, d88info.txt) in one folder;
-#            cpack makes d88cut-VERSION-win64.zip.
+#   Windows: what cmake/windows_zip.cmake lists, in one folder; cpack
+#            makes d88cut-VERSION-win64.zip.
 include(GNUInstallDirs)
 set(man_pages d88cut d88info)
 
 if(WIN32)
-  find_program(D88CUT_GROFF groff REQUIRED)
-  set(man_texts "")
-  foreach(page ${man_pages})
-    set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
-    # -k reads the page's UTF-8; -P-cbu: no escape sequences, no overstrikes.
-    add_custom_command(OUTPUT ${text}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${D88CUT_GROFF} -k -man -Tutf8 -P-cbu -rHY=0 ${PROJECT_SOURCE_DIR}/man/${page}.1 > ${text}
-      DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1
-      COMMENT "Rendering the man page ${page}.1 as text")
-    list(APPEND man_texts ${text})
-  endforeach()
-  add_custom_target(man_pages ALL DEPENDS ${man_texts})
-  install(TARGETS d88cut d88info RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE ${man_texts} DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
 else()
   # Debian wants man pages compressed with gzip -9n (no name, no time).
   set(man_gz "")

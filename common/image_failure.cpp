@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-void writePathAsIs(std::FILE* stream, const char* path) { std::fputs(path, stream); }
+#include "platform/console.h"
+
+void writePathAsIs(std::FILE* stream, const char* path) {
+  writeText(stream, path, std::strlen(path));
+}
 
 void reportTooLargeStream(const char* program, const char* path, PathWriter writePath) {
   std::fprintf(stderr, "%s: ", program);

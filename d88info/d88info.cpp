@@ -83,8 +83,8 @@ void printMedia(int type) {
   }
 }
 
-// On a terminal that takes UTF-8 the decoded name; elsewhere the bytes as
-// ASCII escapes, so that scripts see stable text.
+// On a terminal that takes UTF-8, or a console, the decoded name; elsewhere
+// the bytes as ASCII escapes, so that scripts see stable text.
 void printTextName(const DiskReport& report, bool utf8Terminal) {
   const DecodedName name = decodeDiskName(report);
   char text[4 * sizeof name.text];
@@ -93,7 +93,7 @@ void printTextName(const DiskReport& report, bool utf8Terminal) {
   } else {
     escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
   }
-  std::printf("\"%s\"%s", text, name.decoded ? "" : " (not Shift_JIS)");
+  printText(stdout, "\"%s\"%s", text, name.decoded ? "" : " (not Shift_JIS)");
 }
 
 void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,

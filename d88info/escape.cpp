@@ -1,6 +1,9 @@
 #include "d88info/escape.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/console.h"
 
 std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, std::size_t count) {
   std::size_t length = 0;
@@ -24,14 +27,18 @@ std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, s
 }
 
 void printPath(std::FILE* out, const char* path) {
+  std::string text;
   for (const char* p = path; *p != '\0'; ++p) {
     const auto b = static_cast<std::uint8_t>(*p);
     if (b < 0x20 || b == 0x7F) {
-      std::fprintf(out, "\\x%02X", b);
+      char piece[5];
+      std::snprintf(piece, sizeof piece, "\\x%02X", b);
+      text += piece;
     } else {
-      std::fputc(b, out);
+      text += *p;
     }
   }
+  writeText(out, text.data(), text.size());
 }
 
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
@@ -117,18 +124,22 @@ bool isValidUtf8(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void printJsonText(std::FILE* out, const char* text) {
-  std::fputc('"', out);
+  std::string json = "\"";
   for (const char* p = text; *p != '\0'; ++p) {
     const auto b = static_cast<std::uint8_t>(*p);
+    char piece[7];
     if (b == '"' || b == '\\') {
-      std::fprintf(out, "\\%c", b);
+      std::snprintf(piece, sizeof piece, "\\%c", b);
+      json += piece;
     } else if (b < 0x20) {
-      std::fprintf(out, "\\u%04X", b);
+      std::snprintf(piece, sizeof piece, "\\u%04X", b);
+      json += piece;
     } else {
-      std::fputc(b, out);
+      json += *p;
     }
   }
-  std::fputc('"', out);
+  json += '"';
+  writeText(out, json.data(), json.size());
 }
 
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {

@@ -1,15 +1,20 @@
 #include "platform/console.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "platform/wide_path.h"
 #else
 #include <unistd.h>
 #endif
+
+#include <string>
 
 namespace {
 
@@ -40,26 +45,36 @@ HANDLE consoleHandle(std::FILE* stream) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
-StreamFacts factsOf(std::FILE* stream) {
-  StreamFacts facts;
+bool isConsole(std::FILE* stream) {
   DWORD mode = 0;
   const HANDLE handle = consoleHandle(stream);
-  facts.console = handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+StreamFacts factsOf(std::FILE* stream) {
+  StreamFacts facts;
+  facts.console = isConsole(stream);
   facts.codePage = facts.console ? GetConsoleOutputCP() : 0;
   facts.utf8Locale = environmentUsesUtf8();
   return facts;
 }
 
-// False when the text did not reach the console whole.
-bool writeConsoleText(std::FILE* stream, const char* utf8) {
-  wchar_t text[256];
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, sizeof text / sizeof text[0]);
-  if (length <= 1) return false;
+// False when the text is not UTF-8 or did not reach the console whole.
+bool writeConsoleText(std::FILE* stream, const std::string& utf8) {
+  const std::wstring text = wideText(utf8);
+  if (text.empty()) return false;
   std::fflush(stream);  // what stdio holds comes first
-  DWORD written = 0;
-  return WriteConsoleW(consoleHandle(stream), text, static_cast<DWORD>(length - 1), &written,
-                       nullptr) != 0 &&
-         written == static_cast<DWORD>(length - 1);
+  const HANDLE handle = consoleHandle(stream);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t left = text.size() - at;
+    const DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (WriteConsoleW(handle, text.data() + at, chunk, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    at += written;
+  }
+  return true;
 }
 
 #else
@@ -72,7 +87,8 @@ StreamFacts factsOf(std::FILE* stream) {
 }
 
 // POSIX has no console of that kind: the caller writes the bytes instead.
-bool writeConsoleText(std::FILE* /*stream*/, const char* /*utf8*/) { return false; }
+bool isConsole(std::FILE* /*stream*/) { return false; }
+bool writeConsoleText(std::FILE* /*stream*/, const std::string& /*utf8*/) { return false; }
 
 #endif
 
@@ -84,7 +100,7 @@ bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 bool isUtf8Terminal(std::FILE* stream) {
-  return chooseMessageEncoding(factsOf(stream)) == MessageEncoding::kUtf8;
+  return chooseMessageEncoding(factsOf(stream)) != MessageEncoding::kShiftJis;
 }
 
 MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
@@ -96,7 +112,7 @@ MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
 void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8) {
   switch (chooseMessageEncoding(factsOf(stream))) {
     case MessageEncoding::kConsoleText:
-      if (!writeConsoleText(stream, utf8)) std::fputs(shiftJis, stream);
+      if (!writeConsoleText(stream, std::string(utf8))) std::fputs(shiftJis, stream);
       break;
     case MessageEncoding::kUtf8:
       std::fputs(utf8, stream);
@@ -105,4 +121,39 @@ void writeJapanese(std::FILE* stream, const char* shiftJis, const char* utf8) {
       std::fputs(shiftJis, stream);
       break;
   }
+}
+
+void writeText(std::FILE* stream, const char* utf8, std::size_t size) {
+  if (size == 0) return;
+  if (isConsole(stream) && writeConsoleText(stream, std::string(utf8, size))) return;
+  std::fwrite(utf8, 1, size, stream);
+}
+
+// A C variadic on purpose: it stands in for fprintf, and the format
+// attribute in the header checks every call as fprintf's.
+void printText(std::FILE* stream, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
+  std::va_list arguments;
+  va_start(arguments, format);
+  if (!isConsole(stream)) {
+    std::vfprintf(stream, format, arguments);
+    va_end(arguments);
+    return;
+  }
+  std::va_list again;
+  va_copy(again, arguments);
+  char line[512];
+  const int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length < 0) {
+    va_end(again);
+    return;
+  }
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (static_cast<std::size_t>(length) < sizeof line) {
+    text.assign(line, static_cast<std::size_t>(length));
+  } else {
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+  }
+  va_end(again);
+  writeText(stream, text.data(), text.size());
 }

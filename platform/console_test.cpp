@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "testing/test_support.h"
+
 namespace {
 
 TEST(ConsoleTest, TheFirstSetLocaleVariableDecides) {
@@ -49,6 +54,20 @@ TEST(ConsoleTest, TheEncodingFollowsFromWhatTheStreamIs) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(chooseMessageEncoding(c.facts), c.encoding);
   }
+}
+
+// "cutting ... 出力/BIOS": a path as d88cut names it, UTF-8 inside.
+constexpr char kCuttingLine[] = "cutting ... \xE5\x87\xBA\xE5\x8A\x9B/BIOS\n";
+
+TEST(ConsoleTest, AFileGetsTheExactBytes) {
+  ScratchDir dir;
+  const std::string path = dir.file("out.txt");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  printText(file, "cutting ... %s\n", "\xE5\x87\xBA\xE5\x8A\x9B/BIOS");
+  writeText(file, "\x82\xA0 not UTF-8\n", 13);
+  std::fclose(file);
+  EXPECT_EQ(readFileText(path), std::string(kCuttingLine) + "\x82\xA0 not UTF-8\n");
 }
 
 }  // namespace

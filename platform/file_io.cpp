@@ -8,28 +8,16 @@
 #include <cerrno>
 #include <string>
 
-namespace {
-
-// Empty when text is not valid UTF-8.
-std::wstring wideFromUtf8(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, &wide[0], length);
-  wide.resize(static_cast<std::size_t>(length - 1));
-  return wide;
-}
-
-}  // namespace
+#include "platform/wide_path.h"
 
 std::FILE* openFile(const char* path, const char* mode) {
-  const std::wstring widePath = wideFromUtf8(path);
-  const std::wstring wideMode = wideFromUtf8(mode);
+  const std::wstring wide = widePath(path);
+  const std::wstring wideMode = wideText(mode);
   // A name that is not UTF-8 is given to the ANSI call as it is.
-  if (widePath.empty() != (path[0] == '\0') || wideMode.empty()) return std::fopen(path, mode);
-  std::FILE* file = _wfopen(widePath.c_str(), wideMode.c_str());
+  if (wide.empty() != (path[0] == '\0') || wideMode.empty()) return std::fopen(path, mode);
+  std::FILE* file = _wfopen(wide.c_str(), wideMode.c_str());
   // Windows refuses a folder with EACCES; say what it is, as POSIX does.
-  const DWORD attributes = file == nullptr ? GetFileAttributesW(widePath.c_str()) : 0;
+  const DWORD attributes = file == nullptr ? GetFileAttributesW(wide.c_str()) : 0;
   if (file == nullptr && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     errno = EISDIR;

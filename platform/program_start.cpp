@@ -12,17 +12,13 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cwchar>
+
+#include "platform/wide_path.h"
 
 namespace {
 
-std::string utf8FromWide(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], length, nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(length - 1));
-  return text;
-}
+std::string utf8FromWide(const wchar_t* wide) { return utf8Text(wide, std::wcslen(wide)); }
 
 void makeStandardStreamsBinary() {
   _setmode(_fileno(stdout), _O_BINARY);
@@ -57,6 +53,16 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 }  // namespace
 
 #endif
+
+std::string usageName(const char* argv0) {
+  if (argv0 == nullptr || argv0[0] == '\0') return "d88cut";
+  std::string name = argv0;
+#ifdef _WIN32
+  const std::size_t separator = name.find_last_of("\\/:");
+  if (separator != std::string::npos && separator + 1 < name.size()) name.erase(0, separator + 1);
+#endif
+  return name;
+}
 
 ProgramStart::ProgramStart(int argc, char** argv) : arguments(argumentsOf(argc, argv)) {
   makeStandardStreamsBinary();

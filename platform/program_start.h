@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// The program's name for its usage line, from argv[0] as the user typed
+// it: on Windows without its folder ("d88cut.exe" of
+// "C:\tools\d88cut.exe"), as Windows tools name themselves; on POSIX as it
+// is. "d88cut" when argv0 is null or empty.
+std::string usageName(const char* argv0);
+
 class ProgramStart {
  public:
   // argc and argv as main gets them.

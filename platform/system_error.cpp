@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_path.h"
 #else
 #include <cerrno>
 #include <cstring>
@@ -12,15 +14,45 @@
 int lastSystemError() { return static_cast<int>(GetLastError()); }
 
 std::string systemErrorText(int code) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == '.' || text[length - 1] == ' ')) {
+  switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "it is open in another program";
+    case ERROR_FILE_READ_ONLY:
+      return "it is read-only";
+    case kFolderUnderNameError:
+      return "it is a folder";
+    default:
+      break;
+  }
+  wchar_t text[512];
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(code), 0, text, sizeof text / sizeof text[0], nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                        text[length - 1] == L'.' || text[length - 1] == L' ')) {
     --length;
   }
   if (length == 0) return "error " + std::to_string(code);
-  return std::string(text, length);
+  return utf8Text(text, length);
+}
+
+int whyNotReplaced(int code, const std::string& path) {
+  if (code != ERROR_ACCESS_DENIED) return code;
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return code;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kFolderUnderNameError;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_FILE_READ_ONLY;
+  // Windows denies replacing a file that another program holds open
+  // without sharing its deletion: opening it for deletion tells.
+  const HANDLE probe = CreateFileW(widePath(path).c_str(), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return code;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : code;
 }
 
 #else
@@ -28,5 +60,7 @@ std::string systemErrorText(int code) {
 int lastSystemError() { return errno; }
 
 std::string systemErrorText(int code) { return std::strerror(code); }
+
+int whyNotReplaced(int code, const std::string& /*path*/) { return code; }
 
 #endif

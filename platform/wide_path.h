@@ -1,23 +1,32 @@
-// Windows only: a UTF-8 path as the UTF-16 text the wide Win32 calls take.
+// UTF-8 text and paths as the UTF-16 text of the wide Win32 calls, and
+// back: the one converter between the two.
 #ifndef D88CUT_PLATFORM_WIDE_PATH_H
 #define D88CUT_PLATFORM_WIDE_PATH_H
 
-#ifdef _WIN32
-#include <windows.h>
-
 #include <string>
 
-// An empty result for text that is not valid UTF-8.
-inline std::wstring widePath(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                       static_cast<int>(utf8.size()), nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), size);
-  return wide;
-}
+// The "\\?\" form of a full path, which Windows opens past 260 characters:
+// "C:\a" gives "\\?\C:\a", "\\server\share\a" gives "\\?\UNC\server\share\a",
+// and every '/' becomes '\' (the prefix turns off that conversion). A path
+// that is not full (relative, or "\a" on the current drive), or that is in a
+// "\\?\" or "\\.\" form already, comes back as it is. The path's "." and
+// ".." must be resolved already. On every platform, so that it is tested
+// on every one.
+std::wstring extendedLengthPath(const std::wstring& path);
+
+#ifdef _WIN32
+// utf8 as UTF-16; empty for text that is not valid UTF-8.
+std::wstring wideText(const std::string& utf8);
+
+// The UTF-16 text of wide[0, length) as UTF-8 (an unpaired surrogate as
+// U+FFFD).
+std::string utf8Text(const wchar_t* wide, std::size_t length);
+
+// utf8 as the path the wide calls take: wideText of it, and a path too long
+// for the calls without the prefix (248 characters or more, the limit of a
+// folder's name) made full and given in extendedLengthPath form. Empty for
+// a path that is not valid UTF-8.
+std::wstring widePath(const std::string& utf8);
 #endif
 
 #endif

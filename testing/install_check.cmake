@@ -5,7 +5,7 @@ file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 if(WINDOWS)
-  set(pages d88cut.txt d88info.txt README.md LICENSE)
+  set(pages d88cut.txt d88info.txt README-Windows.txt LICENSE.txt)
   set(bin "${PREFIX}")
   set(suffix .exe)
 else()

@@ -29,12 +29,77 @@ if(WINDOWS)
   string(REPLACE ";" "\n" files "${files}")
   set(top d88cut-${VERSION}-win64)
   expect_lines("the zip holds" "${files}"
-"${top}/LICENSE
-${top}/README.md
+"${top}/LICENSE.txt
+${top}/README-Windows.txt
 ${top}/d88cut.exe
 ${top}/d88cut.txt
 ${top}/d88info.exe
 ${top}/d88info.txt")
+  string(REGEX REPLACE "^d88cut-(.*)-win64$" "\\1" zip_version "${top}")
+  set(unpacked "${BUILD_DIR}/packages/unpacked")
+  file(REMOVE_RECURSE "${unpacked}")
+  file(MAKE_DIRECTORY "${unpacked}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${zip}" WORKING_DIRECTORY "${unpacked}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(unpacked "${unpacked}/${top}")
+  # Every text has CRLF line ends, and no line feed stands alone.
+  foreach(text LICENSE.txt README-Windows.txt d88cut.txt d88info.txt)
+    file(READ "${unpacked}/${text}" bytes HEX)
+    string(REGEX MATCHALL "(..)" pairs "${bytes}")
+    set(previous "")
+    set(crlf 0)
+    foreach(pair ${pairs})
+      if(pair STREQUAL "0a")
+        if(NOT previous STREQUAL "0d")
+          message(FATAL_ERROR "${text}: a line ends in a line feed alone")
+        endif()
+        math(EXPR crlf "${crlf} + 1")
+      endif()
+      set(previous "${pair}")
+    endforeach()
+    if(crlf EQUAL 0)
+      message(FATAL_ERROR "${text}: no line ends")
+    endif()
+  endforeach()
+  file(READ "${unpacked}/README-Windows.txt" guide)
+  foreach(part "d88cut ${zip_version} for Windows" "Dropping an image onto d88cut.exe" "日本語"
+               "d88cut.exe にイメージをドロップする")
+    string(FIND "${guide}" "${part}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "README-Windows.txt lacks '${part}'")
+    endif()
+  endforeach()
+  # The POSIX-only passages are left out of the manuals' Windows text.
+  file(READ "${unpacked}/d88cut.txt" manual)
+  foreach(posix "umask" "/dev/stdin")
+    string(FIND "${manual}" "${posix}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "d88cut.txt still says '${posix}'")
+    endif()
+  endforeach()
+  # Each program stripped, with its version resource read back.
+  find_program(OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+  find_program(WINDRES x86_64-w64-mingw32-windres REQUIRED)
+  foreach(program d88cut d88info)
+    set(exe "${unpacked}/${program}.exe")
+    execute_process(COMMAND "${OBJDUMP}" -t "${exe}" OUTPUT_VARIABLE symbols
+                    COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT symbols MATCHES "no symbols")
+      message(FATAL_ERROR "${program}.exe is not stripped")
+    endif()
+    execute_process(COMMAND "${WINDRES}" -i "${exe}" -O rc OUTPUT_VARIABLE resources
+                    COMMAND_ERROR_IS_FATAL ANY)
+    foreach(value "\"ProductName\", \"d88cut\"" "\"ProductVersion\", \"${zip_version}\""
+                  "\"FileVersion\", \"${zip_version}\"" "\"OriginalFilename\", \"${program}.exe\""
+                  "\"FileDescription\", \"" "MIT License" "longPathAware")
+      string(FIND "${resources}" "${value}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${program}.exe's resources lack ${value}:\n${resources}")
+      endif()
+    endforeach()
+    file(SIZE "${exe}" size)
+    message(STATUS "${program}.exe: ${size} bytes, stripped, version resource and manifest")
+  endforeach()
   message(STATUS "${zip}: ${files}")
   return()
 endif()

@@ -10,27 +10,13 @@
 #include <thread>
 
 #include "platform/system_error.h"
+#include "platform/wide_path.h"
 
 namespace {
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], length);
-  return out;
-}
+std::wstring wide(const std::string& text) { return wideText(text); }
 
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], length,
-                      nullptr, nullptr);
-  return out;
-}
+std::string utf8(const std::wstring& text) { return utf8Text(text.data(), text.size()); }
 
 // One argument as the C runtime's command-line parser reads it back.
 void appendQuoted(std::wstring& line, const std::wstring& arg) {
@@ -121,7 +107,7 @@ std::string failureReason(PathFailure failure) {
     case PathFailure::kFileAsFolder:
       return systemErrorText(ERROR_DIRECTORY);
     case PathFailure::kFolderAsFile:
-      return systemErrorText(ERROR_ACCESS_DENIED);
+      return systemErrorText(kFolderUnderNameError);
   }
   return "";
 }

@@ -1,0 +1,35 @@
+# What the Windows zip holds, in one folder d88cut-VERSION-win64:
+#   d88cut.exe, d88info.exe   stripped (CPACK_STRIP_FILES), each with its
+#                             manifest and version resource
+#                             (cmake/windows_resources.cmake)
+#   README-Windows.txt        the user guide, English then Japanese
+#   d88cut.txt, d88info.txt   the man pages as plain text, without their
+#                             POSIX-only passages
+#   LICENSE.txt
+# Every text has CRLF line ends. The developer README stays out.
+find_program(D88CUT_GROFF groff REQUIRED)
+set(zip_texts "")
+# Makes OUTPUT in the build folder from INPUT with text_file.cmake; ARGN
+# goes to the script.
+function(add_zip_text output input)
+  set(path ${CMAKE_BINARY_DIR}/zip/${output})
+  add_custom_command(OUTPUT ${path}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${path} ${ARGN}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+    COMMENT "Writing ${output} for the Windows zip")
+  set(zip_texts ${zip_texts} ${path} PARENT_SCOPE)
+endfunction()
+foreach(page ${man_pages})
+  add_zip_text(${page}.txt ${PROJECT_SOURCE_DIR}/man/${page}.1 -DGROFF=${D88CUT_GROFF})
+endforeach()
+add_zip_text(README-Windows.txt ${PROJECT_SOURCE_DIR}/cmake/windows/README-Windows.txt
+             -DVERSION=${PROJECT_VERSION})
+add_zip_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+add_custom_target(man_pages ALL DEPENDS ${zip_texts})
+install(TARGETS d88cut d88info RUNTIME DESTINATION .)
+install(FILES ${zip_texts} DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)

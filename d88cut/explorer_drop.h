@@ -1,0 +1,29 @@
+// d88cut started from Explorer (platform/explorer_start.h): the images
+// dropped onto it, each cut beside itself; the how-to of a double-click;
+// and the wait for Enter that keeps the window open until it is read.
+#ifndef D88CUT_D88CUT_EXPLORER_DROP_H
+#define D88CUT_D88CUT_EXPLORER_DROP_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "d88cut/cut_run.h"
+
+// Cuts each image of paths (full paths, as a drop gives them) into a folder
+// beside it, named after it without its extension ("C:\games\foo.d88" into
+// "C:\games\foo"; images of one folder with the same name kept apart as
+// imageFolders does), each disk into a folder disk-NN of its own when more
+// than one disk of the image carries the label. Each image's lines follow a
+// header "IMAGE:". When an image was not cut whole, the last lines name it.
+// Returns the exit status: 0 iff every image was cut whole.
+int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths);
+
+// What a double-click shows: how to use d88cut.
+void printHowTo(std::FILE* stream);
+
+// Writes "Press Enter to close this window." and its Japanese form to
+// stream, then reads standard input up to a newline or its end.
+void waitForEnter(std::FILE* stream);
+
+#endif

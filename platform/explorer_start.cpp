@@ -1,0 +1,64 @@
+#include "platform/explorer_start.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+bool isSlash(char c) { return c == '/' || c == '\\'; }
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool testSaysOwnConsole() {
+#ifdef D88CUT_TEST_HOOKS
+  const char* fact = std::getenv("D88CUT_TEST_OWN_CONSOLE");
+  return fact != nullptr && std::strcmp(fact, "1") == 0;
+#else
+  return false;
+#endif
+}
+
+#ifdef _WIN32
+bool underWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool aloneOnConsole() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1 && !underWine();
+}
+#else
+bool aloneOnConsole() { return false; }
+#endif
+
+}  // namespace
+
+bool isFullPath(const std::string& path) {
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSlash(path[2])) return true;
+  if (path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2])) return true;
+#ifdef _WIN32
+  return false;
+#else
+  return !path.empty() && path[0] == '/';
+#endif
+}
+
+StartPolicy chooseStartPolicy(bool ownConsole, const std::vector<std::string>& arguments) {
+  StartPolicy policy;
+  if (!ownConsole) return policy;
+  policy.waitForEnter = true;
+  if (arguments.empty()) {
+    policy.form = StartForm::kHowTo;
+  } else if (std::all_of(arguments.begin(), arguments.end(), isFullPath)) {
+    policy.form = StartForm::kDrop;
+  }
+  return policy;
+}
+
+bool consoleIsOwn() { return testSaysOwnConsole() || aloneOnConsole(); }
