@@ -256,8 +256,8 @@ async function assertReportMatches(page, name) {
 }
 
 // Sets the form as a user would with the keyboard-reachable controls.
+// The folder per disk last: the page sets it by default from the others.
 async function setChoices(page, { perDisk = false, disk = null, every = false }) {
-  await page.setChecked('#per-disk', perDisk);
   if (disk === null) {
     await page.check('input[name=disks][value=all]');
   } else {
@@ -265,6 +265,14 @@ async function setChoices(page, { perDisk = false, disk = null, every = false })
     await page.check('#disks-one');
   }
   await page.check(every ? 'input[name=mode][value=every]' : 'input[name=mode][value=label]');
+  await page.setChecked('#per-disk', perDisk);
+}
+
+// Clicks Cut and waits until the page shows that cut.
+async function cutInPage(page) {
+  const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
+  await page.click('#cut-button');
+  await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached' });
 }
 
 // Cuts in the page and with the native d88cut run with args, which must be
@@ -272,8 +280,7 @@ async function setChoices(page, { perDisk = false, disk = null, every = false })
 async function cutAndCompare(page, name, args) {
   const word = (arg) => (/^[\w@%+=:,./-]+$/.test(arg) ? arg : `'${arg}'`);
   assert.equal(await page.textContent('#command'), ['d88cut', ...args].map(word).join(' '));
-  await page.click('#cut-button');
-  await page.waitForSelector('#result:not([hidden])');
+  await cutInPage(page);
   const expected = nativeCut(name, args);
   const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
     spans.map((span) => span.textContent.replace(/\n$/, '')));
