@@ -49,7 +49,7 @@ function showMaps(image) {
       tracksOf(image)(disk.index).then(
         (tracks) => {
           if (shown !== image) return;
-          drawMap(body, disk, tracks, facts.files);
+          drawMap(body, disk, tracks, facts.files, image.size);
           details.dataset.drawn = 'true';
         },
         (error) => {

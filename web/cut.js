@@ -117,13 +117,14 @@ async function explainNothing(image, disks, facts, tracksOf) {
   const items = [];
   for (const disk of disks) {
     const tracks = await tracksOf(disk.index);
+    const records = tracks.reduce((sum, track) => sum + track.records.length, 0);
     const ids = new Set(tracks.flatMap(({ track, records }) =>
       records.map((rec) => `${track}/${rec.c}/${rec.h}/${rec.r}/${rec.n}`)));
     const present = facts.files.filter((file) =>
       file.sectors.some(([t, c, h, r]) => ids.has(`${t}/${c}/${h}/${r}/${file.n}`))).length;
     items.push(`disk ${disk.index} (${disk.name}): ` + (present === 0
       ? `none of the 33 files' sectors is on the disk (they lie on tracks ${fileTracks(facts)}; ` +
-        `the disk has ${plural(disk.tracks_present, 'track')})`
+        `the disk holds ${plural(records, 'record')})`
       : `${present} of the 33 files have sectors on the disk, yet none could be cut`));
   }
   listItems(why, 'No file was cut, though mode 1 takes every disk: the files\' sectors are absent.', items);

@@ -13,15 +13,16 @@ export const kKinds = [
   ['MB', 'MB000-MB014'],
   ['data', 'other data'],
   ['flagged', 'flagged (CRC error, deleted mark or other status)'],
-  ['absent', 'absent: a file\'s sector not on the disk'],
+  ['absent', 'absent: a file\'s sector not on the disk, or cut short'],
 ];
 
 const hex = (value) => `0x${(value ?? 0).toString(16).toUpperCase().padStart(2, '0')}`;
 
 // The cells of a disk: { track, row, kind, file, record } for each record
 // of tracks (the worker's tracks of the disk) and for each sector of files
-// (the module's runs) that no record holds.
-export function mapCells(tracks, files) {
+// (the module's runs) that no record holds. A record whose data runs past
+// the end of the image (of imageSize bytes) is absent too: it is not read.
+export function mapCells(tracks, files, imageSize) {
   const byTrack = new Map(tracks.map((track) => [track.track, track.records]));
   const cells = [];
   const owner = new Map(); // "track/row" -> file
@@ -41,7 +42,9 @@ export function mapCells(tracks, files) {
     records.forEach((record, row) => {
       const file = owner.get(`${track}/${row}`) ?? null;
       const flagged = record.status !== 0 || record.deleted !== 0;
-      cells.push({ track, row, kind: flagged ? 'flagged' : file ? file.group : 'data', file, record });
+      const whole = record.offset + 16 + record.length <= imageSize;
+      const kind = !whole ? 'absent' : flagged ? 'flagged' : file ? file.group : 'data';
+      cells.push({ track, row, kind, file, record, whole });
     });
   }
   // An absent sector stands at row R-1 when the track has no record there,
@@ -59,13 +62,14 @@ export function mapCells(tracks, files) {
 // What a cell tells when hovered or focused.
 export function describeCell(cell) {
   const place = `Track ${cell.track} (C ${cell.track >> 1}, H ${cell.track & 1})`;
-  if (cell.kind === 'absent') {
+  if (cell.kind === 'absent' && !cell.record) {
     const { c, h, r, n } = cell.wanted;
     return `${place}: C ${c} H ${h} R ${r} N ${n} absent, a sector of ${cell.file.name}`;
   }
   const { c, h, r, n, status, deleted } = cell.record;
   const marks = [`status ${hex(status)}`];
   if (deleted) marks.push(`deleted mark ${hex(deleted)}`);
+  if (!cell.whole) marks.push('cut short by the end of the image');
   return `${place}, record ${cell.row + 1}: C ${c} H ${h} R ${r} N ${n}, ${marks.join(', ')}, ` +
     (cell.file ? `file ${cell.file.name}` : 'no file of the 33');
 }
@@ -76,11 +80,11 @@ function svgElement(name, attributes) {
   return element;
 }
 
-// Draws the map of disk into container: the picture, its legend with the
+// Draws the map of disk (of an image of imageSize bytes) into container: the picture, its legend with the
 // count of each kind, and a line that tells about the cell hovered or
 // reached with the arrow keys.
-export function drawMap(container, disk, tracks, files) {
-  const cells = mapCells(tracks, files);
+export function drawMap(container, disk, tracks, files, imageSize) {
+  const cells = mapCells(tracks, files, imageSize);
   const lastTrack = Math.max(159, ...cells.map((cell) => cell.track));
   const rows = Math.max(18, ...cells.map((cell) => cell.row + 1));
   const width = (lastTrack + 1) * kStep;

@@ -129,7 +129,8 @@ function inCutOrder(files, lines) {
   return files.sort((a, b) => rank(a) - rank(b) || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
 }
 
-// The records of each present track of a disk, a track folded onto an
+// The records of each present track of a disk (with where each lies in the
+// file and its data's length), a track folded onto an
 // earlier one ("same_as") given that one's records. Read defensively: a
 // field this page does not know is left alone, a fold it cannot follow
 // leaves the track's records unknown (null).
@@ -142,7 +143,8 @@ function diskTracks(report, index) {
     if (Array.isArray(track.records)) {
       const out = [];
       for (const record of track.records) {
-        for (let i = 0; i < Math.max(1, record.repeat ?? 1); ++i) out.push(record);
+        // Repeated records follow one another, each header and its data.
+        for (let i = 0; i < Math.max(1, record.repeat ?? 1); ++i) out.push(i === 0 ? record : { ...record, copy: i });
       }
       return out;
     }
@@ -159,6 +161,7 @@ function diskTracks(report, index) {
     track: track.track,
     records: (recordsOf(track, 0) ?? []).map((r) => ({
       c: r.c, h: r.h, r: r.r, n: r.n, status: r.status, deleted: r.deleted_mark,
+      offset: r.offset + (r.copy ?? 0) * (16 + r.data_length), length: r.data_length,
     })),
   }));
 }
