@@ -186,6 +186,7 @@ function wire() {
     const button = $('cut-button');
     button.disabled = true;
     setStatus(`Cutting ${image.name}…`);
+    const started = performance.now();
     runCut(image, messenger, facts, tracksOf(image)).then(
       (result) => setStatus(`${image.name}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
       (error) => {
@@ -193,6 +194,7 @@ function wire() {
         showCutError(`The cut failed: ${error.message}`);
       }).finally(() => {
       button.disabled = false;
+      document.body.dataset.cutMs = (performance.now() - started).toFixed(1);
       // How many cuts have been shown, for whoever waits on one.
       document.body.dataset.cuts = String(Number(document.body.dataset.cuts ?? 0) + 1);
     });

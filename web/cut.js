@@ -77,17 +77,30 @@ function listItems(element, intro, items) {
   element.hidden = false;
 }
 
+// The lines in one span per run of lines of one stream and encoding (a
+// span per line makes a cut of 64 disks slow to lay out).
 function showOutput(lines) {
   const pre = $('output');
   pre.replaceChildren();
+  let span = null;
+  let text = '';
+  const flush = () => {
+    if (span) span.textContent = text;
+  };
   for (const line of lines) {
-    const span = document.createElement('span');
-    span.className = line.stream === 2 ? 'stderr' : 'stdout';
-    span.dataset.encoding = line.encoding;
-    if (line.encoding === 'shift_jis') span.lang = 'ja'; // Japanese glyphs for its kanji
-    span.textContent = `${line.text}\n`;
-    pre.append(span);
+    const className = line.stream === 2 ? 'stderr' : 'stdout';
+    if (!span || span.className !== className || span.dataset.encoding !== line.encoding) {
+      flush();
+      span = document.createElement('span');
+      span.className = className;
+      span.dataset.encoding = line.encoding;
+      if (line.encoding === 'shift_jis') span.lang = 'ja'; // Japanese glyphs for its kanji
+      pre.append(span);
+      text = '';
+    }
+    text += `${line.text}\n`;
   }
+  flush();
   if (lines.length === 0) pre.textContent = '(nothing)';
 }
 
@@ -192,7 +205,7 @@ export async function runCut(image, messenger, facts, tracksOf) {
     });
     replaced.append(again);
   }
-  showDownloads(image.name, result);
+  showDownloads(image.name, result, count > 0 ? messenger.request('zip', [result.id]) : null);
   $('result-title').focus();
   return result;
 }

@@ -9,26 +9,34 @@ import { serveRequests, transferable } from './messenger.js';
 const sink = new OutputSink();
 
 // WORKERFS reads each request as a slice of the File, and a slice costs a
-// good part of a millisecond however small, and its bytes come at about
+// good part of a millisecond however small, its bytes coming at about
 // 150 MB/s when read 1 MiB at a time, twice that 8 MiB at a time: reads go
-// through a few chunks of 8 MiB kept per File instead (a report of a 50 MB
-// image reads 12 slices rather than 6,400).
+// through chunks of 8 MiB instead (a report of a 50 MB image reads 12
+// slices rather than 6,400). The last 8 chunks read (64 MiB, of any of the
+// images given) are kept, so that a cut after the report of an image of up
+// to 64 MiB (or of the first 64 disks of a larger one) reads no slice again;
+// at most 64 disks are read, which fit in that on every real medium.
 const kChunk = 8 << 20;
-const kChunksKept = 3;
-const chunks = new WeakMap(); // File -> Map(chunk index -> bytes), oldest first
+const kChunksKept = 8;
+const kept = new Map(); // "image key/chunk index" -> bytes, oldest first
+const fileKeys = new WeakMap(); // File -> image key
 
 function chunkOf(file, index) {
-  let kept = chunks.get(file);
-  if (!kept) chunks.set(file, (kept = new Map()));
-  let bytes = kept.get(index);
+  const name = `${fileKeys.get(file)}/${index}`;
+  let bytes = kept.get(name);
   if (bytes) {
-    kept.delete(index);
+    kept.delete(name);
   } else {
     bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(index * kChunk, (index + 1) * kChunk)));
     if (kept.size >= kChunksKept) kept.delete(kept.keys().next().value);
   }
-  kept.set(index, bytes);
+  kept.set(name, bytes);
   return bytes;
+}
+
+// Forgets the chunks of the image with key.
+function forgetChunks(key) {
+  for (const name of [...kept.keys()]) if (name.startsWith(`${key}/`)) kept.delete(name);
 }
 
 function readThroughChunks(stream, buffer, offset, length, position) {
@@ -88,6 +96,7 @@ function runProgram(module, entry, program, args, folder) {
 const images = new Map();
 let nextKey = 1;
 let cutCount = 0;
+let lastCut = null; // { id, files } of the last cut, until its zip is made
 
 // The name as given to the programs: one that begins with '-' is not
 // taken for an option.
@@ -110,7 +119,11 @@ function filesUnder(FS, folder, prefix = '') {
       files.push(...filesUnder(FS, path, `${prefix}${name}/`));
       FS.rmdir(path);
     } else if (FS.isFile(mode)) {
-      files.push([`${prefix}${name}`, FS.readFile(path)]);
+      // The file's bytes in place, as bytes (MEMFS may hold them as Int8Array).
+      const { node } = FS.lookupPath(path);
+      const { contents } = node;
+      files.push([`${prefix}${name}`, contents ? new Uint8Array(contents.buffer, contents.byteOffset, node.usedBytes)
+        : new Uint8Array(0)]);
       FS.unlink(path);
     }
   }
@@ -187,6 +200,7 @@ serveRequests({
     const key = nextKey++;
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
+    fileKeys.set(file, key);
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
@@ -201,6 +215,7 @@ serveRequests({
       const image = images.get(key);
       if (!image) return;
       images.delete(key);
+      forgetChunks(key);
       module.FS.chdir('/');
       module.FS.unmount(image.folder);
       module.FS.rmdir(image.folder);
@@ -224,8 +239,8 @@ serveRequests({
   // Runs d88cut with args in a fresh folder holding the image (a link to
   // it) under its own name, as when d88cut is run in the image's folder.
   // Returns its status and lines, the files' paths and sizes in the order
-  // d88cut cut them, their bytes one after another in one buffer, and the
-  // zip of them all.
+  // d88cut cut them, and their bytes one after another in one buffer; the
+  // zip of them is made on request (zip()), once the cut is shown.
   async cut(key, args) {
     const module = await modulePromise;
     const { FS } = module;
@@ -242,17 +257,29 @@ serveRequests({
     const data = new Uint8Array(files.reduce((sum, [, bytes]) => sum + bytes.length, 0));
     const listed = [];
     let at = 0;
-    const tree = {};
     for (const [path, bytes] of files) {
       data.set(bytes, at);
       listed.push({ path, offset: at, size: bytes.length });
       at += bytes.length;
+    }
+    lastCut = { id: cutCount, files };
+    return transferable({ id: cutCount, status, lines, files: listed, data }, [data.buffer]);
+  },
+
+  // The zip of the files of cut id (the last one made), each in its
+  // folder: stored, not deflated (the files are small, and deflating 2,000
+  // of them takes longer than the cut).
+  zip(id) {
+    if (!lastCut || lastCut.id !== id) throw new Error('that cut is no longer kept');
+    const tree = {};
+    for (const [path, bytes] of lastCut.files) {
       const parts = path.split('/');
       let node = tree;
       for (const part of parts.slice(0, -1)) node = node[part] ??= {};
       node[parts[parts.length - 1]] = bytes;
     }
-    const zip = files.length > 0 ? zipSync(tree, { level: 6 }) : new Uint8Array(0);
-    return transferable({ status, lines, files: listed, data, zip }, [data.buffer, zip.buffer]);
+    lastCut = null;
+    const zip = zipSync(tree, { level: 0 });
+    return transferable(zip, [zip.buffer]);
   },
 });

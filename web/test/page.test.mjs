@@ -306,7 +306,7 @@ async function cutAndCompare(page, name, args) {
   await cutInPage(page);
   const expected = nativeCut(name, args);
   const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
-    spans.map((span) => span.textContent.replace(/\n$/, '')));
+    spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
   assert.deepEqual(await shown('stdout'), expected.stdout);
   assert.deepEqual(await shown('stderr'), expected.stderr);
   assert.match(await page.textContent('#exit-status'), new RegExp(`^Exit status ${expected.status}\\b`));
@@ -314,6 +314,7 @@ async function cutAndCompare(page, name, args) {
     assert.equal(await page.isVisible('#downloads'), false);
     return expected;
   }
+  await page.waitForSelector('#zip[data-ready="true"]');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
   assert.equal(download.suggestedFilename(), `${name.replace(/\.[^.]*$/, '')}.zip`);
   const zipPath = path.join(downloads, `${nativeRuns}-${download.suggestedFilename()}`);
@@ -321,6 +322,9 @@ async function cutAndCompare(page, name, args) {
   assertSameFiles(unzip(zipPath), expected.files);
   // One file on its own, as the list offers it.
   const last = [...expected.files.keys()].pop();
+  // Its folder opened, as a user would when there are many.
+  const folder = last.slice(0, last.lastIndexOf('/') + 1);
+  if (folder) await page.$eval(`#file-list details[data-folder="${folder}"]`, (group) => { group.open = true; });
   const [single] = await Promise.all([page.waitForEvent('download'),
     page.click(`#file-list a[data-path="${last}"]`)]);
   const singlePath = path.join(downloads, `${nativeRuns}-single`);
@@ -420,7 +424,7 @@ describe('the page', () => {
     const cut = await cutAndCompare(page, 'short.d88', ['short.d88']);
     assert.ok(cut.stderr.some((line) => /^d88cut: warning: MA001: read \d+ of 2816 bytes; the file is short$/.test(line)),
       cut.stderr.join('\n'));
-    assert.equal(await page.locator('#output .stderr').first().textContent(), `${cut.stderr[0]}\n`);
+    assert.equal((await page.locator('#output .stderr').first().textContent()).split('\n')[0], cut.stderr[0]);
 
     await chooseImage(page, 'flagged.d88');
     await assertReportMatches(page, 'flagged.d88');
@@ -429,9 +433,10 @@ describe('the page', () => {
     assert.match(flaggedReport[0].Notes, /^1 record has status 0xB0 \(data CRC error\), first at track 0, record 5\b/);
     await cutAndCompare(page, 'flagged.d88', ['flagged.d88']);
     // The warning stands right under the file it concerns, as in a terminal.
-    const shown = await page.$$eval('#output span', (spans) => spans.map((span) => span.textContent));
-    const bios = shown.indexOf('cutting ... BIOS\n');
-    assert.equal(shown[bios + 1], 'd88cut: warning: BIOS: read from C 0 H 0 R 5, status 0xB0 (data CRC error)\n');
+    const shown = await page.$$eval('#output span', (spans) =>
+      spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
+    const bios = shown.indexOf('cutting ... BIOS');
+    assert.equal(shown[bios + 1], 'd88cut: warning: BIOS: read from C 0 H 0 R 5, status 0xB0 (data CRC error)');
     await page.screenshot({ path: path.join(artifacts, 'flagged.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
