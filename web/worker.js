@@ -34,6 +34,22 @@ function chunkOf(file, index) {
   return bytes;
 }
 
+// Reads the first chunks of file (as many as are kept) at once, several
+// slices at a time, which is faster than one after another: the report
+// reads them all, unless the image is larger than the 64 disks read.
+async function prefetchChunks(file) {
+  const count = Math.min(kChunksKept, Math.ceil(file.size / kChunk));
+  const reads = [];
+  for (let index = 0; index < count; ++index) {
+    reads.push(file.slice(index * kChunk, (index + 1) * kChunk).arrayBuffer().then((buffer) => {
+      kept.delete(`${fileKeys.get(file)}/${index}`);
+      if (kept.size >= kChunksKept) kept.delete(kept.keys().next().value);
+      kept.set(`${fileKeys.get(file)}/${index}`, new Uint8Array(buffer));
+    }));
+  }
+  await Promise.all(reads);
+}
+
 // Forgets the chunks of the image with key.
 function forgetChunks(key) {
   for (const name of [...kept.keys()]) if (name.startsWith(`${key}/`)) kept.delete(name);
@@ -201,6 +217,7 @@ serveRequests({
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
     fileKeys.set(file, key);
+    await prefetchChunks(file);
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
