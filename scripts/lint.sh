@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support')
+product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support' -e '_windows\.cpp$')
 all=$(git ls-files '*.cpp' '*.h')
 
 echo "== clang-format"
