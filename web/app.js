@@ -4,7 +4,7 @@
 // and works offline.
 import { Messenger } from './messenger.js';
 import { showReport, showReportError } from './report.js';
-import { resetForm, runCut, showCutError, updateForm } from './cut.js';
+import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
 
@@ -72,6 +72,7 @@ function showImage(image, focus = true) {
   if (image.report) {
     showReport(image.name, image.report, facts.max_disks);
     resetForm(image);
+    showCutAllCommand(readImages());
   } else {
     showReportError(image.name, image.size, image.error, image.notD88);
     $('cut').hidden = true;
@@ -79,6 +80,9 @@ function showImage(image, focus = true) {
   showMaps(image);
   if (focus) (image.report ? $('report-title') : $('report-error')).focus();
 }
+
+// The images given last that d88info could read.
+const readImages = () => images.filter((image) => image.report);
 
 function showImageList() {
   const list = $('image-list');
@@ -183,12 +187,14 @@ function wire() {
   $('cut-form').addEventListener('submit', (event) => {
     event.preventDefault();
     const image = shown;
-    const button = $('cut-button');
+    const all = event.submitter?.id === 'cut-all-button';
+    const button = event.submitter ?? $('cut-button');
     button.disabled = true;
-    setStatus(`Cutting ${image.name}…`);
+    const what = all ? `${readImages().length} images` : image.name;
+    setStatus(`Cutting ${what}…`);
     const started = performance.now();
-    runCut(image, messenger, facts, tracksOf(image)).then(
-      (result) => setStatus(`${image.name}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
+    (all ? runCutAll(readImages(), messenger) : runCut(image, messenger, facts, tracksOf(image))).then(
+      (result) => setStatus(`${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
       (error) => {
         setStatus(`The cut failed: ${error.message}`, true);
         showCutError(`The cut failed: ${error.message}`);
@@ -201,7 +207,10 @@ function wire() {
   });
   $('cut-form').addEventListener('change', (event) => {
     if (event.target.id === 'disk-choice') $('disks-one').checked = true;
-    if (shown?.report) updateForm(shown, event);
+    if (shown?.report) {
+      updateForm(shown, event);
+      showCutAllCommand(readImages());
+    }
   });
 }
 

@@ -164,12 +164,78 @@ function showMissing(result, disks, facts) {
   listItems(element, 'Not every one of the 33 files was cut:', items);
 }
 
+// Where each of images (those read, of several) stands in the folder d88cut
+// runs in, [key, path]: under its own name, or in a folder 2/, 3/, ... when
+// an earlier image has that name.
+function placements(images) {
+  const taken = new Set();
+  return images.map((image) => {
+    let place = image.name;
+    for (let n = 2; taken.has(place); ++n) place = `${n}/${image.name}`;
+    taken.add(place);
+    return [image.key, place];
+  });
+}
+
+// The arguments of one run of d88cut over all of images: each image's
+// files in a folder named after it.
+export function cutAllArguments(images) {
+  const args = [];
+  if ($('per-disk').checked) args.push('--per-disk');
+  if (oneDisk()) args.push(`--disk=${$('disk-choice').value}`);
+  const names = placements(images).map(([, place]) => argumentName(place));
+  // A second name that reads as a mode would be taken for one.
+  if (everyMode()) args.push('--mode=1');
+  else if (/^\s*[+-]?\d+$/.test(names[1] ?? '')) args.push('--mode=0');
+  return [...args, ...names];
+}
+
+const argumentName = (name) => (name.startsWith('-') ? `./${name}` : name);
+
+// Shows the command that Cut all runs.
+export function showCutAllCommand(images) {
+  $('cut-all').hidden = images.length < 2;
+  if (images.length >= 2) {
+    $('cut-all-button').textContent = `Cut all ${images.length} images`;
+    $('command-all').textContent = ['d88cut', ...cutAllArguments(images)].map(shellWord).join(' ');
+  }
+}
+
+// Runs one cut of all of images (those read, of several) and shows it:
+// each image's files in a folder named after it, in one zip.
+export async function runCutAll(images, messenger) {
+  const result = await messenger.request('cut', [placements(images), cutAllArguments(images)]);
+  result.zip = messenger.request('zip', [result.id]);
+  await showCut(result, 'images', () => {}, [], null);
+  return result;
+}
+
 // Runs the cut of image in the worker and shows it where the result goes,
 // with focus there.
 export async function runCut(image, messenger, facts, tracksOf) {
   const disks = processedDisks(image);
-  const perDisk = $('per-disk').checked;
-  const result = await messenger.request('cut', [image.key, cutArguments(image)]);
+  const result = await messenger.request('cut', [placements([image]), cutArguments(image)]);
+  result.zip = messenger.request('zip', [result.id]);
+  await showCut(result, image.name, async (count) => {
+    if (count === 0) {
+      await explainNothing(image, disks, facts, tracksOf);
+    } else {
+      showMissing(result, disks, facts);
+    }
+  }, disks, () => {
+    $('per-disk').checked = true;
+    perDiskTouched = true;
+    updateForm(image);
+    $('cut-form').requestSubmit();
+  });
+  return result;
+}
+
+// Shows result (a cut of the image called name, or of several) where the
+// result goes, with explain(count) saying what d88cut's lines do not, and
+// focus there. With disks (those cut) and again (a cut with a folder per
+// disk), says when later disks' files replaced earlier ones.
+async function showCut(result, name, explain, disks, again) {
   $('result').hidden = false;
   $('result-error').hidden = true;
   showOutput(result.lines);
@@ -180,34 +246,24 @@ export async function runCut(image, messenger, facts, tracksOf) {
     ` ${plural(count, 'file')} cut.`;
   $('why-nothing').hidden = true;
   $('missing').hidden = true;
-  if (count === 0) {
-    await explainNothing(image, disks, facts, tracksOf);
-  } else {
-    showMissing(result, disks, facts);
-  }
+  await explain(count);
   // Later disks' files over earlier ones: say so, and offer the remedy.
   const cuttingLines = result.lines.filter((line) => /^cutting \.\.\. /.test(line.text)).length;
   const replaced = $('replaced');
-  replaced.hidden = !(cuttingLines > count && !perDisk);
+  replaced.hidden = !(again && cuttingLines > count && !$('per-disk').checked);
   if (!replaced.hidden) {
     replaced.replaceChildren(
       `d88cut cut ${cuttingLines} files from ${plural(disks.length, 'disk')} into one folder, and ` +
       `${count} are kept: each later disk's files replaced the earlier ones. `);
-    const again = document.createElement('button');
-    again.type = 'button';
-    again.id = 'cut-per-disk';
-    again.textContent = 'Cut again with a folder per disk';
-    again.addEventListener('click', () => {
-      $('per-disk').checked = true;
-      perDiskTouched = true;
-      updateForm(image);
-      $('cut-form').requestSubmit();
-    });
-    replaced.append(again);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'cut-per-disk';
+    button.textContent = 'Cut again with a folder per disk';
+    button.addEventListener('click', again);
+    replaced.append(button);
   }
-  showDownloads(image.name, result, count > 0 ? messenger.request('zip', [result.id]) : null);
+  showDownloads(name, result, count > 0 ? result.zip : null);
   $('result-title').focus();
-  return result;
 }
 
 // Shows an error where the result goes, with focus there.

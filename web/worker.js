@@ -253,23 +253,35 @@ serveRequests({
     return diskTracks(image.sectors, index);
   },
 
-  // Runs d88cut with args in a fresh folder holding the image (a link to
-  // it) under its own name, as when d88cut is run in the image's folder.
-  // Returns its status and lines, the files' paths and sizes in the order
-  // d88cut cut them, and their bytes one after another in one buffer; the
-  // zip of them is made on request (zip()), once the cut is shown.
-  async cut(key, args) {
+  // Runs d88cut with args in a fresh folder holding each image of
+  // placements ([key, path in the folder], one image's or several's) as a
+  // link, as when d88cut is run in the images' folder. Returns its status
+  // and lines, the files' paths and sizes in the order d88cut cut them,
+  // and their bytes one after another in one buffer; the zip of them is
+  // made on request (zip()), once the cut is shown.
+  async cut(placements, args) {
     const module = await modulePromise;
     const { FS } = module;
-    const image = imageOf(key);
     const folder = `/cut-${++cutCount}`;
     FS.mkdir(folder);
-    FS.symlink(`${image.folder}/${image.name}`, `${folder}/${image.name}`);
+    const links = [];
+    const subfolders = [];
+    for (const [key, place] of placements) {
+      const image = imageOf(key);
+      const slash = place.lastIndexOf('/');
+      if (slash > 0 && !FS.analyzePath(`${folder}/${place.slice(0, slash)}`).exists) {
+        FS.mkdir(`${folder}/${place.slice(0, slash)}`);
+        subfolders.push(`${folder}/${place.slice(0, slash)}`);
+      }
+      FS.symlink(`${image.folder}/${image.name}`, `${folder}/${place}`);
+      links.push(`${folder}/${place}`);
+    }
     const { status } = runProgram(module, module._d88cutMain, 'd88cut', args, folder);
     FS.chdir('/');
-    FS.unlink(`${folder}/${image.name}`);
+    for (const link of links) FS.unlink(link);
     const lines = sink.lines();
     const files = inCutOrder(filesUnder(FS, folder), lines);
+    for (const sub of subfolders) if (FS.analyzePath(sub).exists) FS.rmdir(sub);
     FS.rmdir(folder);
     const data = new Uint8Array(files.reduce((sum, [, bytes]) => sum + bytes.length, 0));
     const listed = [];

@@ -79,16 +79,17 @@ function nativeInfo(name) {
     stderr: run.stderr.toString() };
 }
 
-// d88cut run as the page runs it: in a fresh folder holding the image under
-// its own name, with args (the image's name among them). Returns its output
-// and the files it wrote.
+// d88cut run as the page runs it: in a fresh folder holding the image (or
+// each of several) under its own name, with args (the images' names among
+// them). Returns its output and the files it wrote.
 let nativeRuns = 0;
 function nativeCut(name, args) {
   const folder = path.join(artifacts, `native-${++nativeRuns}`);
   fs.mkdirSync(folder);
-  fs.symlinkSync(path.join(images, name), path.join(folder, name));
+  const names = Array.isArray(name) ? name : [name];
+  for (const each of names) fs.symlinkSync(path.join(images, each), path.join(folder, each));
   const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
-  fs.unlinkSync(path.join(folder, name));
+  for (const each of names) fs.unlinkSync(path.join(folder, each));
   return { status: run.status, stdout: decodeLines(run.stdout), stderr: decodeLines(run.stderr),
     files: filesUnder(folder) };
 }
@@ -292,18 +293,18 @@ async function setChoices(page, { perDisk = false, disk = null, every = false })
 }
 
 // Clicks Cut and waits until the page shows that cut.
-async function cutInPage(page) {
+async function cutInPage(page, button = '#cut-button') {
   const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
-  await page.click('#cut-button');
+  await page.click(button);
   await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached' });
 }
 
 // Cuts in the page and with the native d88cut run with args, which must be
 // the arguments the page says it runs.
-async function cutAndCompare(page, name, args) {
+async function cutAndCompare(page, name, args, { all = false } = {}) {
   const word = (arg) => (/^[\w@%+=:,./-]+$/.test(arg) ? arg : `'${arg}'`);
-  assert.equal(await page.textContent('#command'), ['d88cut', ...args].map(word).join(' '));
-  await cutInPage(page);
+  assert.equal(await page.textContent(all ? '#command-all' : '#command'), ['d88cut', ...args].map(word).join(' '));
+  await cutInPage(page, all ? '#cut-all-button' : '#cut-button');
   const expected = nativeCut(name, args);
   const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
     spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
@@ -316,7 +317,7 @@ async function cutAndCompare(page, name, args) {
   }
   await page.waitForSelector('#zip[data-ready="true"]');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
-  assert.equal(download.suggestedFilename(), `${name.replace(/\.[^.]*$/, '')}.zip`);
+  assert.equal(download.suggestedFilename(), all ? 'images.zip' : `${name.replace(/\.[^.]*$/, '')}.zip`);
   const zipPath = path.join(downloads, `${nativeRuns}-${download.suggestedFilename()}`);
   await download.saveAs(zipPath);
   assertSameFiles(unzip(zipPath), expected.files);
@@ -496,7 +497,7 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('several files dropped at once: a list of images, each with its report and its own Cut', async () => {
+  test('several files dropped at once: a list of images, each with its report and its own Cut, and one Cut for all', async () => {
     const { page, context, errors } = await openPage();
     await dropFiles(page, ['demo.d88', 'notes.txt', 'short.d88']);
     await waitForGiving(page, 1);
@@ -511,6 +512,13 @@ describe('the page', () => {
     await assertReportMatches(page, 'short.d88');
     await setChoices(page, {});
     await cutAndCompare(page, 'short.d88', ['short.d88']);
+    // One run for the images read, each image's files in its own folder.
+    await setChoices(page, { perDisk: true, every: true });
+    const all = await cutAndCompare(page, ['demo.d88', 'short.d88'],
+      ['--per-disk', '--mode=1', 'demo.d88', 'short.d88'], { all: true });
+    assert.ok(all.stdout.includes('demo.d88:') && all.stdout.includes('short.d88:'), all.stdout.join('\n'));
+    assert.ok(all.files.has('demo/disk-01/BIOS') && all.files.has('short/disk-00/BIOS'), [...all.files.keys()].join());
+    await assertAccessible(page, 'a cut of several images');
     assert.deepEqual(errors, []);
     await context.close();
   });
