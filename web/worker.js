@@ -47,7 +47,8 @@ async function prefetchChunks(file) {
       kept.set(`${fileKeys.get(file)}/${index}`, new Uint8Array(buffer));
     }));
   }
-  await Promise.all(reads);
+  // A slice that cannot be read is read again, and fails, in the run.
+  await Promise.allSettled(reads);
 }
 
 // Forgets the chunks of the image with key.
@@ -55,7 +56,22 @@ function forgetChunks(key) {
   for (const name of [...kept.keys()]) if (name.startsWith(`${key}/`)) kept.delete(name);
 }
 
+// WORKERFS's read, through the chunks. A file that can no longer be read
+// (removed since it was given) fails the read with EIO, as a disk would,
+// which the programs report, rather than with an exception through them.
 function readThroughChunks(stream, buffer, offset, length, position) {
+  try {
+    return readChunked(stream, buffer, offset, length, position);
+  } catch (error) {
+    if (error instanceof errnoError) throw error;
+    throw new errnoError(kEio);
+  }
+}
+
+const kEio = 29; // EIO as the module numbers it
+let errnoError = null; // the module's FS.ErrnoError
+
+function readChunked(stream, buffer, offset, length, position) {
   const file = stream.node.contents;
   let done = 0;
   while (done < length && position + done < file.size) {
@@ -76,6 +92,7 @@ const modulePromise = createD88Module({
   printErr: () => {},
 }).then((module) => {
   module.WORKERFS.stream_ops.read = readThroughChunks;
+  errnoError = module.FS.ErrnoError;
   return module;
 });
 
