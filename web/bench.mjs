@@ -37,8 +37,26 @@ const one = fs.readFileSync(bench64);
 const big = path.join(scratch, 'big.d88');
 fs.writeFileSync(big, Buffer.concat([one, one, one, one, one]));
 
+// The highest resident memory any of the browser's renderers reached
+// (VmHWM), in MiB: the page and its worker run in one.
+function rendererPeakMiB() {
+  let peak = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes('--type=renderer') || !command.includes(profile)) continue;
+      const hwm = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (hwm) peak = Math.max(peak, Number(hwm[1]) / 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return peak;
+}
+
 const server = await serve(site);
-const browser = await chromium.launch({ executablePath: findChromium(), args: ['--disable-gpu'] });
+const profile = path.join(scratch, 'profile');
+const browser = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: ['--disable-gpu'] });
 try {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
@@ -66,6 +84,7 @@ try {
     console.log(`${what}: ${page.toFixed(0)} ms in the page, ${alone.toFixed(0)} ms native (${(page / alone).toFixed(1)} times)`);
   line('report of the 250 MB image', median(report), nativeReport);
   line('per-disk cut of the 64-disk image', median(cut), nativeCut);
+  console.log(`renderer's peak resident memory over all the runs: ${rendererPeakMiB().toFixed(0)} MiB`);
 } finally {
   await browser.close();
   server.close();
