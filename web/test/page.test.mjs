@@ -671,6 +671,21 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('installable: Chromium finds the manifest and no reason the page cannot be installed', async () => {
+    // Not in an incognito context, where nothing installs.
+    const context = await chromium.launchPersistentContext(path.join(artifacts, 'profile'),
+      { executablePath: findChromium(), args: ['--disable-gpu'] });
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    await context.close();
+  });
+
   test('the module and the page\'s files together stay under 1 MB', () => {
     const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
