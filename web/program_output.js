@@ -33,6 +33,26 @@ export class OutputSink {
     };
   }
 
+  // Appends bytes (a typed array, copied) written to stream.
+  append(stream, bytes) {
+    if (bytes.length === 0) return;
+    if (this.length + bytes.length > this.bytes.length) {
+      let size = this.bytes.length;
+      while (size < this.length + bytes.length) size *= 2;
+      const grown = new Uint8Array(size);
+      grown.set(this.bytes.subarray(0, this.length));
+      this.bytes = grown;
+    }
+    this.bytes.set(bytes, this.length);
+    this.length += bytes.length;
+    const last = this.runs[this.runs.length - 1];
+    if (last && last.stream === stream) {
+      last.end = this.length;
+    } else {
+      this.runs.push({ stream, start: this.length - bytes.length, end: this.length });
+    }
+  }
+
   // The bytes of one stream, in order.
   streamBytes(stream) {
     const runs = this.runs.filter((run) => run.stream === stream);

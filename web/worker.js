@@ -93,6 +93,14 @@ const modulePromise = createD88Module({
 }).then((module) => {
   module.WORKERFS.stream_ops.read = readThroughChunks;
   errnoError = module.FS.ErrnoError;
+  // Each write to stdout and stderr taken whole, not byte by byte (d88info
+  // --sectors writes 29 MB for a 64-disk image).
+  for (const fd of [1, 2]) {
+    module.FS.getStream(fd).stream_ops.write = (stream, buffer, offset, length) => {
+      sink.append(fd, new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
+      return length;
+    };
+  }
   return module;
 });
 
@@ -181,10 +189,14 @@ function inCutOrder(files, lines) {
 // field this page does not know is left alone, a fold it cannot follow
 // leaves the track's records unknown (null).
 function diskTracks(report, index) {
-  const byPlace = new Map();
-  for (const disk of report.disks ?? []) {
-    for (const track of disk.tracks ?? []) byPlace.set(`${disk.index}/${track.track}`, track);
+  // Every track by "disk/track", made once per report.
+  if (!report.byPlace) {
+    report.byPlace = new Map();
+    for (const disk of report.disks ?? []) {
+      for (const track of disk.tracks ?? []) report.byPlace.set(`${disk.index}/${track.track}`, track);
+    }
   }
+  const { byPlace } = report;
   const recordsOf = (track, depth) => {
     if (Array.isArray(track.records)) {
       const out = [];
