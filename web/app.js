@@ -2,6 +2,7 @@
 // on the images the user gives; this side shows their reports, maps and
 // cuts. Nothing is sent anywhere; with its service worker the page loads
 // and works offline.
+import { argumentName } from './arguments.js';
 import { Messenger } from './messenger.js';
 import { showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
@@ -24,8 +25,6 @@ function setStatus(text, isError = false) {
   status.textContent = text;
   status.classList.toggle('error', isError);
 }
-
-const argumentName = (name) => (name.startsWith('-') ? `./${name}` : name);
 
 // The tracks of disk index of the image shown, from the worker.
 const tracksOf = (image) => (index) => messenger.request('tracks', [image.key, index]);

@@ -1,6 +1,7 @@
 // The cut of one image: the form's choices as d88cut's arguments, the
 // warning when later disks would replace earlier files, and what d88cut
 // printed, wrote and left out.
+import { argumentName, shellWord } from './arguments.js';
 import { showDownloads } from './downloads.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,11 +25,6 @@ export function cutArguments(image) {
   args.push(image.argName);
   if (everyMode()) args.push('1');
   return args;
-}
-
-// An argument as a POSIX shell would need it written.
-function shellWord(word) {
-  return /^[\w@%+=:,./-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
 }
 
 let perDiskTouched = false;
@@ -189,8 +185,6 @@ export function cutAllArguments(images) {
   else if (/^\s*[+-]?\d+$/.test(names[1] ?? '')) args.push('--mode=0');
   return [...args, ...names];
 }
-
-const argumentName = (name) => (name.startsWith('-') ? `./${name}` : name);
 
 // Shows the command that Cut all runs.
 export function showCutAllCommand(images) {

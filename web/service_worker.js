@@ -2,8 +2,10 @@
 // request goes to the network first (so an update shows at once) and falls
 // back to what was kept; nothing is asked of any other host.
 const kCache = 'd88cut-page';
+// The site's files, as web/CMakeLists.txt lists them (the offline browser
+// test compares what is kept with the site).
 const kFiles = ['./', 'index.html', 'style.css', 'manifest.webmanifest', 'icon.svg', 'app.js',
-  'messenger.js', 'worker.js', 'program_output.js', 'report.js', 'cut.js', 'downloads.js',
+  'arguments.js', 'messenger.js', 'worker.js', 'program_output.js', 'report.js', 'cut.js', 'downloads.js',
   'disk_map.js', 'fflate.js', 'd88.js', 'd88.wasm', 'demo.d88.gz'];
 
 self.addEventListener('install', (event) => {

@@ -3,6 +3,7 @@
 // through WORKERFS and read in place, slice by slice, never copied whole.
 import createD88Module from './d88.js';
 import { zipSync } from './fflate.js';
+import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
 
@@ -139,9 +140,6 @@ let nextKey = 1;
 let cutCount = 0;
 let lastCut = null; // { id, files } of the last cut, until its zip is made
 
-// The name as given to the programs: one that begins with '-' is not
-// taken for an option.
-const argumentName = (name) => (name.startsWith('-') ? `./${name}` : name);
 
 function imageOf(key) {
   const image = images.get(key);

@@ -657,6 +657,12 @@ describe('the page', () => {
     const page = await context.newPage();
     await page.goto(`${origin}/`);
     await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+    // Every file of the site was kept at once, not only those loaded so far.
+    const kept = await page.evaluate(async () => (await (await caches.open('d88cut-page')).keys())
+      .map((request) => new URL(request.url).pathname.slice(1)));
+    // (The service worker's own script is kept by the browser.)
+    assert.deepEqual(kept.filter((name) => name !== '').sort(),
+      fs.readdirSync(site).filter((name) => name !== 'service_worker.js').sort());
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
