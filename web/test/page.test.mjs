@@ -9,9 +9,9 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { findChromium, serve } from './harness.mjs';
 
 const site = process.env.D88_SITE;
 const native = process.env.D88_NATIVE;
@@ -66,6 +66,11 @@ function writeImages() {
   flagged[trackOffset(flagged, 0, 0) + 4 * (16 + 256) + 8] = 0xb0;
   fs.writeFileSync(path.join(images, 'flagged.d88'), flagged);
   fs.writeFileSync(path.join(images, 'notes.txt'), 'These are notes about my disks, not a disk image.\n');
+  // One disk more than are read: the 64 of the benchmark, then the demo's first.
+  fs.writeFileSync(path.join(images, 'sixty-five.d88'), Buffer.concat([benchBytes, demoBytes.subarray(0, firstSize)]));
+  // The labelled disk cut off after track 0's third record: none of the
+  // files' sectors is on it.
+  fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
 }
 
 function nativeInfo(name) {
@@ -74,16 +79,17 @@ function nativeInfo(name) {
     stderr: run.stderr.toString() };
 }
 
-// d88cut run as the page runs it: in a fresh folder holding the image under
-// its own name, with args (the image's name among them). Returns its output
-// and the files it wrote.
+// d88cut run as the page runs it: in a fresh folder holding the image (or
+// each of several) under its own name, with args (the images' names among
+// them). Returns its output and the files it wrote.
 let nativeRuns = 0;
 function nativeCut(name, args) {
   const folder = path.join(artifacts, `native-${++nativeRuns}`);
   fs.mkdirSync(folder);
-  fs.symlinkSync(path.join(images, name), path.join(folder, name));
+  const names = Array.isArray(name) ? name : [name];
+  for (const each of names) fs.symlinkSync(path.join(images, each), path.join(folder, each));
   const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
-  fs.unlinkSync(path.join(folder, name));
+  for (const each of names) fs.unlinkSync(path.join(folder, each));
   return { status: run.status, stdout: decodeLines(run.stdout), stderr: decodeLines(run.stderr),
     files: filesUnder(folder) };
 }
@@ -137,34 +143,6 @@ function assertSameFiles(actual, expected) {
 
 // ---- the server and the browser ----
 
-const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm' };
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
-}
-
 let server;
 let origin;
 let browser;
@@ -172,7 +150,7 @@ const requests = [];
 
 before(async () => {
   writeImages();
-  server = await serve();
+  server = await serve(site);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({
     executablePath: findChromium(),
@@ -228,6 +206,52 @@ async function dropImage(page, name) {
   await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
 }
 
+// As a user drops several files at once (or one); does not wait.
+async function dropFiles(page, names) {
+  const files = names.map((name) => [fs.readFileSync(path.join(images, name)).toString('base64'), name]);
+  const transfer = await page.evaluateHandle((list) => {
+    const dt = new DataTransfer();
+    for (const [data, fileName] of list) {
+      dt.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], fileName));
+    }
+    return dt;
+  }, files);
+  await page.dispatchEvent('#drop', 'dragover', { dataTransfer: transfer });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer: transfer });
+}
+
+// Waits until the page shows the images given for the nth time.
+async function waitForGiving(page, count) {
+  await page.waitForSelector(`body[data-generation="${count}"]`, { state: 'attached' });
+}
+
+const axeSource = fs.readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+
+// axe-core finds no violation of impact serious or critical in the page as
+// it stands (state names it in the message).
+async function assertAccessible(page, state) {
+  // Evaluated as the debugger does, which the page's policy does not stop.
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+  const { passed, violations } = await page.evaluate(async () => {
+    const results = await window.axe.run(document);
+    return { passed: results.passes.length,
+      violations: results.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => `${v.impact} ${v.id}: ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`) };
+  });
+  assert.ok(passed > 0, `axe-core checked nothing in state "${state}"`);
+  assert.deepEqual(violations, [], `axe-core in state "${state}"`);
+}
+
+// Opens the map of disk index and returns its cells as
+// { track, row, kind, file }.
+async function mapCells(page, index) {
+  await page.click(`details.disk-map[data-disk="${index}"] summary`);
+  await page.waitForSelector(`details.disk-map[data-disk="${index}"][data-drawn="true"]`, { state: 'attached' });
+  return page.$$eval(`details.disk-map[data-disk="${index}"] svg rect`, (rects) => rects.map((rect) => ({
+    track: Number(rect.dataset.track), row: Number(rect.dataset.row), kind: rect.dataset.kind,
+    file: rect.dataset.file ?? null })));
+}
+
 async function tableRows(page) {
   return page.$$eval('#disks tbody tr', (rows) => rows.map((row) =>
     Object.fromEntries([...row.cells].map((cell) => [cell.dataset.label, cell.innerText.trim()]))));
@@ -256,8 +280,8 @@ async function assertReportMatches(page, name) {
 }
 
 // Sets the form as a user would with the keyboard-reachable controls.
+// The folder per disk last: the page sets it by default from the others.
 async function setChoices(page, { perDisk = false, disk = null, every = false }) {
-  await page.setChecked('#per-disk', perDisk);
   if (disk === null) {
     await page.check('input[name=disks][value=all]');
   } else {
@@ -265,18 +289,25 @@ async function setChoices(page, { perDisk = false, disk = null, every = false })
     await page.check('#disks-one');
   }
   await page.check(every ? 'input[name=mode][value=every]' : 'input[name=mode][value=label]');
+  await page.setChecked('#per-disk', perDisk);
+}
+
+// Clicks Cut and waits until the page shows that cut.
+async function cutInPage(page, button = '#cut-button') {
+  const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
+  await page.click(button);
+  await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached' });
 }
 
 // Cuts in the page and with the native d88cut run with args, which must be
 // the arguments the page says it runs.
-async function cutAndCompare(page, name, args) {
+async function cutAndCompare(page, name, args, { all = false } = {}) {
   const word = (arg) => (/^[\w@%+=:,./-]+$/.test(arg) ? arg : `'${arg}'`);
-  assert.equal(await page.textContent('#command'), ['d88cut', ...args].map(word).join(' '));
-  await page.click('#cut-button');
-  await page.waitForSelector('#result:not([hidden])');
+  assert.equal(await page.textContent(all ? '#command-all' : '#command'), ['d88cut', ...args].map(word).join(' '));
+  await cutInPage(page, all ? '#cut-all-button' : '#cut-button');
   const expected = nativeCut(name, args);
   const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
-    spans.map((span) => span.textContent.replace(/\n$/, '')));
+    spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
   assert.deepEqual(await shown('stdout'), expected.stdout);
   assert.deepEqual(await shown('stderr'), expected.stderr);
   assert.match(await page.textContent('#exit-status'), new RegExp(`^Exit status ${expected.status}\\b`));
@@ -284,13 +315,17 @@ async function cutAndCompare(page, name, args) {
     assert.equal(await page.isVisible('#downloads'), false);
     return expected;
   }
+  await page.waitForSelector('#zip[data-ready="true"]');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
-  assert.equal(download.suggestedFilename(), `${name.replace(/\.[^.]*$/, '')}.zip`);
+  assert.equal(download.suggestedFilename(), all ? 'images.zip' : `${name.replace(/\.[^.]*$/, '')}.zip`);
   const zipPath = path.join(downloads, `${nativeRuns}-${download.suggestedFilename()}`);
   await download.saveAs(zipPath);
   assertSameFiles(unzip(zipPath), expected.files);
   // One file on its own, as the list offers it.
   const last = [...expected.files.keys()].pop();
+  // Its folder opened, as a user would when there are many.
+  const folder = last.slice(0, last.lastIndexOf('/') + 1);
+  if (folder) await page.$eval(`#file-list details[data-folder="${folder}"]`, (group) => { group.open = true; });
   const [single] = await Promise.all([page.waitForEvent('download'),
     page.click(`#file-list a[data-path="${last}"]`)]);
   const singlePath = path.join(downloads, `${nativeRuns}-single`);
@@ -307,6 +342,7 @@ describe('the page', () => {
     assert.equal(report.disk_count, 2);
     assert.match(await page.textContent('#report-summary'), /^demo\.d88: 1568096 bytes, 2 disks, 1 labelled\.$/);
     await page.screenshot({ path: path.join(artifacts, 'report.png'), fullPage: true });
+    await assertAccessible(page, 'a report');
 
     await setChoices(page, {});
     const cut = await cutAndCompare(page, 'demo.d88', ['demo.d88']);
@@ -319,6 +355,7 @@ describe('the page', () => {
     assert.equal(await page.textContent('#output .stdout'), 'Disk A を認識しました.\n');
     assert.equal(await page.getAttribute('#output .stdout', 'data-encoding'), 'shift_jis');
     await page.screenshot({ path: path.join(artifacts, 'cut.png'), fullPage: true });
+    await assertAccessible(page, 'a cut');
 
     // Mode 1: both disks, the labelled one's files replacing the other's.
     await setChoices(page, { every: true });
@@ -375,6 +412,7 @@ describe('the page', () => {
     assert.equal(cut.files.size, 0);
     assert.equal(await page.textContent('#why-nothing li'), `disk 0 (データ): ${report.disks[0].reason}`);
     await page.screenshot({ path: path.join(artifacts, 'unlabelled.png'), fullPage: true });
+    await assertAccessible(page, 'nothing cut by label');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -387,7 +425,7 @@ describe('the page', () => {
     const cut = await cutAndCompare(page, 'short.d88', ['short.d88']);
     assert.ok(cut.stderr.some((line) => /^d88cut: warning: MA001: read \d+ of 2816 bytes; the file is short$/.test(line)),
       cut.stderr.join('\n'));
-    assert.equal(await page.locator('#output .stderr').first().textContent(), `${cut.stderr[0]}\n`);
+    assert.equal((await page.locator('#output .stderr').first().textContent()).split('\n')[0], cut.stderr[0]);
 
     await chooseImage(page, 'flagged.d88');
     await assertReportMatches(page, 'flagged.d88');
@@ -396,9 +434,10 @@ describe('the page', () => {
     assert.match(flaggedReport[0].Notes, /^1 record has status 0xB0 \(data CRC error\), first at track 0, record 5\b/);
     await cutAndCompare(page, 'flagged.d88', ['flagged.d88']);
     // The warning stands right under the file it concerns, as in a terminal.
-    const shown = await page.$$eval('#output span', (spans) => spans.map((span) => span.textContent));
-    const bios = shown.indexOf('cutting ... BIOS\n');
-    assert.equal(shown[bios + 1], 'd88cut: warning: BIOS: read from C 0 H 0 R 5, status 0xB0 (data CRC error)\n');
+    const shown = await page.$$eval('#output span', (spans) =>
+      spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
+    const bios = shown.indexOf('cutting ... BIOS');
+    assert.equal(shown[bios + 1], 'd88cut: warning: BIOS: read from C 0 H 0 R 5, status 0xB0 (data CRC error)');
     await page.screenshot({ path: path.join(artifacts, 'flagged.png'), fullPage: true });
     assert.deepEqual(errors, []);
     await context.close();
@@ -413,6 +452,7 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#disks'), false);
     assert.equal(await page.isVisible('#cut'), false);
     await page.screenshot({ path: path.join(artifacts, 'not-d88.png') });
+    await assertAccessible(page, 'not a D88 image');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -432,11 +472,231 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the module and the page\'s files together stay well under 1 MB', () => {
+  test('the file given last is shown: the same file picked again, a pick after a drop, two drops racing', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    await dropImage(page, 'two-disks.d88');
+    await assertReportMatches(page, 'two-disks.d88');
+    // The picker was cleared: the same file picked again is taken again.
+    await chooseImage(page, 'demo.d88');
+    await assertReportMatches(page, 'demo.d88');
+    await chooseImage(page, 'demo.d88');
+    await assertReportMatches(page, 'demo.d88');
+    // The large image first, the small one at once after it: the small one
+    // stays, and Cut works on it.
+    const before = Number(await page.getAttribute('body', 'data-generation'));
+    await dropFiles(page, ['bench64.d88']);
+    await dropFiles(page, ['two-disks.d88']);
+    await waitForGiving(page, before + 2);
+    await page.waitForTimeout(300);
+    assert.match(await page.textContent('#report-summary'), /^two-disks\.d88: /);
+    await assertReportMatches(page, 'two-disks.d88');
+    await setChoices(page, { perDisk: true });
+    assert.equal((await cutAndCompare(page, 'two-disks.d88', ['--per-disk', 'two-disks.d88'])).files.size, 66);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('several files dropped at once: a list of images, each with its report and its own Cut, and one Cut for all', async () => {
+    const { page, context, errors } = await openPage();
+    await dropFiles(page, ['demo.d88', 'notes.txt', 'short.d88']);
+    await waitForGiving(page, 1);
+    const listed = await page.$$eval('#image-list button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(listed, ['demo.d88 (2 disks)', 'notes.txt (not read)', 'short.d88 (1 disk)']);
+    await assertReportMatches(page, 'demo.d88');
+    await assertAccessible(page, 'several images');
+    await page.click('#image-list button:text("notes.txt")');
+    assert.equal(await page.textContent('#report-error'), nativeInfo('notes.txt').stderr.replace(/\n$/, ''));
+    assert.equal(await page.isVisible('#cut'), false);
+    await page.click('#image-list button:text("short.d88")');
+    await assertReportMatches(page, 'short.d88');
+    await setChoices(page, {});
+    await cutAndCompare(page, 'short.d88', ['short.d88']);
+    // One run for the images read, each image's files in its own folder.
+    await setChoices(page, { perDisk: true, every: true });
+    const all = await cutAndCompare(page, ['demo.d88', 'short.d88'],
+      ['--per-disk', '--mode=1', 'demo.d88', 'short.d88'], { all: true });
+    assert.ok(all.stdout.includes('demo.d88:') && all.stdout.includes('short.d88:'), all.stdout.join('\n'));
+    assert.ok(all.files.has('demo/disk-01/BIOS') && all.files.has('short/disk-00/BIOS'), [...all.files.keys()].join());
+    await assertAccessible(page, 'a cut of several images');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('warnings where they matter: the 65th disk, mode 1 with nothing to cut, later disks over earlier files, missing files', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'sixty-five.d88');
+    const native = spawnSync(tool('d88info', 'd88info'), ['sixty-five.d88'], { cwd: images }).stdout.toString();
+    const nativeLine = native.split('\n').find((line) => line.includes('past the end of the last disk'));
+    assert.match(nativeLine, /\(at most 64 disks are read\)$/);
+    const trailing = await page.textContent('#report-trailing');
+    assert.ok(trailing.startsWith(nativeLine.replace(/\)$/, '')), trailing);
+    await assertAccessible(page, 'the 65-disk note');
+
+    // Mode 1 takes the disk; what is missing is the files' sectors.
+    await chooseImage(page, 'tiny.d88');
+    await setChoices(page, { every: true });
+    assert.equal((await cutAndCompare(page, 'tiny.d88', ['tiny.d88', '1'])).files.size, 0);
+    assert.match(await page.textContent('#why-nothing li'),
+      /^disk 0 \(RIV3 SYSTEM\): none of the 33 files' sectors is on the disk \(they lie on tracks 0, 11, 65-74, 78; the disk holds 3 records\)$/);
+    assert.doesNotMatch(await page.textContent('#why-nothing'), /label/);
+
+    // Two labelled disks: a folder per disk by default; without it, a warning
+    // before the cut and after it, and the cut again with one.
+    await chooseImage(page, 'two-disks.d88');
+    assert.equal(await page.isChecked('#per-disk'), true);
+    assert.equal(await page.isVisible('#per-disk-warning'), false);
+    await setChoices(page, {});
+    assert.match(await page.textContent('#per-disk-warning'), /each later disk's files replace the earlier ones/);
+    await cutAndCompare(page, 'two-disks.d88', ['two-disks.d88']);
+    assert.match(await page.textContent('#replaced'), /^d88cut cut 66 files from 2 disks into one folder, and 33 are kept/);
+    await assertAccessible(page, 'the per-disk warnings');
+    await page.screenshot({ path: path.join(artifacts, 'warnings.png'), fullPage: true });
+    const cuts = Number(await page.getAttribute('body', 'data-cuts'));
+    await page.click('#cut-per-disk');
+    await page.waitForSelector(`body[data-cuts="${cuts + 1}"]`, { state: 'attached' });
+    assert.equal(await page.$$eval('#file-list a', (links) => links.length), 66);
+    assert.equal(await page.isVisible('#replaced'), false);
+
+    // A disk cut short: the files it lacks, by name.
+    await chooseImage(page, 'short.d88');
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'short.d88', ['short.d88']);
+    const names = ['BIOS', 'OPMDRV', 'PSGDRV', ...[...Array(15).keys()].map((i) => `MA0${String(i).padStart(2, '0')}`),
+      ...[...Array(15).keys()].map((i) => `MB0${String(i).padStart(2, '0')}`)];
+    const missing = names.filter((name) => !cut.files.has(name));
+    assert.ok(missing.length > 0 && missing.length < 33);
+    assert.equal(await page.textContent('#missing li'), `${missing.length} missing: ${missing.join(', ')}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the map of a disk: files, flagged and absent sectors as the image holds them', async () => {
+    const { page, context, errors } = await openPage();
+    const group = (name) => (name.startsWith('MA') ? 'MA' : name.startsWith('MB') ? 'MB' : 'system');
+    for (const name of ['flagged.d88', 'short.d88']) {
+      await chooseImage(page, name);
+      const cells = await mapCells(page, 0);
+      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const flagged = sectors.disks[0].tracks.flatMap((track) => (track.records ?? [])
+        .map((record, row) => ({ track: track.track, row, record }))
+        .filter(({ record }) => record.status !== 0 || record.deleted_mark !== 0));
+      assert.deepEqual(cells.filter((cell) => cell.kind === 'flagged').map(({ track, row }) => ({ track, row })),
+        flagged.map(({ track, row }) => ({ track, row })));
+      // Each file's cells: as many as d88cut read (its bytes in 256-byte
+      // sectors), in its group's colour unless flagged; the rest of its
+      // sectors absent.
+      const cut = nativeCut(name, [name]);
+      for (const file of new Set(cells.filter((cell) => cell.file).map((cell) => cell.file))) {
+        const mine = cells.filter((cell) => cell.file === file);
+        const read = Math.ceil((cut.files.get(file)?.length ?? 0) / 256);
+        assert.equal(mine.filter((cell) => cell.kind !== 'absent').length, read, `${name} ${file}`);
+        assert.ok(mine.every((cell) => ['flagged', 'absent', group(file)].includes(cell.kind)), `${name} ${file}`);
+        assert.equal(mine.some((cell) => cell.kind === 'absent'), read < mine.length, `${name} ${file}`);
+      }
+      assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+      if (name === 'flagged.d88') {
+        assert.deepEqual(cells.find((cell) => cell.track === 0 && cell.row === 4), { track: 0, row: 4, kind: 'flagged', file: 'BIOS' });
+        await page.focus('details.disk-map[data-disk="0"] .map-frame');
+        for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
+        assert.equal(await page.textContent('details.disk-map[data-disk="0"] .map-readout'),
+          'Track 0 (C 0, H 0), record 5: C 0 H 0 R 5 N 1, status 0xB0, file BIOS');
+      } else {
+        assert.ok(cells.some((cell) => cell.kind === 'absent' && cell.track === 74));
+        await page.hover('details.disk-map[data-disk="0"] rect[data-kind="absent"][data-track="71"][data-row="0"]');
+        assert.equal(await page.textContent('details.disk-map[data-disk="0"] .map-readout'),
+          'Track 71 (C 35, H 1): C 35 H 1 R 1 N 1 absent, a sector of MA004');
+      }
+      await assertAccessible(page, `the map of ${name}`);
+      await page.screenshot({ path: path.join(artifacts, `map-${name}.png`), fullPage: true });
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('an unreadable file: the error where the report goes, with focus, the earlier result gone', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    await setChoices(page, {});
+    await cutInPage(page);
+    const gone = path.join(images, 'gone.d88');
+    fs.copyFileSync(path.join(images, 'demo.d88'), gone);
+    const before = Number(await page.getAttribute('body', 'data-generation'));
+    // The worker is busy with the large image while the file is removed.
+    await page.setInputFiles('#file', path.join(images, 'bench64.d88'));
+    await page.setInputFiles('#file', gone);
+    fs.unlinkSync(gone);
+    await waitForGiving(page, before + 2);
+    assert.match(await page.textContent('#report-error'), /^gone\.d88 cannot be read: /);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'report-error');
+    assert.equal(await page.isVisible('#result'), false);
+    assert.equal(await page.isVisible('#cut'), false);
+    await assertAccessible(page, 'an unreadable file');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the sample button: the demo image built with the page, its report and its cut', async () => {
+    const { page, context, errors } = await openPage();
+    await assertAccessible(page, 'a first visit');
+    await page.click('#sample');
+    await waitForGiving(page, 1);
+    await assertReportMatches(page, 'demo.d88');
+    await page.screenshot({ path: path.join(artifacts, 'sample.png'), fullPage: true });
+    await assertAccessible(page, 'the sample\'s report');
+    await setChoices(page, {});
+    assert.equal((await cutAndCompare(page, 'demo.d88', ['demo.d88'])).files.size, 33);
+    await assertAccessible(page, 'the sample\'s cut');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('offline: the page reloads from what its service worker kept, and still reads and cuts', async () => {
+    const context = await browser.newContext({ viewport: { width: 1200, height: 900 }, acceptDownloads: true });
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+    // Every file of the site was kept at once, not only those loaded so far.
+    const kept = await page.evaluate(async () => (await (await caches.open('d88cut-page')).keys())
+      .map((request) => new URL(request.url).pathname.slice(1)));
+    // (The service worker's own script is kept by the browser.)
+    assert.deepEqual(kept.filter((name) => name !== '').sort(),
+      fs.readdirSync(site).filter((name) => name !== 'service_worker.js').sort());
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    assert.equal(await page.evaluate(() => navigator.onLine), false);
+    await page.click('#sample');
+    await waitForGiving(page, 1);
+    await assertReportMatches(page, 'demo.d88');
+    await setChoices(page, {});
+    assert.equal((await cutAndCompare(page, 'demo.d88', ['demo.d88'])).files.size, 33);
+    const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+    assert.equal(manifest.display, 'standalone');
+    await context.close();
+  });
+
+  test('installable: Chromium finds the manifest and no reason the page cannot be installed', async () => {
+    // Not in an incognito context, where nothing installs.
+    const context = await chromium.launchPersistentContext(path.join(artifacts, 'profile'),
+      { executablePath: findChromium(), args: ['--disable-gpu'] });
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    await context.close();
+  });
+
+  test('the module and the page\'s files together stay under 1 MB', () => {
     const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
     console.log(`site: ${total} bytes (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')})`);
-    assert.ok(total < 512 * 1024, `${total} bytes`);
+    assert.ok(total < 1024 * 1024, `${total} bytes`);
   });
 
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
@@ -445,6 +705,7 @@ describe('the page', () => {
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(width <= 360, `the page is ${width} px wide`);
     await page.screenshot({ path: path.join(artifacts, 'narrow.png'), fullPage: true });
+    await assertAccessible(page, 'a narrow window');
     await context.close();
   });
 

@@ -1,0 +1,92 @@
+// The page against the native programs, in Debian's chromium: the report
+// of a 250 MB image (64 disks read, 200 MB past them) and the cut of the
+// 64-disk image with a folder per disk. Prints the median of each.
+//   node web/bench.mjs [RUNS]
+// D88_SITE (default build/web/site) and D88_NATIVE (default build/default)
+// as for the browser tests.
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { findChromium, serve } from './test/harness.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const site = path.resolve(process.env.D88_SITE ?? path.join(root, 'build/web/site'));
+const native = path.resolve(process.env.D88_NATIVE ?? path.join(root, 'build/default'));
+const runs = Number(process.argv[2] ?? 5);
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'd88-page-bench-'));
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+function nativeMs(program, args, cwd) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    fs.rmSync(path.join(cwd, 'out'), { recursive: true, force: true });
+    fs.mkdirSync(path.join(cwd, 'out'));
+    const started = process.hrtime.bigint();
+    const run = spawnSync(program, args, { cwd: path.join(cwd, 'out'), stdio: ['ignore', 'ignore', 'inherit'] });
+    times.push(Number(process.hrtime.bigint() - started) / 1e6);
+    if (run.status !== 0) throw new Error(`${program} exited with ${run.status}`);
+  }
+  return median(times);
+}
+
+const bench64 = path.join(scratch, 'bench64.d88');
+execFileSync(path.join(native, 'bench', 'make_bench_image'), [bench64]);
+const one = fs.readFileSync(bench64);
+const big = path.join(scratch, 'big.d88');
+fs.writeFileSync(big, Buffer.concat([one, one, one, one, one]));
+
+// The highest resident memory any of the browser's renderers reached
+// (VmHWM), in MiB: the page and its worker run in one.
+function rendererPeakMiB() {
+  let peak = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes('--type=renderer') || !command.includes(profile)) continue;
+      const hwm = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (hwm) peak = Math.max(peak, Number(hwm[1]) / 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return peak;
+}
+
+const server = await serve(site);
+const profile = path.join(scratch, 'profile');
+const browser = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: ['--disable-gpu'] });
+try {
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  const report = [];
+  const cut = [];
+  for (let i = 0; i < runs; ++i) {
+    for (const [file, times] of [[big, report], [bench64, null]]) {
+      await page.evaluate(() => delete document.body.dataset.reportMs);
+      await page.setInputFiles('#file', file);
+      await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+      if (times) times.push(Number(await page.getAttribute('body', 'data-report-ms')));
+    }
+    await page.check('input[name=disks][value=all]');
+    await page.check('input[name=mode][value=label]');
+    await page.setChecked('#per-disk', true);
+    const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
+    await page.click('#cut-button');
+    await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached', timeout: 60000 });
+    cut.push(Number(await page.getAttribute('body', 'data-cut-ms')));
+  }
+  const nativeReport = nativeMs(path.join(native, 'd88info', 'd88info'), ['--json', big], scratch);
+  const nativeCut = nativeMs(path.join(native, 'd88cut', 'd88cut'), ['--per-disk', bench64], scratch);
+  const line = (what, page, alone) =>
+    console.log(`${what}: ${page.toFixed(0)} ms in the page, ${alone.toFixed(0)} ms native (${(page / alone).toFixed(1)} times)`);
+  line('report of the 250 MB image', median(report), nativeReport);
+  line('per-disk cut of the 64-disk image', median(cut), nativeCut);
+  console.log(`renderer's peak resident memory over all the runs: ${rendererPeakMiB().toFixed(0)} MiB`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}

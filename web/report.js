@@ -1,0 +1,85 @@
+// The report of one image: d88info's JSON as a table of its disks, its
+// summary, the bytes past the last disk, or d88info's error.
+const $ = (id) => document.getElementById(id);
+
+function cell(row, label, text, className) {
+  const td = document.createElement('td');
+  td.dataset.label = label;
+  if (className) td.className = className;
+  if (Array.isArray(text)) {
+    const list = document.createElement('ul');
+    for (const item of text) {
+      const li = document.createElement('li');
+      li.textContent = item;
+      list.append(li);
+    }
+    td.append(list);
+  } else {
+    td.textContent = text;
+  }
+  row.append(td);
+}
+
+function mediaText(disk) {
+  const hex = `0x${disk.media_type.toString(16).toUpperCase().padStart(2, '0')}`;
+  const media = disk.media_name ? `${hex} (${disk.media_name})` : hex;
+  return disk.write_protected ? `${media}, write-protected` : media;
+}
+
+// The header's track table has 164 entries unless d88info says otherwise.
+const trackEntries = (disk) => disk.track_entries ?? 164;
+
+const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
+
+// Shows d88info's error for image (its stderr lines), or a read error of
+// the file itself, where the report goes.
+export function showReportError(name, size, text, notD88) {
+  $('report').hidden = false;
+  $('disks').tBodies[0].replaceChildren();
+  $('disks').hidden = true;
+  $('maps').replaceChildren();
+  $('report-trailing').hidden = true;
+  $('report-summary').textContent = size === null ? name : `${name}: ${size} bytes`;
+  const error = $('report-error');
+  error.textContent = text;
+  error.hidden = false;
+  $('report-error-hint').hidden = !notD88;
+}
+
+// Shows report (d88info --json of the image called name); maxDisks is the
+// most disks an image is read for.
+export function showReport(name, report, maxDisks) {
+  $('report').hidden = false;
+  $('report-error').hidden = true;
+  $('report-error-hint').hidden = true;
+  $('disks').hidden = false;
+  const labelled = report.disks.filter((disk) => disk.labelled).length;
+  $('report-summary').textContent =
+    `${name}: ${report.size} bytes, ${plural(report.disk_count, 'disk')}, ` +
+    (labelled === 0
+      ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
+      : `${labelled} labelled.`);
+  const rows = document.createDocumentFragment();
+  for (const disk of report.disks) {
+    const row = document.createElement('tr');
+    row.className = disk.labelled ? 'labelled' : 'unlabelled';
+    cell(row, 'Disk', String(disk.index));
+    cell(row, 'Name', disk.name);
+    cell(row, 'Media', mediaText(disk));
+    cell(row, 'Size (bytes)', String(disk.disk_size), 'number');
+    cell(row, 'Tracks', `${disk.tracks_present} of ${trackEntries(disk)}`, 'number');
+    cell(row, 'Sectors', String(disk.sectors), 'number');
+    cell(row, 'Label', disk.labelled ? 'yes' : `no: ${disk.reason}`);
+    cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
+    rows.append(row);
+  }
+  $('disks').tBodies[0].replaceChildren(rows);
+  // As d88info's text says it: past the last disk read, and why it is the last.
+  const trailing = $('report-trailing');
+  const bytes = report.trailing_bytes;
+  trailing.hidden = !(bytes > 0);
+  trailing.textContent = `${plural(bytes, 'byte')} past the end of the last disk` +
+    (report.disk_count >= maxDisks
+      ? ` (at most ${maxDisks} disks are read: any disk in those bytes is not read, nor cut).`
+      : '.');
+}
