@@ -5,7 +5,15 @@ add_executable(libarchive_smoke ${CMAKE_CURRENT_LIST_DIR}/smoke.cpp)
 target_compile_features(libarchive_smoke PRIVATE cxx_std_17)
 target_link_libraries(libarchive_smoke PRIVATE d88_libarchive d88_warnings)
 if(EMSCRIPTEN)
-  target_link_options(libarchive_smoke PRIVATE -sENVIRONMENT=node)
+  # Instantiated synchronously from the file: node's fetch takes no file path.
+  target_link_options(libarchive_smoke PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+                      -sALLOW_MEMORY_GROWTH=1)
+  # Debian's emscripten runs its optimiser with the node on PATH, which may
+  # not look in Debian's node packages (acorn) unless told.
+  if(IS_DIRECTORY /usr/share/nodejs)
+    set_target_properties(libarchive_smoke PROPERTIES CXX_LINKER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;--modify;NODE_PATH=path_list_prepend:/usr/share/nodejs")
+  endif()
 endif()
 if(TARGET wine_prefix)
   add_dependencies(libarchive_smoke wine_prefix)

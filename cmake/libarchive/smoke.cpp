@@ -2,10 +2,10 @@
 // archives of each kind the programs read (zip, 7z, a lone gzip, tar with
 // bzip2 and with xz), written in memory by libarchive's own writers, read
 // back through the formats and filters the programs register; and a zip
-// member named in Shift_JIS without the UTF-8 flag ("ソ①.d88"), read with
-// hdrcharset=CP932 and with hdrcharset=SHIFT_JIS. Prints a line a check;
-// exits 0 iff every archive reads back and one of the two charsets gives
-// the name right. Writes no file.
+// member named in Shift_JIS without the UTF-8 flag ("ソ表.d88", "ソ①.d88"),
+// read with hdrcharset=CP932 and with hdrcharset=SHIFT_JIS. Prints a line a
+// check; exits 0 iff every archive reads back and the names read as
+// DecodesNames says. Writes no file.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -23,14 +23,14 @@ const size_t kPayloadSize = sizeof kPayload - 1;
 // A stored zip of one member, "ソ①.d88" in Shift_JIS (83 5C 87 40) without
 // the UTF-8 flag, holding "D88".
 const unsigned char kShiftJisZip[] = {
-    0x50, 0x4b, 0x03, 0x04, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0x5c, 0x6b, 0xf8,
-    0x4f, 0xb7, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x83, 0x5c,
-    0x87, 0x40, 0x2e, 0x64, 0x38, 0x38, 0x44, 0x38, 0x38, 0x50, 0x4b, 0x01, 0x02, 0x14, 0x03, 0x14,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0x5c, 0x6b, 0xf8, 0x4f, 0xb7, 0x03, 0x00, 0x00,
-    0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x83, 0x5c, 0x87, 0x40, 0x2e, 0x64, 0x38, 0x38, 0x50,
-    0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x36, 0x00, 0x00, 0x00, 0x29,
-    0x00, 0x00, 0x00, 0x00, 0x00};
+    0x50, 0x4b, 0x03, 0x04, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0x5c, 0x6b,
+    0xf8, 0x4f, 0xb7, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
+    0x83, 0x5c, 0x87, 0x40, 0x2e, 0x64, 0x38, 0x38, 0x44, 0x38, 0x38, 0x50, 0x4b, 0x01, 0x02,
+    0x14, 0x03, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0x5c, 0x6b, 0xf8, 0x4f,
+    0xb7, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x83, 0x5c, 0x87,
+    0x40, 0x2e, 0x64, 0x38, 0x38, 0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+    0x01, 0x00, 0x36, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 struct ArchiveKind {
   const char* label;
@@ -57,12 +57,13 @@ bool WriteArchive(const ArchiveKind& kind, std::vector<unsigned char>* out) {
   archive_entry_set_filetype(entry, AE_IFREG);
   archive_entry_set_perm(entry, 0644);
   archive_entry_set_size(entry, kPayloadSize);
-  bool ok = archive_write_set_format(a, kind.format) == ARCHIVE_OK &&
-            archive_write_add_filter(a, kind.filter) == ARCHIVE_OK &&
-            archive_write_open_memory(a, out->data(), out->size(), &used) == ARCHIVE_OK &&
-            archive_write_header(a, entry) == ARCHIVE_OK &&
-            archive_write_data(a, kPayload, kPayloadSize) == static_cast<la_ssize_t>(kPayloadSize) &&
-            archive_write_close(a) == ARCHIVE_OK;
+  bool ok =
+      archive_write_set_format(a, kind.format) == ARCHIVE_OK &&
+      archive_write_add_filter(a, kind.filter) == ARCHIVE_OK &&
+      archive_write_open_memory(a, out->data(), out->size(), &used) == ARCHIVE_OK &&
+      archive_write_header(a, entry) == ARCHIVE_OK &&
+      archive_write_data(a, kPayload, kPayloadSize) == static_cast<la_ssize_t>(kPayloadSize) &&
+      archive_write_close(a) == ARCHIVE_OK;
   if (!ok) std::printf("%s: writing failed: %s\n", kind.label, archive_error_string(a));
   archive_entry_free(entry);
   archive_write_free(a);
@@ -113,31 +114,69 @@ bool ReadsBack(const ArchiveKind& kind) {
   la_ssize_t n = 0;
   while (ok && (n = archive_read_data(a, buffer, sizeof buffer)) > 0) content.append(buffer, n);
   ok = ok && n == 0 && content == kPayload;
-  std::printf("%s (%zu bytes): %s\n", kind.label, bytes.size(), ok ? "read back" : archive_error_string(a));
+  std::printf("%s (%zu bytes): %s\n", kind.label, bytes.size(),
+              ok ? "read back" : archive_error_string(a));
   archive_read_free(a);
   return ok;
 }
 
-// Returns true iff the Shift_JIS member's name reads as "ソ①.d88" with
-// CHARSET; prints what it gives.
-bool DecodesName(const char* charset) {
+// The zip's member name, Shift_JIS, at these offsets of kShiftJisZip (local
+// and central header).
+const size_t kNameOffsets[] = {30, 87};
+
+struct MemberName {
+  const char* label;
+  unsigned char second[2];  // The name's second character in Shift_JIS.
+  const wchar_t* wide;      // The whole name as it should read.
+};
+
+// ソ (83 5C) with 表 (95 5C) is JIS X 0208, second bytes 0x5C included; ①
+// (87 40) is one of the CP932 extensions.
+const MemberName kJisName = {"JIS X 0208", {0x95, 0x5c}, L"\u30bd\u8868.d88"};
+const MemberName kExtensionName = {"CP932 extension", {0x87, 0x40}, L"\u30bd\u2460.d88"};
+
+// Returns true iff NAME's member reads with hdrcharset=CHARSET as it
+// should; prints what it gives.
+bool DecodesName(const char* charset, const MemberName& name) {
+  std::vector<unsigned char> zip(kShiftJisZip, kShiftJisZip + sizeof kShiftJisZip);
+  for (size_t offset : kNameOffsets) {
+    zip[offset + 2] = name.second[0];
+    zip[offset + 3] = name.second[1];
+  }
   bool options_ok = false;
-  archive* a = OpenReader(kShiftJisZip, sizeof kShiftJisZip, charset, &options_ok);
+  archive* a = OpenReader(zip.data(), zip.size(), charset, &options_ok);
   archive_entry* entry = nullptr;
-  bool ok = a != nullptr && archive_read_next_header(a, &entry) == ARCHIVE_OK;
-  const wchar_t* wide = ok ? archive_entry_pathname_w(entry) : nullptr;
-  bool right = wide != nullptr && std::wcscmp(wide, L"\u30bd\u2460.d88") == 0;
-  std::printf("hdrcharset=%s (%s): ", charset, options_ok ? "taken" : "refused");
+  int status = a != nullptr ? archive_read_next_header(a, &entry) : ARCHIVE_FATAL;
+  // A name that does not convert gives a warning and the name's raw bytes.
+  const wchar_t* wide = status == ARCHIVE_OK ? archive_entry_pathname_w(entry) : nullptr;
+  bool right = wide != nullptr && std::wcscmp(wide, name.wide) == 0;
+  std::printf("hdrcharset=%s (%s), %s: ", charset, options_ok ? "taken" : "refused", name.label);
+  if (status != ARCHIVE_OK) {
+    std::printf("%s", a != nullptr ? archive_error_string(a) : "not opened");
+  }
   for (const wchar_t* c = wide; c != nullptr && *c != 0; ++c) {
     if (*c < 0x80) {
       std::printf("%c", static_cast<char>(*c));
     } else {
-      std::printf(" U+%04lX ", static_cast<unsigned long>(*c));
+      std::printf("U+%04lX ", static_cast<unsigned long>(*c));
     }
   }
-  std::printf("%s\n", right ? ", right" : ", wrong (U+30BD U+2460 expected)");
+  std::printf("%s\n", right ? " (right)" : " (wrong)");
   if (a != nullptr) archive_read_free(a);
   return right;
+}
+
+// Returns true iff the charsets give what the programs rely on: CP932, where
+// taken, reads every name right; else SHIFT_JIS reads JIS X 0208 names right.
+bool DecodesNames() {
+  bool options_ok = false;
+  archive* probe = OpenReader(kShiftJisZip, sizeof kShiftJisZip, "CP932", &options_ok);
+  if (probe != nullptr) archive_read_free(probe);
+  bool cp932_jis = DecodesName("CP932", kJisName);
+  bool cp932_extension = DecodesName("CP932", kExtensionName);
+  bool shift_jis_jis = DecodesName("SHIFT_JIS", kJisName);
+  DecodesName("SHIFT_JIS", kExtensionName);
+  return options_ok ? cp932_jis && cp932_extension : shift_jis_jis;
 }
 
 }  // namespace
@@ -148,9 +187,7 @@ int main() {
   std::printf("%s\n", archive_version_details());
   bool ok = true;
   for (const ArchiveKind& kind : kKinds) ok = ReadsBack(kind) && ok;
-  bool cp932 = DecodesName("CP932");
-  bool shift_jis = DecodesName("SHIFT_JIS");
-  ok = ok && (cp932 || shift_jis);
+  ok = DecodesNames() && ok;
   std::printf("%s\n", ok ? "libarchive smoke test passed" : "libarchive smoke test FAILED");
   return ok ? 0 : 1;
 }
