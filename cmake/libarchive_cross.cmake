@@ -18,6 +18,12 @@ endif()
 set(D88_DEBIAN_MIRROR "http://deb.debian.org" CACHE STRING
     "Debian mirror the source packages of libarchive, xz-utils, bzip2 and zlib come from")
 
+find_program(D88_APT_GET apt-get REQUIRED)
+find_program(D88_DPKG_SOURCE dpkg-source REQUIRED)
+if(d88_libarchive_platform STREQUAL "windows" AND NOT EXISTS /usr/x86_64-w64-mingw32/lib/libz.a)
+  message(FATAL_ERROR "No zlib for mingw-w64: apt-get install libz-mingw-w64-dev")
+endif()
+
 set(d88_libarchive_dir ${CMAKE_BINARY_DIR}/libarchive)
 set(d88_libarchive_prefix ${d88_libarchive_dir}/${d88_libarchive_platform}/prefix)
 execute_process(
