@@ -49,7 +49,8 @@ const ArchiveKind kKinds[] = {
 // Returns true iff KIND's archive of one member "disk.d88" holding
 // kPayload was written into OUT.
 bool WriteArchive(const ArchiveKind& kind, std::vector<unsigned char>* out) {
-  out->assign(64 * 1024, 0);
+  const size_t kCapacity = size_t{64} * 1024;
+  out->assign(kCapacity, 0);
   size_t used = 0;
   archive* a = archive_write_new();
   archive_entry* entry = archive_entry_new();
