@@ -90,8 +90,9 @@ function(d88_apt_update apt_dir apt_options)
   message(STATUS "Fetching the index of Debian's bookworm sources")
   execute_process(COMMAND apt-get ${apt_options} update
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  # apt-get update exits 0 on a failed index: a warning or error line says so.
-  if(NOT rc EQUAL 0 OR err MATCHES "(^|\n)(E|W): ")
+  # apt-get update exits 0 on an index it could not fetch or check: a
+  # warning or error line says so.
+  if(NOT rc EQUAL 0 OR err MATCHES "(^|\n)(E: |W: (Failed to fetch|GPG error|The repository|Some index files))")
     message(FATAL_ERROR "apt-get update of the deb-src list failed:\n${out}\n${err}")
   endif()
 endfunction()
