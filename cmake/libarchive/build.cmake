@@ -33,7 +33,7 @@ string(SHA256 recipe_hash "${recipe}")
 
 # Returns in OUT whether step NAME's stamp holds KEY (so the step is done).
 function(d88_step_done name key out)
-  set(stamp ${WORK}/stamps/${name})
+  set(stamp ${WORK}/${PLATFORM}/stamps/${name})
   set(${out} FALSE PARENT_SCOPE)
   if(EXISTS ${stamp})
     file(READ ${stamp} old)
@@ -44,7 +44,7 @@ function(d88_step_done name key out)
 endfunction()
 
 function(d88_step_finish name key)
-  file(WRITE ${WORK}/stamps/${name} "${key}")
+  file(WRITE ${WORK}/${PLATFORM}/stamps/${name} "${key}")
 endfunction()
 
 # Runs a command; on failure prints its log and stops.
