@@ -2,9 +2,11 @@
 # 3.6.2 with liblzma, libbz2 and zlib, static, built from Debian's source
 # packages at configure time (cmake/libarchive/build.cmake) into
 # ${CMAKE_BINARY_DIR}/libarchive, once: a later configure finds it built.
-# Defines d88_libarchive: link it, and `#include <archive.h>` works.
-# Compiled in: the formats and filters the programs register, and what they
-# need of the system (no OpenSSL, libxml2, expat, iconv library, ...).
+# Defines d88_libarchive: link it, and `#include <archive.h>` works. A
+# program takes in only the formats and filters it registers (the library
+# is static); no OpenSSL, libxml2, expat or iconv library is built in, and
+# it needs no DLL but the system's (on Windows: ADVAPI32 besides the usual).
+# Also defines the test libarchive_smoke (libarchive/smoke.cmake).
 if(TARGET d88_libarchive)
   return()
 endif()
