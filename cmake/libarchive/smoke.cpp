@@ -1,11 +1,12 @@
 // Checks the cross-built libarchive on its target (under wine, under node):
-// archives of each kind the programs read (zip, 7z, a lone gzip, tar with
-// bzip2 and with xz), written in memory by libarchive's own writers, read
-// back through the formats and filters the programs register; and a zip
-// member named in Shift_JIS without the UTF-8 flag ("ソ表.d88", "ソ①.d88"),
-// read with hdrcharset=CP932 and with hdrcharset=SHIFT_JIS. Prints a line a
-// check; exits 0 iff every archive reads back and the names read as
-// DecodesNames says. Writes no file.
+// archives of each kind the programs read that libarchive can write (zip,
+// 7z, a lone gzip, tar with bzip2 and with xz), written in memory and read
+// back through the formats and filters the programs register; zip members
+// named in Shift_JIS without the UTF-8 flag ("ソ表.d88", "ソ①.d88"), read
+// with hdrcharset=CP932 and with hdrcharset=SHIFT_JIS; and an LZH (lh5) of
+// a member named in Shift_JIS. Prints a line a check; exits 0 iff every
+// archive reads back and the names read as DecodesNames says. Writes no
+// file.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -31,6 +32,18 @@ const unsigned char kShiftJisZip[] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x83, 0x5c, 0x87,
     0x40, 0x2e, 0x64, 0x38, 0x38, 0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
     0x01, 0x00, 0x36, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+// An LZH (lh5, header level 2) of one member "ソ表.d88" in Shift_JIS,
+// holding kPayload and a newline eight times: made with jlha-utils
+// (`lha a t.lzh ABCD.d88`), the name's first four bytes then replaced by
+// 83 5C 95 5C and the header's CRC-16 made again.
+const unsigned char kShiftJisLzh[] = {
+    0x2a, 0x00, 0x2d, 0x6c, 0x68, 0x35, 0x2d, 0x32, 0x00, 0x00, 0x00, 0x50, 0x01, 0x00, 0x00, 0x61,
+    0x34, 0x2c, 0x6b, 0x20, 0x02, 0x00, 0x90, 0x00, 0x05, 0x00, 0x00, 0x55, 0xf3, 0x0b, 0x00, 0x01,
+    0x83, 0x5c, 0x95, 0x5c, 0x2e, 0x64, 0x38, 0x38, 0x00, 0x00, 0x00, 0x2c, 0x43, 0x6e, 0x90, 0xff,
+    0xab, 0xb0, 0x07, 0xac, 0x2c, 0x2c, 0x30, 0x23, 0x82, 0x3d, 0x09, 0x09, 0xf0, 0x48, 0xc9, 0x56,
+    0x62, 0x81, 0x9e, 0xe7, 0x0c, 0x9e, 0xdf, 0x06, 0x4d, 0x0b, 0x33, 0x21, 0x03, 0x1b, 0x0d, 0x22,
+    0xe3, 0x74, 0x41, 0x7a, 0xc0, 0xac, 0x52, 0xbc, 0x9b, 0x3e, 0x9f, 0x24, 0x00};
 
 struct ArchiveKind {
   const char* label;
@@ -99,28 +112,6 @@ archive* OpenReader(const void* data, size_t size, const char* charset, bool* op
   return a;
 }
 
-// Returns true iff KIND's archive reads back as one member holding kPayload.
-bool ReadsBack(const ArchiveKind& kind) {
-  std::vector<unsigned char> bytes;
-  if (!WriteArchive(kind, &bytes)) return false;
-  archive* a = OpenReader(bytes.data(), bytes.size(), nullptr, nullptr);
-  if (a == nullptr) {
-    std::printf("%s: not opened\n", kind.label);
-    return false;
-  }
-  archive_entry* entry = nullptr;
-  std::string content;
-  bool ok = archive_read_next_header(a, &entry) == ARCHIVE_OK;
-  char buffer[256];
-  la_ssize_t n = 0;
-  while (ok && (n = archive_read_data(a, buffer, sizeof buffer)) > 0) content.append(buffer, n);
-  ok = ok && n == 0 && content == kPayload;
-  std::printf("%s (%zu bytes): %s\n", kind.label, bytes.size(),
-              ok ? "read back" : archive_error_string(a));
-  archive_read_free(a);
-  return ok;
-}
-
 // The zip's member name, Shift_JIS, at these offsets of kShiftJisZip (local
 // and central header).
 const size_t kNameOffsets[] = {30, 87};
@@ -167,8 +158,59 @@ bool DecodesName(const char* charset, const MemberName& name) {
   return right;
 }
 
+// Returns true iff A's next member is NAME (when not null) and holds
+// EXPECTED; prints LABEL and the outcome.
+bool NextMemberHolds(archive* a, const char* label, const wchar_t* name,
+                     const std::string& expected) {
+  archive_entry* entry = nullptr;
+  std::string content;
+  bool ok = archive_read_next_header(a, &entry) == ARCHIVE_OK;
+  ok = ok && (name == nullptr || std::wcscmp(archive_entry_pathname_w(entry), name) == 0);
+  char buffer[256];
+  la_ssize_t n = 0;
+  while (ok && (n = archive_read_data(a, buffer, sizeof buffer)) > 0) content.append(buffer, n);
+  ok = ok && n == 0 && content == expected;
+  const char* error = archive_error_string(a);
+  std::printf("%s: %s\n", label,
+              ok                 ? "read back"
+              : error != nullptr ? error
+                                 : "wrong name or content");
+  return ok;
+}
+
+// Returns true iff KIND's archive reads back as one member holding kPayload.
+bool ReadsBack(const ArchiveKind& kind) {
+  std::vector<unsigned char> bytes;
+  if (!WriteArchive(kind, &bytes)) return false;
+  archive* a = OpenReader(bytes.data(), bytes.size(), nullptr, nullptr);
+  if (a == nullptr) {
+    std::printf("%s: not opened\n", kind.label);
+    return false;
+  }
+  bool ok = NextMemberHolds(a, kind.label, nullptr, kPayload);
+  archive_read_free(a);
+  return ok;
+}
+
+// Returns true iff the LZH reads back with hdrcharset=CHARSET.
+bool ReadsLzh(const char* charset) {
+  bool options_ok = false;
+  archive* a = OpenReader(kShiftJisLzh, sizeof kShiftJisLzh, charset, &options_ok);
+  if (a == nullptr) {
+    std::printf("lzh (lh5): not opened\n");
+    return false;
+  }
+  std::string expected;
+  for (int i = 0; i < 8; ++i) expected += std::string(kPayload) + "\n";
+  std::string label = std::string("lzh (lh5), hdrcharset=") + charset;
+  bool ok = NextMemberHolds(a, label.c_str(), kJisName.wide, expected);
+  archive_read_free(a);
+  return ok;
+}
+
 // Returns true iff the charsets give what the programs rely on: CP932, where
-// taken, reads every name right; else SHIFT_JIS reads JIS X 0208 names right.
+// taken, reads every name right; else SHIFT_JIS reads JIS X 0208 names right;
+// and the LZH reads back with the one that does.
 bool DecodesNames() {
   bool options_ok = false;
   archive* probe = OpenReader(kShiftJisZip, sizeof kShiftJisZip, "CP932", &options_ok);
@@ -177,7 +219,8 @@ bool DecodesNames() {
   bool cp932_extension = DecodesName("CP932", kExtensionName);
   bool shift_jis_jis = DecodesName("SHIFT_JIS", kJisName);
   DecodesName("SHIFT_JIS", kExtensionName);
-  return options_ok ? cp932_jis && cp932_extension : shift_jis_jis;
+  bool lzh = ReadsLzh(options_ok ? "CP932" : "SHIFT_JIS");
+  return lzh && (options_ok ? cp932_jis && cp932_extension : shift_jis_jis);
 }
 
 }  // namespace
