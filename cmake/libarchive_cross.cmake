@@ -26,11 +26,16 @@ if(d88_libarchive_platform STREQUAL "windows" AND NOT EXISTS /usr/x86_64-w64-min
   message(FATAL_ERROR "No zlib for mingw-w64: apt-get install libz-mingw-w64-dev")
 endif()
 
+# Four jobs a sub-build unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
+set(d88_libarchive_jobs 4)
+if("$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
+  set(d88_libarchive_jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+endif()
 set(d88_libarchive_dir ${CMAKE_BINARY_DIR}/libarchive)
 set(d88_libarchive_prefix ${d88_libarchive_dir}/${d88_libarchive_platform}/prefix)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DPLATFORM=${d88_libarchive_platform} -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
-          -DWORK=${d88_libarchive_dir} -DPREFIX=${d88_libarchive_prefix} -DJOBS=4
+          -DWORK=${d88_libarchive_dir} -DPREFIX=${d88_libarchive_prefix} -DJOBS=${d88_libarchive_jobs}
           -DD88_DEBIAN_MIRROR=${D88_DEBIAN_MIRROR}
           -P ${CMAKE_CURRENT_LIST_DIR}/libarchive/build.cmake
   RESULT_VARIABLE d88_libarchive_result)
