@@ -6,8 +6,9 @@ namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-SectorListing gTrackRecords[kMaxTrackRecords];
-std::uint64_t gSortKeys[kMaxTrackRecords];
+// One of each for every thread that reads an image.
+thread_local SectorListing gTrackRecords[kMaxTrackRecords];
+thread_local std::uint64_t gSortKeys[kMaxTrackRecords];
 
 void add(Tally& tally, int index, const SectorListing& record) {
   if (tally.count++ == 0) {
