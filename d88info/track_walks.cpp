@@ -1,14 +1,23 @@
 #include "d88info/track_walks.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-// One of each for every thread that reads an image.
-thread_local SectorListing gTrackRecords[kMaxTrackRecords];
-thread_local std::uint64_t gSortKeys[kMaxTrackRecords];
+// The buffers of one thread that reads images, made at its first track and
+// never filled in advance: a thread's memory holds the pages it uses.
+struct TrackScratch {
+  SectorListing records[kMaxTrackRecords];
+  std::uint64_t sortKeys[kMaxTrackRecords];
+};
+
+TrackScratch& scratch() {
+  thread_local const std::unique_ptr<TrackScratch> buffers(new TrackScratch);
+  return *buffers;
+}
 
 void add(Tally& tally, int index, const SectorListing& record) {
   if (tally.count++ == 0) {
@@ -25,17 +34,18 @@ std::uint32_t idKey(const SectorHeader& h) {
 // Records whose ID stands earlier on the track. Sorting keeps this
 // O(n log n) on a hostile track of 65535 records.
 Tally duplicates(const SectorListing* records, int count) {
+  std::uint64_t* const keys = scratch().sortKeys;
   for (int i = 0; i < count; ++i) {
-    gSortKeys[i] =
+    keys[i] =
         static_cast<std::uint64_t>(idKey(records[i].header)) << 32 | static_cast<std::uint32_t>(i);
   }
-  std::sort(gSortKeys, gSortKeys + count);
+  std::sort(keys, keys + count);
   Tally tally;
   int firstDuplicate = count;
   for (int i = 1; i < count; ++i) {
-    if (gSortKeys[i] >> 32 == gSortKeys[i - 1] >> 32) {
+    if (keys[i] >> 32 == keys[i - 1] >> 32) {
       ++tally.count;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFU));
+      firstDuplicate = std::min(firstDuplicate, static_cast<int>(keys[i] & 0xFFFFFFFFU));
     }
   }
   if (tally.count > 0) {
@@ -103,8 +113,8 @@ void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fi
 
 // Walks the records of `track` of the current disk into the one buffer.
 int listTrack(D88Image& image, int track, const SectorListing** records) {
-  *records = gTrackRecords;
-  return image.listSectorRecords(track, gTrackRecords, kMaxTrackRecords);
+  *records = scratch().records;
+  return image.listSectorRecords(track, scratch().records, kMaxTrackRecords);
 }
 
 }  // namespace
@@ -143,7 +153,7 @@ int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
     listTrack(image, track, out);
     bufferStart = walk.start;
   }
-  *out = gTrackRecords;
+  *out = scratch().records;
   return walk.count;
 }
 
