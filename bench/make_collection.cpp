@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
     }
     const int kind = static_cast<int>(i % 20);
     char name[64];
-    std::snprintf(name, sizeof name, "/f%06ld.%s", i, kind == 18 ? "txt" : kind == 19 ? "zip" : "d88");
+    std::snprintf(name, sizeof name, "/f%06ld.%s", i,
+                  kind == 18   ? "txt"
+                  : kind == 19 ? "zip"
+                               : "d88");
     if (!writeBytes(folder + name, kinds[kind])) {
       std::perror((folder + name).c_str());
       return 1;

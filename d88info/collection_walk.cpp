@@ -1,5 +1,7 @@
 #include "d88info/collection_walk.h"
 
+#include <algorithm>
+
 #include "platform/folder.h"
 #include "platform/system_error.h"
 
@@ -10,11 +12,12 @@ bool CollectionWalk::enter(const std::string& path, FoundFile& out) {
   Frame frame;
   frame.path = path;
   if (identifyFile(path, frame.identity)) {
-    for (const Frame& outer : frames) {
-      if (outer.identity == frame.identity) {
-        out = FoundFile{path, false, "a folder loop, the same folder as " + outer.path};
-        return false;
-      }
+    const auto outer = std::find_if(frames.begin(), frames.end(), [&frame](const Frame& f) {
+      return f.identity == frame.identity;
+    });
+    if (outer != frames.end()) {
+      out = FoundFile{path, false, "a folder loop, the same folder as " + outer->path};
+      return false;
     }
   }
   const int error = listFolder(path, frame.entries);

@@ -1,6 +1,8 @@
 #include "d88info/summary.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/identification.h"
 #include "d88info/escape.h"
@@ -15,9 +17,8 @@ namespace {
 constexpr int kScanIndexCapacity = 1 << 16;
 
 int countNotes(const DiskReport& report) {
-  int count = 0;
-  for (const Note& note : report.notes) count += note.count > 0 ? 1 : 0;
-  return count;
+  return static_cast<int>(std::count_if(std::begin(report.notes), std::end(report.notes),
+                                        [](const Note& note) { return note.count > 0; }));
 }
 
 // error: an errno value, or 0 for none.

@@ -1,3 +1,6 @@
+// Built for Windows only (CMake chooses it); the guard leaves it empty to the
+// static checks that run on POSIX.
+#ifdef _WIN32
 #include <windows.h>
 
 #include <algorithm>
@@ -60,3 +63,4 @@ bool isFolderPath(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+#endif

@@ -1,3 +1,6 @@
+// Built for Windows only (CMake chooses it); the guard leaves it empty to the
+// static checks that run on POSIX.
+#ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 
@@ -15,3 +18,4 @@ int processorCount() {
   const unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
 }
+#endif
