@@ -109,8 +109,9 @@ class SummaryPipeline {
         walkError(found, slot.summary);
       }
       ++found_;
+      const bool wake = queued && idleWorkers > 0;
       lock.unlock();
-      if (queued) workReady.notify_one();
+      if (wake) workReady.notify_one();
       output.showProgress(found_, walk.folder());
     }
     {
@@ -140,7 +141,9 @@ class SummaryPipeline {
       while (taken < found_ && slots[index(taken)].done) ++taken;  // walk errors
       if (taken == found_) {
         if (ended) return;
+        ++idleWorkers;
         workReady.wait(lock);
+        --idleWorkers;
         continue;
       }
       Slot& slot = slots[index(taken++)];
@@ -148,7 +151,7 @@ class SummaryPipeline {
       summarizer.summarize(slot.summary);
       lock.lock();
       slot.done = true;
-      if (&slot == &slots[index(printed)]) resultReady.notify_one();
+      if (printerWaits && &slot == &slots[index(printed)]) resultReady.notify_one();
     }
   }
 
@@ -157,7 +160,9 @@ class SummaryPipeline {
   void printReady(std::unique_lock<std::mutex>& lock, ScanOutput& output,
                   const std::string& folder) {
     if (printed < found_ && !slots[index(printed)].done) {
+      printerWaits = true;
       resultReady.wait_for(lock, kProgressTick);
+      printerWaits = false;
     }
     while (printed < found_ && slots[index(printed)].done) {
       Slot& slot = slots[index(printed)];
@@ -183,6 +188,9 @@ class SummaryPipeline {
   long long taken = 0;   // files a worker has taken
   long long printed = 0;
   bool ended = false;
+  // Who waits, so that a thread wakes another only when it must.
+  int idleWorkers = 0;
+  bool printerWaits = false;
 };
 
 // Full reports, one image after another, on this thread: the report

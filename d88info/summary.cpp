@@ -50,6 +50,21 @@ void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
 
 const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
+// Iff a file of `size` bytes whose byte 26 is writeProtect (-1: not read)
+// is plainly no image; reason then says why.
+bool whyNoImage(long long size, int writeProtect, std::string& reason) {
+  char text[96];
+  if (size < kDiskHeaderSize) {
+    std::snprintf(text, sizeof text, "%lld byte%s, fewer than a disk header", size, plural(size));
+  } else if (writeProtect > 0 && writeProtect != kWriteProtected) {
+    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value", writeProtect);
+  } else {
+    return false;
+  }
+  reason = text;
+  return true;
+}
+
 }  // namespace
 
 Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
@@ -64,18 +79,7 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   std::fclose(file);
   if (!regular) return false;
   size = fileSize;
-  char text[96];
-  if (fileSize < kDiskHeaderSize) {
-    std::snprintf(text, sizeof text, "%lld byte%s, fewer than a disk header", size, plural(size));
-  } else if (read && head[kWriteProtectOffset] != 0 &&
-             head[kWriteProtectOffset] != kWriteProtected) {
-    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value",
-                  head[kWriteProtectOffset]);
-  } else {
-    return false;
-  }
-  reason = text;
-  return true;
+  return whyNoImage(size, read ? head[kWriteProtectOffset] : -1, reason);
 }
 
 void Summarizer::summarize(ImageSummary& out) {
@@ -85,10 +89,6 @@ void Summarizer::summarize(ImageSummary& out) {
   out.labelled = 0;
   out.noteCount = 0;
   out.reason.clear();
-  if (isPlainlyNotImage(out.path, out.size, out.reason)) {
-    out.kind = SummaryKind::kNotImage;
-    return;
-  }
   if (!image.open(out.path.c_str())) {
     if (image.openTooLarge()) {
       char text[64];
@@ -101,6 +101,12 @@ void Summarizer::summarize(ImageSummary& out) {
     return;
   }
   out.size = image.fileSize();
+  const int writeProtect = image.selectDisk(0) ? image.writeProtect() : -1;
+  if (whyNoImage(out.size, writeProtect, out.reason)) {
+    out.kind = SummaryKind::kNotImage;
+    image.open(nullptr);
+    return;
+  }
   out.diskCount = image.diskCount();
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {

@@ -35,8 +35,9 @@ class Summarizer {
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
-  // Summarizes the file at out.path. The first bytes of a regular file are
-  // looked at before it is read as an image.
+  // Summarizes the file at out.path. A file that is plainly no image (as
+  // isPlainlyNotImage says, and a stream of fewer bytes than a disk
+  // header) is read no further than its first disk header.
   void summarize(ImageSummary& out);
 
  private:
@@ -45,9 +46,9 @@ class Summarizer {
 };
 
 // Iff the regular file at path is plainly no D88 image: fewer bytes than a
-// disk header, or a write-protection byte other than 0x00 and 0x10. Then
-// reason says so. False for anything that cannot be opened or is no
-// regular file: reading it as an image tells what it is.
+// disk header, or a byte 26 (the write protection of a disk header) other
+// than 0x00 and 0x10; reason then says so. False for anything that cannot
+// be opened or is no regular file: reading it as an image tells what it is.
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason);
 
 // Counts of a scan, for its last line.
