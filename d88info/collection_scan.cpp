@@ -1,5 +1,6 @@
 #include "d88info/collection_scan.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -80,15 +81,16 @@ int summarizeInline(const InfoOptions& options) {
   return output.finish();
 }
 
-// The files found and not yet printed, in a ring of `window` slots: the
-// walk fills slot n % window for file n once file n - window is printed;
-// workers take the files in order and fill their summaries.
+// The files found and not yet printed, in a ring of 64 slots a thread (a
+// few KiB): the walk fills slot n % size for file n once file n - size is
+// printed; workers take the files in order, in runs, and fill their
+// summaries.
 class SummaryPipeline {
  public:
   SummaryPipeline(const InfoOptions& options, int threads)
-      : options(options), slots(static_cast<std::size_t>(threads) * 4 + 16) {}
+      : options(options), threads(threads), slots(static_cast<std::size_t>(threads) * 64) {}
 
-  int run(int threads) {
+  int run() {
     ScanOutput output(options);
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
@@ -134,8 +136,11 @@ class SummaryPipeline {
     return static_cast<std::size_t>(n % static_cast<long long>(slots.size()));
   }
 
+  // Takes a run of the files waiting, longer when many wait, so that the
+  // threads meet at the lock less often than once a file.
   void work() {
     Summarizer summarizer;
+    bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       while (taken < found_ && slots[index(taken)].done) ++taken;  // walk errors
@@ -146,12 +151,22 @@ class SummaryPipeline {
         --idleWorkers;
         continue;
       }
-      Slot& slot = slots[index(taken++)];
+      const long long first = taken;
+      const long long share = (found_ - taken) / (2 * static_cast<long long>(threads));
+      const long long end = first + std::max(1LL, std::min(share, kLongestRun));
+      // A walk error inside the run is printed only after the run's first
+      // file, which is this thread's: its slot stays as it is meanwhile.
+      for (long long n = first; n < end; ++n) queued[n - first] = !slots[index(n)].done;
+      taken = end;
       lock.unlock();
-      summarizer.summarize(slot.summary);
+      for (long long n = first; n < end; ++n) {
+        if (queued[n - first]) summarizer.summarize(slots[index(n)].summary);
+      }
       lock.lock();
-      slot.done = true;
-      if (printerWaits && &slot == &slots[index(printed)]) resultReady.notify_one();
+      for (long long n = first; n < end; ++n) {
+        if (queued[n - first]) slots[index(n)].done = true;
+      }
+      if (printerWaits && printed >= first && printed < end) resultReady.notify_one();
     }
   }
 
@@ -179,7 +194,10 @@ class SummaryPipeline {
     lock.lock();
   }
 
+  static constexpr long long kLongestRun = 16;
+
   const InfoOptions& options;
+  const int threads;
   std::vector<Slot> slots;
   std::mutex mutex;
   std::condition_variable workReady;
@@ -229,5 +247,5 @@ int scanCollection(const InfoOptions& options, ImageReporter reportImage) {
   const int threads = options.jobs > 0 ? options.jobs : processorCount();
   if (threads == 1) return summarizeInline(options);
   SummaryPipeline pipeline(options, threads);
-  return pipeline.run(threads);
+  return pipeline.run();
 }
