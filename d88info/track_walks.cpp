@@ -1,22 +1,24 @@
 #include "d88info/track_walks.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
 // The buffers of one thread that reads images, made at its first track and
-// never filled in advance: a thread's memory holds the pages it uses.
+// never filled in advance: a thread's memory holds the pages it uses. A
+// plain pointer: a thread-local object with a destructor is not safe with
+// every threads library.
 struct TrackScratch {
   SectorListing records[kMaxTrackRecords];
   std::uint64_t sortKeys[kMaxTrackRecords];
 };
+thread_local TrackScratch* gScratch = nullptr;
 
 TrackScratch& scratch() {
-  thread_local const std::unique_ptr<TrackScratch> buffers(new TrackScratch);
-  return *buffers;
+  if (gScratch == nullptr) gScratch = new TrackScratch;
+  return *gScratch;
 }
 
 void add(Tally& tally, int index, const SectorListing& record) {
@@ -118,6 +120,11 @@ int listTrack(D88Image& image, int track, const SectorListing** records) {
 }
 
 }  // namespace
+
+void releaseTrackBuffers() {
+  delete gScratch;
+  gScratch = nullptr;
+}
 
 long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }
 

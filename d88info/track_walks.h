@@ -93,6 +93,10 @@ class TrackWalks {
   std::int64_t bufferStart = -1;
 };
 
+// Frees the buffers the walks of this thread made; the next walk makes them
+// again. A thread that walked calls it before it ends.
+void releaseTrackBuffers();
+
 // 128 << n when n is small enough for a data length to equal it, else -1.
 long nominalLength(int n);
 
