@@ -9,7 +9,6 @@
 #include <string>
 
 #include "d88info/disk_report.h"
-#include "d88info/track_walks.h"
 #include "image/d88_image.h"
 
 enum class SummaryKind {
@@ -29,12 +28,10 @@ struct ImageSummary {
 };
 
 // Reads images for their summaries, one at a time, with a reader of its own
-// (one for each thread that reads, made and destroyed on that thread: it
-// frees the thread's track buffers).
+// (one for each thread that reads).
 class Summarizer {
  public:
   Summarizer();
-  ~Summarizer() { releaseTrackBuffers(); }
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 

@@ -91,11 +91,11 @@ class TrackWalks {
   std::unordered_map<std::int64_t, std::size_t> byStart;
   std::deque<TrackWalk> walks;  // a deque: references stay valid as it grows
   std::int64_t bufferStart = -1;
+  // The records of the last track listed, and their sort keys: each
+  // reader's own, as long as its longest track.
+  std::vector<SectorListing> trackRecords;
+  std::vector<std::uint64_t> sortKeys;
 };
-
-// Frees the buffers the walks of this thread made; the next walk makes them
-// again. A thread that walked calls it before it ends.
-void releaseTrackBuffers();
 
 // 128 << n when n is small enough for a data length to equal it, else -1.
 long nominalLength(int n);
