@@ -37,7 +37,7 @@ class Summarizer {
 
   // Summarizes the file at out.path. A file that is plainly no image (as
   // isPlainlyNotImage says, and a stream of fewer bytes than a disk
-  // header) is read no further than its first disk header.
+  // header) is read no further than its disk headers.
   void summarize(ImageSummary& out);
 
  private:
