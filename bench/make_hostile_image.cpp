@@ -6,6 +6,7 @@
 // record whose data ends at the next header) into the run. The data is
 // left as holes, so that a long run makes a sparse file.
 //   make_hostile_image OUTPUT RECORDS DATA_LENGTH
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     putRecordHeader(header, kDiskHeaderSize - kSectorHeaderSize);
     putLe32(header + kDiskSizeOffset, kDiskHeaderSize);
     for (int t = 0; t < kTrackCount; ++t)
-      putLe32(header + kTrackTableOffset + 4 * t, kDiskHeaderSize);
+      putLe32(header + kTrackTableOffset + std::ptrdiff_t{4} * t, kDiskHeaderSize);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
   }
   const std::int64_t runStart = std::int64_t{kMaxDisks} * kDiskHeaderSize;

@@ -70,6 +70,7 @@ double median(std::vector<double> values) {
 
 void report(const char* name, const std::vector<Sample>& samples) {
   std::vector<double> seconds;
+  seconds.reserve(samples.size());
   for (const Sample& s : samples) seconds.push_back(s.seconds);
   const Sample& last = samples.back();
   std::printf(
@@ -87,11 +88,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: %s RUNS IMAGE TOOL TOOL_DIR FLOOR FLOOR_DIR\n", argv[0]);
     return 2;
   }
-  const int runs = std::atoi(argv[1]);
+  const int runs = static_cast<int>(std::strtol(argv[1], nullptr, 10));
   const std::string image = argv[2];
   runOnce(argv[3], image, argv[4]);  // warm-up: the image in the page cache
   runOnce(argv[5], image, argv[6]);
-  std::vector<Sample> tool, floor;
+  std::vector<Sample> tool;
+  std::vector<Sample> floor;
   std::vector<double> ratios;
   for (int i = 0; i < runs; ++i) {
     tool.push_back(runOnce(argv[3], image, argv[4]));

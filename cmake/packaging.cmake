@@ -1,6 +1,7 @@
 # Install rules and release packages (cpack from a release build).
 #   Linux:   bin/d88cut, bin/d88info, share/man/man1/d88cut.1.gz and
-#            d88info.1.gz, share/doc/d88cut/copyright; cpack makes
+#            d88info.1.gz, share/doc/d88cut/copyright and changelog.gz
+#            (cmake/debian.cmake); cpack makes
 #            d88cut_VERSION_amd64.deb.
 #   Windows: d88cut.exe, d88info.exe, README.md, LICENSE, and the man pages
 #            as plain UTF-8 text (d88cut.txt, d88info.txt) in one folder;
@@ -42,7 +43,6 @@ else()
   add_custom_target(man_pages ALL DEPENDS ${man_gz})
   install(TARGETS d88cut d88info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -56,10 +56,15 @@ set(CPACK_PACKAGE_NAME d88cut)
 set(CPACK_PACKAGE_VENDOR "d88cut")
 set(CPACK_PACKAGE_CONTACT "d88cut maintainers <maintainers@users.noreply.c-seed-5d055eb2.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut the system files of an RIV3 A-DISK out of D88 disk images")
+# Lines of at most 80 columns, as Debian's package description wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "d88cut cuts the 33 system files of an RIV3 A-DISK out of a D88 floppy-disk image;
-d88info shows what is on a D88 image and why each disk is or is not recognised.")
+    "d88cut cuts the 33 system files of an RIV3 A-DISK out of a D88 floppy-disk
+image; d88info shows what is on a D88 image and why each disk is or is not
+recognised.")
+if(NOT WIN32)
+  # The changelog, the copyright file, stripping.
+  include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)

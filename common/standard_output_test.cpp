@@ -46,7 +46,7 @@ TEST(StandardOutputTest, AnOutputThatArrivesPassesTheStatusThrough) {
       runProgramWith(D88CUT_BINARY, {"d88cut", "--version"}, dir.path(), {"LANG=C"}, setup);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(readFileText(dir.file("out.txt")), "d88cut 1.0.0\n");
+  EXPECT_EQ(readFileText(dir.file("out.txt")), "d88cut " D88CUT_VERSION "\n");
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
   }
   const RunResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "d88cut 1.0.0\n");
+  EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
   // With a mode, --help is an image path like any other.
   EXPECT_EQ(run({"--help", "1"}).err, kCannotOpen);
 }

@@ -337,7 +337,7 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
   const RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: d88info [OPTION...] PATH...\n", 0), 0u);
-  EXPECT_EQ(run({"--version"}).out, "d88info 1.0.0\n");
+  EXPECT_EQ(run({"--version"}).out, "d88info " D88CUT_VERSION "\n");
 }
 
 TEST_F(D88InfoTest, JsonCarriesTheSameFacts) {

@@ -94,7 +94,7 @@ int checkListSectorIds(D88Image& image, int track, std::uint8_t* ids, int capaci
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   gImagePath = "/tmp/d88-reader-fuzz-" + std::to_string(getpid()) + ".d88";
   std::atexit([] { std::remove(gImagePath.c_str()); });
   return 0;

@@ -56,7 +56,7 @@ void checkAndEmptyScratch() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(shm) + "/d88cut-fuzz-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();

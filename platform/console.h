@@ -1,5 +1,5 @@
-// How a Japanese message reaches the user's console. The only platform
-// specific code of the tools lives behind this header.
+// How a Japanese message reaches the user's console: in which encoding, as
+// the stream it goes to takes it (a Windows console, a terminal, a file).
 #ifndef D88CUT_PLATFORM_CONSOLE_H
 #define D88CUT_PLATFORM_CONSOLE_H
 

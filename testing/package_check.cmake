@@ -1,7 +1,7 @@
-# cmake -DBUILD_DIR=... -DWINDOWS=0|1 -P package_check.cmake
+# cmake -DBUILD_DIR=... -DVERSION=... -DWINDOWS=0|1 -P package_check.cmake
 # Makes the release package of the build with cpack and checks what it
-# holds: the Debian package's files and control fields (dpkg-deb -c, -I),
-# or the Windows zip's files.
+# holds: the Debian package's files, control fields and changelog (dpkg-deb
+# -c, -I, -x), or the Windows zip's files; VERSION names both.
 file(REMOVE_RECURSE "${BUILD_DIR}/packages")
 execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" WORKING_DIRECTORY "${BUILD_DIR}"
                 OUTPUT_VARIABLE cpack_out ERROR_VARIABLE cpack_out RESULT_VARIABLE status)
@@ -16,7 +16,7 @@ function(expect_lines what actual expected)
 endfunction()
 
 if(WINDOWS)
-  set(zip "${BUILD_DIR}/packages/d88cut-1.0.0-win64.zip")
+  set(zip "${BUILD_DIR}/packages/d88cut-${VERSION}-win64.zip")
   if(NOT EXISTS "${zip}")
     message(FATAL_ERROR "no ${zip}")
   endif()
@@ -27,7 +27,7 @@ if(WINDOWS)
   list(FILTER files EXCLUDE REGEX "/$")
   list(SORT files)
   string(REPLACE ";" "\n" files "${files}")
-  set(top d88cut-1.0.0-win64)
+  set(top d88cut-${VERSION}-win64)
   expect_lines("the zip holds" "${files}"
 "${top}/LICENSE
 ${top}/README.md
@@ -39,7 +39,7 @@ ${top}/d88info.txt")
   return()
 endif()
 
-set(deb "${BUILD_DIR}/packages/d88cut_1.0.0_amd64.deb")
+set(deb "${BUILD_DIR}/packages/d88cut_${VERSION}_amd64.deb")
 if(NOT EXISTS "${deb}")
   message(FATAL_ERROR "no ${deb}")
 endif()
@@ -58,14 +58,15 @@ endforeach()
 list(SORT files)
 string(REPLACE ";" "\n" files "${files}")
 expect_lines("the package holds" "${files}"
-"-rw-r--r-- root/root /usr/share/doc/d88cut/copyright
+"-rw-r--r-- root/root /usr/share/doc/d88cut/changelog.gz
+-rw-r--r-- root/root /usr/share/doc/d88cut/copyright
 -rw-r--r-- root/root /usr/share/man/man1/d88cut.1.gz
 -rw-r--r-- root/root /usr/share/man/man1/d88info.1.gz
 -rwxr-xr-x root/root /usr/bin/d88cut
 -rwxr-xr-x root/root /usr/bin/d88info")
 
 execute_process(COMMAND dpkg-deb -I "${deb}" OUTPUT_VARIABLE info COMMAND_ERROR_IS_FATAL ANY)
-foreach(field "Package: d88cut" "Version: 1.0.0" "Architecture: amd64" "Section: utils")
+foreach(field "Package: d88cut" "Version: ${VERSION}" "Architecture: amd64" "Section: utils")
   if(NOT info MATCHES "\n ${field}\n")
     message(FATAL_ERROR "dpkg-deb -I lacks '${field}':\n${info}")
   endif()
@@ -79,4 +80,19 @@ foreach(library libc6 libstdc\\+\\+6)
     message(FATAL_ERROR "Depends lacks a versioned ${library}: ${depends}")
   endif()
 endforeach()
+
+# The changelog's top entry is this version; the copyright file is in
+# Debian's machine-readable format.
+set(unpacked "${BUILD_DIR}/package-check")
+file(REMOVE_RECURSE "${unpacked}")
+execute_process(COMMAND dpkg-deb -x "${deb}" "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND gzip -dc "${unpacked}/usr/share/doc/d88cut/changelog.gz" OUTPUT_VARIABLE changelog
+                COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changelog MATCHES "^d88cut \\(${VERSION}\\) ")
+  message(FATAL_ERROR "the changelog's top entry is not ${VERSION}:\n${changelog}")
+endif()
+file(STRINGS "${unpacked}/usr/share/doc/d88cut/copyright" format LIMIT_COUNT 1)
+if(NOT format STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+  message(FATAL_ERROR "the copyright file is not machine-readable: ${format}")
+endif()
 message(STATUS "${deb}:\n${files}\nDepends: ${depends}")

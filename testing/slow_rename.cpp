@@ -11,7 +11,7 @@ extern "C" int rename(const char* from, const char* to) {
   static const auto realRename = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"));
   const char* delay = std::getenv("D88CUT_TEST_RENAME_DELAY_MS");
   if (delay != nullptr) {
-    const long ms = std::atol(delay);
+    const long ms = std::strtol(delay, nullptr, 10);
     const timespec wait{ms / 1000, (ms % 1000) * 1000000L};
     nanosleep(&wait, nullptr);
   }

@@ -16,7 +16,7 @@ inline constexpr char kRecognised[] =
     "Disk A \x82\xF0\x94\x46\x8E\xAF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x2E\x0A";
 
 // A disk position past every one a 32-bit long holds: 2 GiB + 4 KiB.
-inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000u;
+inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000U;
 
 // A new empty folder, removed with all it holds when this goes.
 class ScratchDir {

@@ -1,0 +1,40 @@
+# cmake -DCHANGELOG=CHANGELOG.md -DMAINTAINER="Name <address>" -DOUTPUT=changelog.gz
+#       -P debian_changelog.cmake
+# Writes CHANGELOG.md's entries ("## VERSION (YYYY-MM-DD)" and "- " items,
+# continued on lines indented by two spaces) as a Debian changelog, newest
+# first, compressed with gzip -9n.
+file(STRINGS "${CHANGELOG}" lines ENCODING UTF-8)
+set(text "")
+set(entry "")
+function(close_entry)
+  if(entry)
+    # RFC 2822 dates, as Debian's changelog wants them.
+    execute_process(COMMAND date -u -R -d "${day} 12:00:00" OUTPUT_VARIABLE stamp
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(text "${text}\n -- ${MAINTAINER}  ${stamp}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([0-9][^ ]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+    close_entry()
+    if(entry)
+      string(APPEND text "\n")
+    endif()
+    set(entry "${CMAKE_MATCH_1}")
+    set(day "${CMAKE_MATCH_2}")
+    string(APPEND text "d88cut (${entry}) unstable; urgency=medium\n\n")
+  elseif(entry AND line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+  elseif(entry AND line MATCHES "^  (.*)$")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  elseif(entry AND NOT line STREQUAL "")
+    message(FATAL_ERROR "${CHANGELOG}: a line that is no item of ${entry}: ${line}")
+  endif()
+endforeach()
+close_entry()
+if(text STREQUAL "")
+  message(FATAL_ERROR "${CHANGELOG} has no entry")
+endif()
+get_filename_component(folder "${OUTPUT}" DIRECTORY)
+file(WRITE "${folder}/changelog" "${text}")
+execute_process(COMMAND gzip -9nc "${folder}/changelog" OUTPUT_FILE "${OUTPUT}" COMMAND_ERROR_IS_FATAL ANY)

@@ -1,0 +1,30 @@
+# cmake -DVERSION=... -DCHANGELOG=... -DMAN_PAGES=... -DD88CUT=... -DD88INFO=...
+#       [-DEMULATOR=...] -P version_check.cmake
+# The version of project() (VERSION) is what both programs' --version print,
+# the version of CHANGELOG.md's top entry and the one each man page's .TH
+# line names.
+foreach(program d88cut d88info)
+  string(TOUPPER ${program} variable)
+  execute_process(COMMAND ${EMULATOR} "${${variable}}" --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT said STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "${program} --version exited with ${status} and printed '${said}', not '${program} ${VERSION}'")
+  endif()
+endforeach()
+file(STRINGS "${CHANGELOG}" entries REGEX "^## ")
+list(GET entries 0 top)
+if(NOT top MATCHES "^## ([^ ]+) ")
+  message(FATAL_ERROR "${CHANGELOG}: no version in its top entry '${top}'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "${CHANGELOG}'s top entry is ${CMAKE_MATCH_1}, project() says ${VERSION}")
+endif()
+foreach(page IN LISTS MAN_PAGES)
+  file(STRINGS "${page}" title REGEX "^\\.TH ")
+  if(NOT title MATCHES " \"d88cut ([^\"]+)\" ")
+    message(FATAL_ERROR "${page}: no version in '${title}'")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "${page} says d88cut ${CMAKE_MATCH_1}, project() says ${VERSION}")
+  endif()
+endforeach()
+message(STATUS "version ${VERSION} in both programs, CHANGELOG.md and the man pages")
