@@ -5,74 +5,16 @@
 
 #include "common/image_failure.h"
 #include "common/standard_output.h"
-#include "common/version.h"
+#include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
+#include "d88info/info_options.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
 
 namespace {
-
-struct Options {
-  bool sectors = false;
-  bool json = false;
-  const char* path = nullptr;
-};
-
-constexpr char kUsage[] = "Usage: d88info [--sectors] [--json] IMAGE\n";
-
-void printHelp() {
-  std::fputs(kUsage, stdout);
-  std::fputs(
-      "\n"
-      "Shows what is on a D88 image: for every disk its offset, name, media type,\n"
-      "write protection, size, tracks and sectors, whether d88cut extracts from it\n"
-      "by its label and why not, and the irregularities and flags of its records.\n"
-      "\n"
-      "  --sectors   also list every present track: density, sector IDs, marks\n"
-      "  --json      print one JSON document instead of text\n"
-      "  -h, --help  show this help        --version  show the version\n"
-      "\n"
-      "Exit status: 0 on success, 1 when the image cannot be opened or read, or\n"
-      "holds no disk, 2 on a usage error.\n",
-      stdout);
-}
-
-// Returns 0 to go on, or the exit status to stop with.
-int parseArguments(int argc, char** argv, Options& options) {
-  bool endOfOptions = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!endOfOptions && std::strcmp(arg, "--") == 0) {
-      endOfOptions = true;
-    } else if (!endOfOptions && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-      printHelp();
-      return -1;
-    } else if (!endOfOptions && std::strcmp(arg, "--version") == 0) {
-      std::printf("d88info %s\n", kVersion);
-      return -1;
-    } else if (!endOfOptions && std::strcmp(arg, "--sectors") == 0) {
-      options.sectors = true;
-    } else if (!endOfOptions && std::strcmp(arg, "--json") == 0) {
-      options.json = true;
-    } else if (!endOfOptions && arg[0] == '-' && arg[1] != '\0') {
-      std::fprintf(stderr, "d88info: unknown option %s\n%s", arg, kUsage);
-      return 2;
-    } else if (options.path == nullptr) {
-      options.path = arg;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
-  if (options.path == nullptr) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return 0;
-}
 
 void printMedia(int type) {
   const char* name = mediaName(type);
@@ -97,7 +39,7 @@ void printTextName(const DiskReport& report, bool utf8Terminal) {
 }
 
 void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
-                   const Options& options, bool utf8Terminal) {
+                   const InfoOptions& options, bool utf8Terminal) {
   std::printf("disk %d at offset %lld: ", report.index, static_cast<long long>(report.offset));
   printTextName(report, utf8Terminal);
   std::fputs(", ", stdout);
@@ -148,18 +90,14 @@ void writeEscapedPath(std::FILE* stream, const char* path) {
   printEscaped(stream, asBytes(path), std::strlen(path));
 }
 
-}  // namespace
-
-int runD88Info(int argc, char** argv) {
-  Options options;
-  const int parsed = parseArguments(argc, argv, options);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
-
-  if (!gDiskImage.open(options.path)) {
+// The full report of one image, read with gDiskImage. Returns its exit
+// status.
+int reportImage(const char* path, const InfoOptions& options) {
+  if (!gDiskImage.open(path)) {
     if (gDiskImage.openTooLarge()) {
-      reportTooLargeStream("d88info", options.path, writeEscapedPath);
+      reportTooLargeStream("d88info", path, writeEscapedPath);
     } else {
-      printPathMessage("d88info: cannot open ", options.path, ": ");
+      printPathMessage("d88info: cannot open ", path, ": ");
       std::fprintf(stderr, "%s\n", std::strerror(gDiskImage.openError()));
     }
     return 1;
@@ -167,15 +105,15 @@ int runD88Info(int argc, char** argv) {
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
-    printPathMessage("d88info: ", options.path, ": no disk found\n");
-    reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
+    printPathMessage("d88info: ", path, ": no disk found\n");
+    reportReadError("d88info", path, gDiskImage, writeEscapedPath);
     return 1;
   }
 
   if (options.json) {
-    printJsonHead(options.path, size, count);
+    printJsonHead(path, size, count);
   } else {
-    printPath(stdout, options.path);
+    printPath(stdout, path);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
@@ -201,6 +139,16 @@ int runD88Info(int argc, char** argv) {
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
   const bool outputArrived = flushStandardOutput("d88info");
-  const bool readFailed = reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
+  const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
   return outputArrived && !readFailed ? 0 : 1;
+}
+
+}  // namespace
+
+int runD88Info(int argc, char** argv) {
+  InfoOptions options;
+  const int parsed = parseInfoOptions(argc, argv, options);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (options.singleImage()) return reportImage(options.paths[0], options);
+  return scanCollection(options, reportImage);
 }

@@ -314,11 +314,18 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
        1,
        "d88info: cannot open " + dir.file("missing") + ": No such file or directory\n"},
       {{dir.path()}, 1, "d88info: cannot open " + dir.path() + ": Is a directory\n"},
-      {{}, 2, "Usage: d88info [--sectors] [--json] IMAGE\n"},
-      {{image, image}, 2, "Usage: d88info [--sectors] [--json] IMAGE\n"},
+      {{}, 2, "Usage: d88info [OPTION...] PATH...\n"},
       {{"--size", image},
        2,
-       "d88info: unknown option --size\nUsage: d88info [--sectors] [--json] IMAGE\n"},
+       "d88info: unknown option --size\nUsage: d88info [OPTION...] PATH...\n"},
+      {{"-j", "0", image},
+       2,
+       "d88info: -j takes a number of threads from 1 to 1024, not 0\n"
+       "Usage: d88info [OPTION...] PATH...\n"},
+      {{"--summary", "--sectors", image},
+       2,
+       "d88info: --sectors lists every record, --summary none: choose one\n"
+       "Usage: d88info [OPTION...] PATH...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -329,7 +336,7 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
   }
   const RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: d88info [--sectors] [--json] IMAGE\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: d88info [OPTION...] PATH...\n", 0), 0u);
   EXPECT_EQ(run({"--version"}).out, "d88info " D88CUT_VERSION "\n");
 }
 

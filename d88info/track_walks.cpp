@@ -6,9 +6,6 @@ namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-SectorListing gTrackRecords[kMaxTrackRecords];
-std::uint64_t gSortKeys[kMaxTrackRecords];
-
 void add(Tally& tally, int index, const SectorListing& record) {
   if (tally.count++ == 0) {
     tally.first = index;
@@ -23,18 +20,19 @@ std::uint32_t idKey(const SectorHeader& h) {
 
 // Records whose ID stands earlier on the track. Sorting keeps this
 // O(n log n) on a hostile track of 65535 records.
-Tally duplicates(const SectorListing* records, int count) {
+Tally duplicates(const SectorListing* records, int count, std::vector<std::uint64_t>& keys) {
+  if (keys.size() < static_cast<std::size_t>(count)) keys.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    gSortKeys[i] =
+    keys[i] =
         static_cast<std::uint64_t>(idKey(records[i].header)) << 32 | static_cast<std::uint32_t>(i);
   }
-  std::sort(gSortKeys, gSortKeys + count);
+  std::sort(keys.begin(), keys.begin() + count);
   Tally tally;
   int firstDuplicate = count;
   for (int i = 1; i < count; ++i) {
-    if (gSortKeys[i] >> 32 == gSortKeys[i - 1] >> 32) {
+    if (keys[i] >> 32 == keys[i - 1] >> 32) {
       ++tally.count;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFU));
+      firstDuplicate = std::min(firstDuplicate, static_cast<int>(keys[i] & 0xFFFFFFFFU));
     }
   }
   if (tally.count > 0) {
@@ -67,7 +65,8 @@ WalkKind densityKind(std::uint8_t density) {
                                      : kWalkOtherDensity;
 }
 
-void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fileSize) {
+void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fileSize,
+                  std::vector<std::uint64_t>& sortKeys) {
   const int count = walk.count;
   int densities[256] = {};
   const SectorHeader& first = records[0].header;
@@ -92,7 +91,7 @@ void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fi
       walk.changeRecord = record;
     }
   }
-  walk.tallies[kWalkDuplicateId] = duplicates(records, count);
+  walk.tallies[kWalkDuplicateId] = duplicates(records, count, sortKeys);
   int most = first.density;
   for (int d = 0; d < 256; ++d) {
     if (densities[d] > densities[most]) most = d;
@@ -100,10 +99,17 @@ void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fi
   walk.density = static_cast<std::uint8_t>(most);
 }
 
-// Walks the records of `track` of the current disk into the one buffer.
-int listTrack(D88Image& image, int track, const SectorListing** records) {
-  *records = gTrackRecords;
-  return image.listSectorRecords(track, gTrackRecords, kMaxTrackRecords);
+// Walks the records of `track` of the current disk into buffer, which grows
+// (and the walk is made again) while it is full: it holds what the longest
+// track needs, not room for 65535 records in every reader.
+int listTrack(D88Image& image, int track, std::vector<SectorListing>& buffer) {
+  if (buffer.empty()) buffer.resize(64);
+  for (;;) {
+    const int capacity = static_cast<int>(buffer.size());
+    const int count = image.listSectorRecords(track, buffer.data(), capacity);
+    if (count < capacity || capacity == kMaxTrackRecords) return count;
+    buffer.resize(std::min<std::size_t>(buffer.size() * 4, kMaxTrackRecords));
+  }
 }
 
 }  // namespace
@@ -121,10 +127,10 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
   walk.start = start;
   walk.firstDisk = disk;
   walk.firstTrack = track;
-  const SectorListing* records = nullptr;
-  walk.count = listTrack(image, track, &records);
+  walk.count = listTrack(image, track, trackRecords);
+  const SectorListing* records = trackRecords.data();
   bufferStart = start;
-  if (walk.count > 0) tallyRecords(walk, records, fileSize);
+  if (walk.count > 0) tallyRecords(walk, records, fileSize, sortKeys);
 
   // A record whose data ran past the end already stands for that end.
   const SectorListing* last = walk.count > 0 ? &records[walk.count - 1] : nullptr;
@@ -139,10 +145,10 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
 int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
                           const SectorListing** out) {
   if (bufferStart != walk.start) {
-    listTrack(image, track, out);
+    listTrack(image, track, trackRecords);
     bufferStart = walk.start;
   }
-  *out = gTrackRecords;
+  *out = trackRecords.data();
   return walk.count;
 }
 

@@ -91,6 +91,10 @@ class TrackWalks {
   std::unordered_map<std::int64_t, std::size_t> byStart;
   std::deque<TrackWalk> walks;  // a deque: references stay valid as it grows
   std::int64_t bufferStart = -1;
+  // The records of the last track listed, and their sort keys: each
+  // reader's own, as long as its longest track.
+  std::vector<SectorListing> trackRecords;
+  std::vector<std::uint64_t> sortKeys;
 };
 
 // 128 << n when n is small enough for a data length to equal it, else -1.

@@ -1,0 +1,251 @@
+#include "d88info/collection_scan.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/standard_output.h"
+#include "d88info/collection_walk.h"
+#include "d88info/escape.h"
+#include "d88info/progress_line.h"
+#include "d88info/summary.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr auto kProgressTick = std::chrono::milliseconds(250);
+
+// What the scan has printed and counted, on the thread that prints.
+class ScanOutput {
+ public:
+  explicit ScanOutput(const InfoOptions& options)
+      : options(options),
+        progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr)) {}
+
+  void print(const ImageSummary& summary) {
+    totals.add(summary);
+    ++done;
+    const bool shown = summary.kind != SummaryKind::kNotImage || options.all;
+    if (!shown) return;
+    progress.beforeOutput();
+    printSummary(stdout, summary, options.json);
+  }
+
+  void showProgress(long long found, const std::string& folder) {
+    progress.update(done, found, totals.labelled, folder);
+  }
+
+  // The totals line; returns the exit status.
+  int finish() {
+    progress.clear();
+    printTotals(stdout, totals, options.json);
+    const bool arrived = flushStandardOutput("d88info");
+    return arrived && totals.errors == 0 ? 0 : 1;
+  }
+
+ private:
+  const InfoOptions& options;
+  ProgressLine progress;
+  SummaryTotals totals;
+  long long done = 0;
+};
+
+void walkError(const FoundFile& found, ImageSummary& summary) {
+  summary.path = found.path;
+  summary.kind = SummaryKind::kError;
+  summary.reason = found.error;
+}
+
+// Summaries read on the printing thread itself: -j 1, and the web build.
+int summarizeInline(const InfoOptions& options) {
+  ScanOutput output(options);
+  CollectionWalk walk(options.paths, options.recursive);
+  Summarizer summarizer;
+  FoundFile found;
+  ImageSummary summary;
+  long long count = 0;
+  while (walk.next(found)) {
+    output.showProgress(++count, walk.folder());
+    if (found.error.empty()) {
+      summary.path = found.path;
+      summarizer.summarize(summary);
+    } else {
+      walkError(found, summary);
+    }
+    output.print(summary);
+  }
+  return output.finish();
+}
+
+// The files found and not yet printed, in a ring of 64 slots a thread (a
+// few KiB): the walk fills slot n % size for file n once file n - size is
+// printed; workers take the files in order, in runs, and fill their
+// summaries.
+class SummaryPipeline {
+ public:
+  SummaryPipeline(const InfoOptions& options, int threads)
+      : options(options), threads(threads), slots(static_cast<std::size_t>(threads) * 64) {}
+
+  int run() {
+    ScanOutput output(options);
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+    CollectionWalk walk(options.paths, options.recursive);
+    FoundFile found;
+    while (walk.next(found)) {
+      std::unique_lock<std::mutex> lock(mutex);
+      while (found_ - printed == static_cast<long long>(slots.size())) {
+        printReady(lock, output, walk.folder());
+      }
+      Slot& slot = slots[index(found_)];
+      const bool queued = found.error.empty();
+      slot.done = !queued;
+      if (queued) {
+        slot.summary.path = std::move(found.path);
+      } else {
+        walkError(found, slot.summary);
+      }
+      ++found_;
+      const bool wake = queued && idleWorkers > 0;
+      lock.unlock();
+      if (wake) workReady.notify_one();
+      output.showProgress(found_, walk.folder());
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ended = true;
+      workReady.notify_all();
+      while (printed < found_) printReady(lock, output, walk.folder());
+    }
+    for (std::thread& worker : workers) worker.join();
+    return output.finish();
+  }
+
+ private:
+  struct Slot {
+    ImageSummary summary;
+    bool done = false;
+  };
+
+  std::size_t index(long long n) const {
+    return static_cast<std::size_t>(n % static_cast<long long>(slots.size()));
+  }
+
+  // Takes a run of the files waiting, longer when many wait, so that the
+  // threads meet at the lock less often than once a file.
+  void work() {
+    Summarizer summarizer;
+    bool queued[kLongestRun];
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      while (taken < found_ && slots[index(taken)].done) ++taken;  // walk errors
+      if (taken == found_) {
+        if (ended) return;
+        ++idleWorkers;
+        workReady.wait(lock);
+        --idleWorkers;
+        continue;
+      }
+      const long long first = taken;
+      const long long share = (found_ - taken) / (2 * static_cast<long long>(threads));
+      const long long end = first + std::max(1LL, std::min(share, kLongestRun));
+      // A walk error inside the run is printed only after the run's first
+      // file, which is this thread's: its slot stays as it is meanwhile.
+      for (long long n = first; n < end; ++n) queued[n - first] = !slots[index(n)].done;
+      taken = end;
+      lock.unlock();
+      for (long long n = first; n < end; ++n) {
+        if (queued[n - first]) summarizer.summarize(slots[index(n)].summary);
+      }
+      lock.lock();
+      for (long long n = first; n < end; ++n) {
+        if (queued[n - first]) slots[index(n)].done = true;
+      }
+      if (printerWaits && printed >= first && printed < end) resultReady.notify_one();
+    }
+  }
+
+  // Prints the summaries that are done in order, or waits a moment for the
+  // next one. REQUIRES: lock holds mutex.
+  void printReady(std::unique_lock<std::mutex>& lock, ScanOutput& output,
+                  const std::string& folder) {
+    if (printed < found_ && !slots[index(printed)].done) {
+      printerWaits = true;
+      resultReady.wait_for(lock, kProgressTick);
+      printerWaits = false;
+    }
+    while (printed < found_ && slots[index(printed)].done) {
+      Slot& slot = slots[index(printed)];
+      // The slot is the walk's again only once printed passes it, and the
+      // walk runs on this thread: it can be printed unlocked.
+      lock.unlock();
+      output.print(slot.summary);
+      lock.lock();
+      slot.done = false;
+      ++printed;
+    }
+    lock.unlock();
+    output.showProgress(found_, folder);
+    lock.lock();
+  }
+
+  static constexpr long long kLongestRun = 16;
+
+  const InfoOptions& options;
+  const int threads;
+  std::vector<Slot> slots;
+  std::mutex mutex;
+  std::condition_variable workReady;
+  std::condition_variable resultReady;
+  long long found_ = 0;  // files the walk gave the ring
+  long long taken = 0;   // files a worker has taken
+  long long printed = 0;
+  bool ended = false;
+  // Who waits, so that a thread wakes another only when it must.
+  int idleWorkers = 0;
+  bool printerWaits = false;
+};
+
+// Full reports, one image after another, on this thread: the report
+// writes straight to standard output.
+int reportAll(const InfoOptions& options, ImageReporter reportImage) {
+  ProgressLine progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr));
+  CollectionWalk walk(options.paths, options.recursive);
+  FoundFile found;
+  int status = 0;
+  long long count = 0;
+  while (walk.next(found)) {
+    progress.update(count, count + 1, -1, walk.folder());
+    ++count;
+    progress.beforeOutput();
+    if (!found.error.empty()) {
+      std::fflush(stdout);
+      std::fputs("d88info: ", stderr);
+      printPath(stderr, found.path.c_str());
+      std::fprintf(stderr, ": %s\n", found.error.c_str());
+      status = 1;
+      continue;
+    }
+    long long size = 0;
+    std::string reason;
+    if (!found.named && isPlainlyNotImage(found.path, size, reason)) continue;
+    if (reportImage(found.path.c_str(), options) != 0) status = 1;
+  }
+  progress.clear();
+  return status;
+}
+
+}  // namespace
+
+int scanCollection(const InfoOptions& options, ImageReporter reportImage) {
+  if (!options.summary) return reportAll(options, reportImage);
+  const int threads = options.jobs > 0 ? options.jobs : processorCount();
+  if (threads == 1) return summarizeInline(options);
+  SummaryPipeline pipeline(options, threads);
+  return pipeline.run();
+}

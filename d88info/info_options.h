@@ -1,0 +1,24 @@
+// d88info's command line.
+#ifndef D88CUT_D88INFO_INFO_OPTIONS_H
+#define D88CUT_D88INFO_INFO_OPTIONS_H
+
+#include <vector>
+
+struct InfoOptions {
+  bool sectors = false;
+  bool json = false;
+  bool summary = false;
+  bool all = false;  // with --summary: a line for the files that are no image too
+  bool recursive = false;
+  int jobs = 0;  // threads that read; 0: one per processor
+  std::vector<const char*> paths;
+
+  // True iff the run is the report of one image named on its own.
+  bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }
+};
+
+// Reads argv into options. Returns 0 to go on, -1 after printing --help or
+// --version, or 2 after printing a usage error.
+int parseInfoOptions(int argc, char** argv, InfoOptions& options);
+
+#endif

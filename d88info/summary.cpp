@@ -1,0 +1,189 @@
+#include "d88info/summary.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "common/identification.h"
+#include "d88info/escape.h"
+#include "d88info/track_walks.h"
+#include "platform/file_io.h"
+
+namespace {
+
+// Records kept by each reader: enough for every record of 15 disks of 164
+// tracks of 26 sectors; past them an image is read again, with the same
+// results, so that a scan's memory stays bounded.
+constexpr int kScanIndexCapacity = 1 << 16;
+
+int countNotes(const DiskReport& report) {
+  return static_cast<int>(std::count_if(std::begin(report.notes), std::end(report.notes),
+                                        [](const Note& note) { return note.count > 0; }));
+}
+
+// error: an errno value, or 0 for none.
+void fail(ImageSummary& out, const char* what, int error) {
+  out.kind = SummaryKind::kError;
+  out.reason = what;
+  if (error != 0) out.reason += std::strerror(error);
+}
+
+void printJsonPath(std::FILE* out, const std::string& path) {
+  const bool text = isValidUtf8(asBytes(path.c_str()), path.size());
+  std::fputs("{\"file\": ", out);
+  if (text) {
+    printJsonText(out, path.c_str());
+  } else {
+    printJsonString(out, asBytes(path.c_str()), path.size());
+  }
+  std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
+}
+
+void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
+  bool first = true;
+  for (int i = 0; i < kMaxDisks; ++i) {
+    if ((disks >> i & 1U) == 0) continue;
+    std::fprintf(out, "%s%d", first ? "" : between, i);
+    first = false;
+  }
+}
+
+const char* plural(long long count) { return count == 1 ? "" : "s"; }
+
+// Iff a file of `size` bytes whose byte 26 is writeProtect (-1: not read)
+// is plainly no image; reason then says why.
+bool whyNoImage(long long size, int writeProtect, std::string& reason) {
+  char text[96];
+  if (size < kDiskHeaderSize) {
+    std::snprintf(text, sizeof text, "%lld byte%s, fewer than a disk header", size, plural(size));
+  } else if (writeProtect > 0 && writeProtect != kWriteProtected) {
+    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value", writeProtect);
+  } else {
+    return false;
+  }
+  reason = text;
+  return true;
+}
+
+}  // namespace
+
+Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
+
+bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason) {
+  std::FILE* file = openFile(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::int64_t fileSize = 0;
+  std::uint8_t head[kWriteProtectOffset + 1] = {};
+  const bool regular = isRegularFile(file, fileSize);
+  const bool read = regular && std::fread(head, 1, sizeof head, file) == sizeof head;
+  std::fclose(file);
+  if (!regular) return false;
+  size = fileSize;
+  return whyNoImage(size, read ? head[kWriteProtectOffset] : -1, reason);
+}
+
+void Summarizer::summarize(ImageSummary& out) {
+  out.kind = SummaryKind::kImage;
+  out.size = 0;
+  out.diskCount = 0;
+  out.labelled = 0;
+  out.noteCount = 0;
+  out.reason.clear();
+  if (!image.open(out.path.c_str())) {
+    if (image.openTooLarge()) {
+      char text[64];
+      std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
+                    static_cast<long long>(ImageStream::kStreamLimit >> 20));
+      fail(out, text, 0);
+    } else {
+      fail(out, "cannot open: ", image.openError());
+    }
+    return;
+  }
+  out.size = image.fileSize();
+  const int writeProtect = image.selectDisk(0) ? image.writeProtect() : -1;
+  if (whyNoImage(out.size, writeProtect, out.reason)) {
+    out.kind = SummaryKind::kNotImage;
+    image.open(nullptr);
+    return;
+  }
+  out.diskCount = image.diskCount();
+  TrackWalks walks;
+  for (int i = 0; i < out.diskCount; ++i) {
+    describeDisk(image, walks, i, out.size, report);
+    if (report.verdict == LabelVerdict::kLabelled) out.labelled |= std::uint64_t{1} << i;
+    out.noteCount += countNotes(report);
+  }
+  if (image.readError() != 0) {
+    fail(out, "read error: ", image.readError());
+  } else if (out.diskCount == 0) {
+    fail(out, "no disk found", 0);
+  }
+  image.open(nullptr);
+}
+
+void SummaryTotals::add(const ImageSummary& summary) {
+  switch (summary.kind) {
+    case SummaryKind::kImage:
+      ++images;
+      if (summary.labelled != 0) ++labelled;
+      break;
+    case SummaryKind::kNotImage:
+      ++skipped;
+      break;
+    case SummaryKind::kError:
+      ++errors;
+      break;
+  }
+}
+
+void printSummary(std::FILE* out, const ImageSummary& summary, bool json) {
+  if (json) {
+    printJsonPath(out, summary.path);
+    if (summary.kind == SummaryKind::kImage) {
+      std::fprintf(out, ", \"size\": %lld, \"disk_count\": %d, \"labelled_disks\": [", summary.size,
+                   summary.diskCount);
+      printDiskList(out, summary.labelled, ", ");
+      std::fprintf(out, "], \"note_count\": %d}\n", summary.noteCount);
+    } else {
+      if (summary.kind == SummaryKind::kNotImage)
+        std::fprintf(out, ", \"size\": %lld", summary.size);
+      std::fputs(summary.kind == SummaryKind::kNotImage ? ", \"skipped\": " : ", \"error\": ", out);
+      printJsonText(out, summary.reason.c_str());
+      std::fputs("}\n", out);
+    }
+    return;
+  }
+  printPath(out, summary.path.c_str());
+  switch (summary.kind) {
+    case SummaryKind::kImage:
+      std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
+      if (summary.labelled == 0) {
+        std::fputs("none", out);
+      } else {
+        std::fputs((summary.labelled & (summary.labelled - 1)) == 0 ? "disk " : "disks ", out);
+        printDiskList(out, summary.labelled, ", ");
+      }
+      std::fprintf(out, ", notes: %d\n", summary.noteCount);
+      break;
+    case SummaryKind::kNotImage:
+      std::fprintf(out, ": skipped, not a D88 image: %s\n", summary.reason.c_str());
+      break;
+    case SummaryKind::kError:
+      std::fprintf(out, ": error: %s\n", summary.reason.c_str());
+      break;
+  }
+}
+
+void printTotals(std::FILE* out, const SummaryTotals& totals, bool json) {
+  if (json) {
+    std::fprintf(out,
+                 "{\"totals\": {\"images\": %lld, \"labelled\": %lld, \"skipped\": %lld, "
+                 "\"errors\": %lld}}\n",
+                 totals.images, totals.labelled, totals.skipped, totals.errors);
+    return;
+  }
+  std::fprintf(out, "%lld image%s read, %lld with the label, %lld file%s skipped, %lld error%s\n",
+               totals.images, plural(totals.images), totals.labelled, totals.skipped,
+               plural(totals.skipped), totals.errors, plural(totals.errors));
+}

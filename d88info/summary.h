@@ -1,0 +1,71 @@
+// The summary of one file: for an image, its disks, the disks that carry
+// the label (those d88cut cuts in its label mode) and the number of notes;
+// otherwise why it is no image or could not be read.
+#ifndef D88CUT_D88INFO_SUMMARY_H
+#define D88CUT_D88INFO_SUMMARY_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "d88info/disk_report.h"
+#include "image/d88_image.h"
+
+enum class SummaryKind {
+  kImage,
+  kNotImage,  // plainly no D88 image, by its size or its first bytes
+  kError,     // cannot be opened, listed or read, or holds no disk
+};
+
+struct ImageSummary {
+  std::string path;
+  SummaryKind kind = SummaryKind::kError;
+  long long size = 0;
+  int diskCount = 0;
+  std::uint64_t labelled = 0;  // bit i: disk i carries the label
+  int noteCount = 0;           // the notes of all its disks
+  std::string reason;          // kNotImage, kError: why, e.g. "no disk found"
+};
+
+// Reads images for their summaries, one at a time, with a reader of its own
+// (one for each thread that reads).
+class Summarizer {
+ public:
+  Summarizer();
+  Summarizer(const Summarizer&) = delete;
+  Summarizer& operator=(const Summarizer&) = delete;
+
+  // Summarizes the file at out.path. A file that is plainly no image (as
+  // isPlainlyNotImage says, and a stream of fewer bytes than a disk
+  // header) is read no further than its disk headers.
+  void summarize(ImageSummary& out);
+
+ private:
+  D88Image image;
+  DiskReport report;
+};
+
+// Iff the regular file at path is plainly no D88 image: fewer bytes than a
+// disk header, or a byte 26 (the write protection of a disk header) other
+// than 0x00 and 0x10; reason then says so. False for anything that cannot
+// be opened or is no regular file: reading it as an image tells what it is.
+bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason);
+
+// Counts of a scan, for its last line.
+struct SummaryTotals {
+  long long images = 0;
+  long long labelled = 0;  // images with at least one disk with the label
+  long long skipped = 0;
+  long long errors = 0;
+
+  void add(const ImageSummary& summary);
+};
+
+// "PATH: 2 disks, label: disk 1, notes: 0\n" and the like; with json one
+// JSON object on one line.
+void printSummary(std::FILE* out, const ImageSummary& summary, bool json);
+// "4 images read, 1 with the label, 2 files skipped, 0 errors\n"; with json
+// {"totals": {...}} on one line.
+void printTotals(std::FILE* out, const SummaryTotals& totals, bool json);
+
+#endif
