@@ -7,6 +7,7 @@
 #include "common/identification.h"
 #include "common/image_failure.h"
 #include "common/standard_output.h"
+#include "d88cut/archive_cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
 #include "d88cut/messages.h"
@@ -14,6 +15,7 @@
 #include "d88cut/output_files.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
+#include "input/image_input.h"
 #include "platform/console.h"
 #include "platform/folder.h"
 #include "platform/system_error.h"
@@ -24,17 +26,17 @@ namespace {
 
 // Returns true iff the image has every disk the options name; otherwise
 // says which one it lacks.
-bool hasChosenDisks(const CutOptions& options, int count) {
+bool hasChosenDisks(const CutOptions& options, const char* name, int count) {
   const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
-  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, options.image,
-               count, count == 1 ? "" : "s");
+  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, name, count,
+               count == 1 ? "" : "s");
   return false;
 }
 
-// Makes the output folder unless it exists. Returns false iff it is not a
-// folder then; that is reported.
+}  // namespace
+
 bool makeFolder(const std::string& folder) {
   const int error = ensureFolder(folder);
   if (error == 0) return true;
@@ -43,6 +45,8 @@ bool makeFolder(const std::string& folder) {
                systemErrorText(error).c_str());
   return false;
 }
+
+namespace {
 
 // Points gOutputFiles at the folder for the files of disk `index`: the
 // output folder, or its "disk-07" with --per-disk, made unless listing.
@@ -60,11 +64,11 @@ bool useFolderOfDisk(const CutOptions& options, int index) {
   return false;
 }
 
-void printNoLabelNotice(const CutOptions& options) {
+void printNoLabelNotice(const CutOptions& options, const char* name) {
   std::fflush(stdout);
   std::fprintf(stderr,
                "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-               options.disks.empty() ? "" : "chosen ", options.image, options.image);
+               options.disks.empty() ? "" : "chosen ", name, options.image);
 }
 
 }  // namespace
@@ -79,24 +83,36 @@ int runD88Cut(int argc, char** argv) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
-  if (!gDiskImage.open(options.image)) {
-    if (gDiskImage.openTooLarge()) {
+  static ImageInput input;
+  if (!input.open(options.image)) {
+    if (input.tooLarge()) {
       reportTooLargeStream("d88cut", options.image);
     } else {
       writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
     }
     return 1;
   }
+  gOutputFiles.reset();
+  gOutputFiles.keepOldFiles(options.keepOld);
+  gOutputFiles.setImage(options.image);
+  if (input.isArchive()) return cutArchive(options, input);
+  if (!options.members.empty()) {
+    std::fprintf(stderr, "d88cut: --member: %s is no archive\n", options.image);
+    return 1;
+  }
+  input.openPlain(gDiskImage);
+  return cutOpenImage(options, options.image);
+}
+
+int cutOpenImage(const CutOptions& options, const char* name) {
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
-  if (!hasChosenDisks(options, count)) return 1;
+  if (!hasChosenDisks(options, name, count)) return 1;
   if (!options.list && !options.folder.empty() && !makeFolder(options.folder)) return 1;
 
   gExtractionStyle.listOnly = options.list;
   gExtractionStyle.quiet = options.quiet;
-  gOutputFiles.reset();
-  gOutputFiles.keepOldFiles(options.keepOld);
-  gOutputFiles.setImage(options.image);
+  const int failuresBefore = gOutputFiles.failures();
   bool processedAny = false;
   for (int i = 0; i < count; ++i) {
     if (!isChosenDisk(options, i)) continue;
@@ -112,8 +128,10 @@ int runD88Cut(int argc, char** argv) {
       if (useFolderOfDisk(options, i)) runExtractionSequence();
     }
   }
-  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) printNoLabelNotice(options);
+  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
+    printNoLabelNotice(options, name);
+  }
   const bool outputArrived = flushStandardOutput("d88cut");
-  const bool readFailed = reportReadError("d88cut", options.image, gDiskImage);
-  return gOutputFiles.failures() == 0 && outputArrived && !readFailed ? 0 : 1;
+  const bool readFailed = reportReadError("d88cut", name, gDiskImage);
+  return gOutputFiles.failures() == failuresBefore && outputArrived && !readFailed ? 0 : 1;
 }

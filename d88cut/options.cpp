@@ -31,11 +31,16 @@ void printHelp(const char* program) {
       "  -C, --directory=DIR   write into folder DIR, made if missing\n"
       "      --per-disk        each disk's files into a folder disk-NN (its index)\n"
       "      --disk=N[,N...]   look only at these disks (0 is the first; repeatable)\n"
+      "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
       "  -l, --list            write nothing: list the files each disk would give\n"
       "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
       "  -q, --quiet           no recognition or progress lines\n"
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
+      "\n"
+      "d88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
+      "one image member is cut as the image itself; several each into a folder\n"
+      "named after the member (a.d88 into a/).\n"
       "\n"
       "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
       "  d88cut -C out --per-disk games.d88\n"
@@ -108,14 +113,16 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     const auto is = [&](const char* name) {
       return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
     };
-    if (is("-C") || is("--directory") || is("--disk")) {
+    if (is("-C") || is("--directory") || is("--disk") || is("--member")) {
       const char* value = optionValue(argc, argv, i, inlineValue);
       if (value == nullptr || value[0] == '\0') {
         std::fprintf(stderr, "d88cut: option %.*s needs an argument\n",
                      static_cast<int>(nameLength), arg);
         return usageError(program);
       }
-      if (!is("--disk")) {
+      if (is("--member")) {
+        options.members.emplace_back(value);
+      } else if (!is("--disk")) {
         options.folder = value;
       } else if (!parseDiskList(value, options.disks)) {
         std::fprintf(stderr, "d88cut: --disk: not a disk index or a comma list of them: %s\n",

@@ -13,6 +13,7 @@ struct CutOptions {
   bool list = false;       // -l, --list
   bool keepOld = false;    // -k, --keep-old-files
   bool quiet = false;      // -q, --quiet
+  std::vector<std::string> members;  // --member; empty: every image member
   const char* image = nullptr;
   const char* mode = nullptr;  // null when absent
 };

@@ -1,0 +1,31 @@
+// The archive side of ImageInput: libarchive over an open ImageStream
+// (archive_reader.cpp), or, in a build without archive support
+// (D88_WITH_ARCHIVES off), nothing is an archive (archive_reader_none.cpp).
+#ifndef D88CUT_INPUT_ARCHIVE_READER_H
+#define D88CUT_INPUT_ARCHIVE_READER_H
+
+#include <memory>
+#include <string>
+
+#include "image/image_stream.h"
+#include "input/archive_member.h"
+
+class ArchiveReader;
+struct ArchiveCloser {
+  void operator()(ArchiveReader* reader) const;
+};
+using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
+
+// Non-null iff source's content is an archive of a format read here, or
+// data in one of the compressions read here; the reader then reads source,
+// which must stay open while it lives. When null, source is at position 0.
+ArchiveHandle openArchive(ImageStream& source);
+
+// Visits the members from the first (the archive read again from its
+// start), loneName naming the one member of a lone compressed file.
+// Returns false iff the archive could not be read to its end; error then
+// says why.
+bool visitArchive(ArchiveReader& reader, MemberVisitor& visitor, const std::string& loneName,
+                  std::string& error);
+
+#endif
