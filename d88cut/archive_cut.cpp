@@ -29,11 +29,13 @@ class Survey : public MemberVisitor {
     names.push_back(member.name());
     const bool chosen = options.members.empty() || isNamed(options.members, member.name());
     if (chosen && member.kind() == MemberKind::kImage) ++images;
+    if (chosen && member.kind() == MemberKind::kUnreadable) ++unreadable;
     return true;
   }
   const CutOptions& options;
   std::vector<std::string> names;
   int images = 0;
+  int unreadable = 0;
 };
 
 // The second walk: each chosen image member cut, each other one named.
@@ -118,7 +120,7 @@ int cutArchive(const CutOptions& options, ImageInput& input) {
     std::fprintf(stderr, "d88cut: %s: %s\n", options.image, input.archiveError().c_str());
     cut.status = 1;
   }
-  if (survey.images == 0 && options.members.empty()) {
+  if (survey.images == 0 && survey.unreadable == 0 && options.members.empty()) {
     std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
                  options.image, options.image);
     cut.status = 1;

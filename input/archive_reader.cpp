@@ -47,18 +47,6 @@ namespace {
 
 constexpr char kCannotRead[] = "cannot be read";
 
-// True iff the first bytes of a member are those of an archive or of a
-// compressed file of the kinds read here.
-bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
-  const auto startsWith = [&](std::size_t at, const char* magic, std::size_t length) {
-    return count >= at + length && std::memcmp(bytes + at, magic, length) == 0;
-  };
-  return startsWith(0, "PK\x03\x04", 4) || startsWith(0, "7z\xBC\xAF\x27\x1C", 6) ||
-         startsWith(0, "Rar!\x1A\x07", 6) || startsWith(0, "\x1F\x8B", 2) ||
-         startsWith(0, "BZh", 3) || startsWith(0, "\xFD" "7zXZ", 6) ||
-         startsWith(2, "-lh", 3) || startsWith(2, "-lz", 3) || startsWith(257, "ustar", 5);
-}
-
 class Member : public ArchiveMember {
  public:
   Member(ArchiveReader& from, std::string memberName) : reader(from), memberName(memberName) {}

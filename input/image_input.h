@@ -2,8 +2,9 @@
 // every program goes through. The reader is handed an open ImageStream,
 // never a path.
 //
-// A file or stream whose first bytes begin a plausible D88 disk header is a
-// plain image and is never shown to an archive reader: it is read as
+// A file or stream whose first bytes begin a plausible D88 disk header, and
+// not an archive's signature (a 7z of stored data holds the image's header
+// at byte 32), is a plain image and is never shown to an archive reader: it is read as
 // ImageStream reads it, the same bytes at the same cost. Anything else is
 // offered to the archive reader (zip, 7z, LZH, RAR 4 and 5, tar, and a lone
 // gzip, bzip2 or xz file), which knows it by its content, never by its name;
@@ -54,8 +55,15 @@ class ImageInput {
 };
 
 // True iff header (available bytes of it) begins a plausible D88 disk: the
-// whole 688-byte header is there and its disk size is at least that and at
-// most 64 MiB. Text, archives and compressed data fail this.
+// whole header is there, and its smallest track offset that is not 0 (where
+// the first track starts) is 672 or 688, or, with every offset 0, the disk
+// size is at least 688 and at most 64 MiB. Text, archives and compressed
+// data fail this.
 bool looksLikeDisk(const std::uint8_t* header, std::size_t available);
+
+// True iff the first bytes are those of an archive or of a compressed file
+// of the kinds read here: the signatures of zip, 7z, RAR, gzip, bzip2, xz,
+// LZH ("-lh" or "-lz" at byte 2) and tar ("ustar" at byte 257).
+bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count);
 
 #endif
