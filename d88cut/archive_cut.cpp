@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "d88cut/d88cut.h"
-#include "d88cut/output_files.h"
+#include "d88cut/shown_path.h"
 #include "image/d88_image.h"
-#include "platform/folder.h"
+#include "input/image_input.h"
 
 namespace {
+
+// The input last opened: the archive whose members are being cut, with how
+// far its walk has come, or the run's one plain image, opened to tell it
+// from an archive and handed to gDiskImage as it stands (so nothing is
+// read twice, and a stream is read once).
+struct OpenInput {
+  ImageInput input;
+  std::string path;  // "" when input is not to be used again
+  bool plainKept = false;
+  int nextOrdinal = 0;
+  bool started = false;
+};
+OpenInput gWalk;
 
 bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -21,109 +31,136 @@ const char* skipReason(MemberKind kind) {
                                       : "not a D88 image";
 }
 
-// The first walk: which members there are and which images are chosen.
-class Survey : public MemberVisitor {
- public:
-  explicit Survey(const CutOptions& cutOptions) : options(cutOptions) {}
-  bool visit(ArchiveMember& member) override {
-    names.push_back(member.name());
-    const bool chosen = options.members.empty() || isNamed(options.members, member.name());
-    if (chosen && member.kind() == MemberKind::kImage) ++images;
-    if (chosen && member.kind() == MemberKind::kUnreadable) ++unreadable;
-    return true;
-  }
-  const CutOptions& options;
-  std::vector<std::string> names;
-  int images = 0;
-  int unreadable = 0;
-};
+void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
+  run.lines.flush();
+  std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(), reason.c_str());
+}
 
-// The second walk: each chosen image member cut, each other one named.
-class Cut : public MemberVisitor {
- public:
-  Cut(const CutOptions& cutOptions, int imageCount) : options(cutOptions), several(imageCount > 1) {}
-
-  bool visit(ArchiveMember& member) override {
-    const bool named = isNamed(options.members, member.name());
-    if (!options.members.empty() && !named) return true;
-    const std::string shown = std::string(options.image) + ": " + member.name();
-    switch (member.kind()) {
-      case MemberKind::kImage:
-        cutMember(member, shown);
+// Adds the image members of the archive open in input; the names of all
+// its members go to names.
+void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<ImageToCut>& images,
+                std::vector<std::string>& names, bool& failed) {
+  const CutOptions& options = run.options;
+  int ordinal = 0;
+  int found = 0;
+  for (ArchiveMember* member = input.startMembers() ? input.nextMember() : nullptr;
+       member != nullptr; member = input.nextMember(), ++ordinal) {
+    names.push_back(member->name());
+    const bool named = isNamed(options.members, member->name());
+    if (!options.members.empty() && !named) continue;
+    const std::string shown = std::string(path) + ": " + member->name();
+    switch (member->kind()) {
+      case MemberKind::kImage: {
+        ImageToCut image{path, shown, folderNameOf(member->name())};
+        image.member = ordinal;
+        images.push_back(image);
+        ++found;
         break;
+      }
       case MemberKind::kUnreadable:
-        fail(shown, member.reason());
+        reportMember(run, shown, member->reason());
+        failed = true;
+        ++found;
         break;
       case MemberKind::kNotImage:
       case MemberKind::kArchive:
         if (named) {
-          fail(shown, skipReason(member.kind()));
+          reportMember(run, shown, skipReason(member->kind()));
+          failed = true;
         } else if (options.list) {
-          std::printf("skipped %s: %s\n", member.name().c_str(), skipReason(member.kind()));
+          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
+                       skipReason(member->kind()));
         }
         break;
     }
-    return true;
   }
-
-  int status = 0;
-
- private:
-  void fail(const std::string& shown, const std::string& reason) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());
-    status = 1;
+  if (!input.archiveError().empty()) {
+    reportMember(run, path, input.archiveError());
+    failed = true;
+  } else if (found == 0 && options.members.empty()) {
+    run.lines.flush();
+    std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
+                 shownPath(path).c_str(), shownPath(path).c_str());
+    failed = true;
   }
-
-  // The member's own folder: its name's folder name, made unique.
-  std::string folderOf(const std::string& memberName) {
-    const std::string base = folderNameOf(memberName);
-    std::string name = base;
-    for (int n = 2; isNamed(folders, name); ++n) name = base + "-" + std::to_string(n);
-    folders.push_back(name);
-    return name;
-  }
-
-  void cutMember(ArchiveMember& member, const std::string& shown) {
-    CutOptions memberOptions = options;
-    if (several) memberOptions.folder = joinPath(options.folder, folderOf(member.name()));
-    if (options.list) {
-      std::printf("member %s", member.name().c_str());
-      if (several) std::printf(" into %s/", memberOptions.folder.c_str());
-      std::putchar('\n');
-    }
-    if (!member.openIn(gDiskImage)) return fail(shown, member.reason());
-    if (cutOpenImage(memberOptions, shown.c_str()) != 0) status = 1;
-  }
-
-  const CutOptions& options;
-  const bool several;
-  std::vector<std::string> folders;
-};
+}
 
 }  // namespace
 
-int cutArchive(const CutOptions& options, ImageInput& input) {
-  Survey survey(options);
-  input.visitMembers(survey);
-  for (const std::string& name : options.members) {
-    if (isNamed(survey.names, name)) continue;
-    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(), options.image);
-    return 1;
+std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
+  const std::vector<const char*>& paths = run.options.images;
+  std::vector<ImageToCut> images;
+  std::vector<std::string> names;
+  for (const char* path : paths) {
+    ImageInput& input = gWalk.input;
+    gWalk.path.clear();
+    gWalk.started = false;
+    gWalk.plainKept = false;
+    if (!input.open(path)) {
+      images.push_back(imageAtPath(path));
+      continue;
+    }
+    gWalk.path = path;
+    if (!input.isArchive()) {
+      images.push_back(imageAtPath(path));
+      gWalk.plainKept = paths.size() == 1;
+      continue;
+    }
+    addMembers(run, path, input, images, names, failed);
   }
-  if (!options.list && !options.folder.empty() && !makeFolder(options.folder)) return 1;
-  Cut cut(options, survey.images);
-  const bool whole = input.visitMembers(cut);
-  gDiskImage.open(nullptr);
-  std::fflush(stdout);
-  if (!whole) {
-    std::fprintf(stderr, "d88cut: %s: %s\n", options.image, input.archiveError().c_str());
-    cut.status = 1;
+  for (const std::string& name : run.options.members) {
+    if (isNamed(names, name)) continue;
+    run.lines.flush();
+    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(),
+                 shownPath(paths.size() == 1 ? paths[0] : "the archives").c_str());
+    failed = true;
   }
-  if (survey.images == 0 && survey.unreadable == 0 && options.members.empty()) {
-    std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
-                 options.image, options.image);
-    cut.status = 1;
+  return images;
+}
+
+bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
+  tooLarge = false;
+  error = 0;
+  if (image.member < 0) {
+    if (gWalk.plainKept && gWalk.path == image.source) {
+      gWalk.plainKept = false;
+      gWalk.path.clear();
+      gWalk.input.openPlain(gDiskImage);
+      return true;
+    }
+    static ImageInput input;
+    if (!input.open(image.source.c_str())) {
+      tooLarge = input.tooLarge();
+      error = input.openError();
+      return false;
+    }
+    input.openPlain(gDiskImage);
+    return true;
   }
-  return cut.status;
+  // Members are cut in archive order: the walk goes on from where it
+  // stands, and starts again only for an earlier member or another archive.
+  if (gWalk.path != image.source) {
+    gWalk.path = gWalk.input.open(image.source.c_str()) && gWalk.input.isArchive()
+                     ? image.source
+                     : std::string();
+    gWalk.started = false;
+  }
+  if (!gWalk.path.empty() && (!gWalk.started || image.member < gWalk.nextOrdinal)) {
+    gWalk.nextOrdinal = 0;
+    gWalk.started = gWalk.input.startMembers();
+  }
+  ArchiveMember* member = nullptr;
+  while (gWalk.started && gWalk.nextOrdinal <= image.member) {
+    member = gWalk.input.nextMember();
+    if (member == nullptr) break;
+    ++gWalk.nextOrdinal;
+  }
+  if (member == nullptr || gWalk.nextOrdinal != image.member + 1) {
+    gWalk.started = false;
+    reason = gWalk.input.archiveError().empty() ? "cannot be read" : gWalk.input.archiveError();
+    return false;
+  }
+  if (member->openIn(gDiskImage)) return true;
+  reason = member->reason();
+  return false;
 }

@@ -1,18 +1,28 @@
-// d88cut on an archive: each image member cut as an image of its own.
+// d88cut's way in to its images: every path opened through the input
+// layer, an archive given as its image members, each an ImageToCut of its own.
 #ifndef D88CUT_D88CUT_ARCHIVE_CUT_H
 #define D88CUT_D88CUT_ARCHIVE_CUT_H
 
-#include "d88cut/options.h"
-#include "input/image_input.h"
+#include <string>
+#include <vector>
 
-// REQUIRES: input.isArchive(); gOutputFiles set up for the run.
-// One image member (of those --member names, or of all) is cut as the
-// image itself would be; several each into a folder named after the
-// member (folderNameOf, "-2", "-3" ... where two would share one). A member
-// that cannot be read is reported with its name and reason and the others
-// are still cut. Returns the exit status: 1 when any member or file
-// failed, a --member name is absent or no image member, the archive
-// damaged or a file not written.
-int cutArchive(const CutOptions& options, ImageInput& input);
+#include "d88cut/cut_run.h"
+#include "d88cut/image_cut.h"
+
+// The images the paths name, in order: a path that is no archive (or
+// cannot be opened) as itself; an archive as its image members (those
+// --member names, or all), each shown "ARCHIVE: MEMBER" with the stem
+// folderNameOf gives. With -l each member that is no image is named as
+// skipped on run.lines. A member that cannot be read (encrypted, an
+// unsupported method, damaged) is reported with its reason, as is an
+// archive without images or damaged, a --member name that no archive
+// holds, and one that is not an image; each sets failed.
+std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed);
+
+// Opens image into gDiskImage: a member read whole from its archive, a
+// path through the input layer (the one image of a run is not opened
+// again). Returns false iff it cannot be opened; then tooLarge and error
+// (an errno, 0 when none) say why, and for a member reason.
+bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason);
 
 #endif

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] = "Usage: d88cut [d88file]\n";
+const char kUsage[] = "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n";
 
 using DailyUseTest = CutRunTest;
 

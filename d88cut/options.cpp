@@ -6,6 +6,7 @@
 
 #include "common/version.h"
 #include "d88cut/messages.h"
+#include "platform/file_identity.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void printHelp(const char* program) {
 
 ParseOutcome usageError(const char* program) {
   std::fprintf(stderr, kUsageFormat, program);
+  std::fprintf(stderr, kTryHelpFormat, program);
   return ParseOutcome::kExitFailure;
 }
 
@@ -89,13 +91,15 @@ const char* optionValue(int argc, char** argv, int& i, const char* inlineValue) 
 
 ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
+  std::vector<const char*> words;
+  bool modeOption = false;
   int i = 1;
   // As always: --help or --version first of several arguments is the image.
-  const bool legacyImage = argc > 2 && isHelpOrVersion(argv[1]);
-  for (; i < argc && !legacyImage; ++i) {
+  if (argc > 2 && isHelpOrVersion(argv[1])) words.push_back(argv[i++]);
+  for (; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--") == 0) {
-      ++i;
+      words.insert(words.end(), argv + i + 1, argv + argc);
       break;
     }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -113,14 +117,17 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     const auto is = [&](const char* name) {
       return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
     };
-    if (is("-C") || is("--directory") || is("--disk") || is("--member")) {
+    if (is("-C") || is("--directory") || is("--disk") || is("--mode") || is("--member")) {
       const char* value = optionValue(argc, argv, i, inlineValue);
       if (value == nullptr || value[0] == '\0') {
         std::fprintf(stderr, "d88cut: option %.*s needs an argument\n",
                      static_cast<int>(nameLength), arg);
         return usageError(program);
       }
-      if (is("--member")) {
+      if (is("--mode")) {
+        options.mode = value;
+        modeOption = true;
+      } else if (is("--member")) {
         options.members.emplace_back(value);
       } else if (!is("--disk")) {
         options.folder = value;
@@ -141,14 +148,29 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       std::fprintf(stderr, "d88cut: unknown option %s\n", arg);
       return usageError(program);
     } else {
-      break;  // the image, even when it begins with '-'
+      words.push_back(arg);  // an image or the mode, even when it begins with '-'
     }
   }
-  const int left = argc - i;
-  if (left != 1 && left != 2) return usageError(program);
-  options.image = argv[i];
-  options.mode = left == 2 ? argv[i + 1] : nullptr;
+  if (words.empty()) return usageError(program);
+  const bool allImages =
+      modeOption || words.size() == 1 || (!isModeSpelling(words[1]) && entryExists(words[1]));
+  if (allImages) {
+    options.images = words;
+    return ParseOutcome::kRun;
+  }
+  if (words.size() != 2) return usageError(program);
+  options.images = {words[0]};
+  options.mode = words[1];
   return ParseOutcome::kRun;
+}
+
+bool isModeSpelling(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  if (*p == '-' || *p == '+') ++p;
+  if (*p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  return *p == '\0';
 }
 
 bool isChosenDisk(const CutOptions& options, int index) {

@@ -6,8 +6,6 @@
 #include "platform/folder.h"
 #include "platform/system_error.h"
 
-OutputFiles gOutputFiles;
-
 void OutputFiles::reset() {
   folder_.clear();
   keepOld_ = false;
@@ -31,7 +29,7 @@ bool OutputFiles::mayReplace(const std::string& path) {
   } else {
     return true;
   }
-  std::fflush(stdout);
+  lines_.flush();
   std::fprintf(stderr, "d88cut: not writing %s: %s\n", path.c_str(), why);
   ++failures_;
   return false;
@@ -42,7 +40,7 @@ bool OutputFiles::write(const std::string& path, const std::uint8_t* bytes, int 
   if (file.begin(path) && file.write(bytes, static_cast<std::size_t>(count)) && file.commit()) {
     return true;
   }
-  std::fflush(stdout);
+  lines_.flush();
   std::fprintf(stderr, "d88cut: cannot write %s: %s\n", path.c_str(),
                systemErrorText(file.error()).c_str());
   ++failures_;

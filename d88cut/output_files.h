@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "d88cut/lines.h"
 #include "platform/file_identity.h"
 
 class OutputFiles {
  public:
+  // Each message is preceded by a flush of lines.
+  explicit OutputFiles(Lines& lines) : lines_(lines) {}
+
   // Back to the start of a run: the working folder, old files replaced, no
   // image, no failures.
   void reset();
@@ -41,6 +45,7 @@ class OutputFiles {
   int failures() const { return failures_; }
 
  private:
+  Lines& lines_;
   std::string folder_;
   std::string path_;
   bool keepOld_ = false;
@@ -48,8 +53,5 @@ class OutputFiles {
   FileIdentity image_;
   int failures_ = 0;
 };
-
-// The files of the one run of d88cut.
-extern OutputFiles gOutputFiles;
 
 #endif

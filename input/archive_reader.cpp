@@ -12,14 +12,19 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "image/d88_format.h"
 #include "input/image_input.h"
 
+namespace {
+class Member;
+}  // namespace
+
 class ArchiveReader {
  public:
   explicit ArchiveReader(ImageStream& from) : source(from) {}
-  ~ArchiveReader() { finish(); }
+  ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
@@ -31,6 +36,8 @@ class ArchiveReader {
   const char* error() const;
   // Where a member is held until a D88Image takes it over.
   ImageStream& memberBytes() { return bytes; }
+  // The member the walk stands at.
+  std::unique_ptr<Member> current;
 
  private:
   static la_ssize_t readSource(archive* handle, void* self, const void** out);
@@ -132,6 +139,8 @@ bool Member::openIn(D88Image& image) {
 
 }  // namespace
 
+ArchiveReader::~ArchiveReader() { finish(); }
+
 void ArchiveCloser::operator()(ArchiveReader* reader) const { delete reader; }
 
 la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** out) {
@@ -194,6 +203,7 @@ bool ArchiveReader::start() {
 }
 
 void ArchiveReader::finish() {
+  current.reset();
   if (reading != nullptr) archive_read_free(reading);
   reading = nullptr;
 }
@@ -224,21 +234,23 @@ ArchiveHandle openArchive(ImageStream& source) {
   return reader;
 }
 
-bool visitArchive(ArchiveReader& reader, MemberVisitor& visitor, const std::string& loneName,
-                  std::string& error) {
-  if (!reader.start()) {
-    error = reader.error();
-    reader.finish();
-    return false;
-  }
-  bool whole = true;
+bool startMembers(ArchiveReader& reader, std::string& error) {
+  if (reader.start()) return true;
+  error = reader.error();
+  reader.finish();
+  return false;
+}
+
+ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, std::string& error) {
+  error.clear();
+  reader.current.reset();
+  if (reader.handle() == nullptr) return nullptr;
   while (true) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(reader.handle(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) {
       error = reader.error();
-      whole = false;
       break;
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
@@ -246,10 +258,11 @@ bool visitArchive(ArchiveReader& reader, MemberVisitor& visitor, const std::stri
                       ARCHIVE_FORMAT_RAW;
     const char* name = archive_entry_pathname_utf8(entry);
     if (name == nullptr) name = archive_entry_pathname(entry);
-    Member member(reader, lone ? loneName : std::string(name != nullptr ? name : "?"));
-    member.examine(entry, r);
-    if (!visitor.visit(member)) break;
+    reader.current = std::make_unique<Member>(
+        reader, lone ? loneName : std::string(name != nullptr ? name : "?"));
+    reader.current->examine(entry, r);
+    return reader.current.get();
   }
   reader.finish();
-  return whole;
+  return nullptr;
 }

@@ -21,11 +21,13 @@ using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
 // which must stay open while it lives. When null, source is at position 0.
 ArchiveHandle openArchive(ImageStream& source);
 
-// Visits the members from the first (the archive read again from its
-// start), loneName naming the one member of a lone compressed file.
-// Returns false iff the archive could not be read to its end; error then
-// says why.
-bool visitArchive(ArchiveReader& reader, MemberVisitor& visitor, const std::string& loneName,
-                  std::string& error);
+// Starts the walk of the members from the first (the archive read again
+// from its start). Returns false iff libarchive cannot start; error says why.
+bool startMembers(ArchiveReader& reader, std::string& error);
+
+// The next file member, loneName naming the one member of a lone
+// compressed file; valid until the next call. Null at the end, and when
+// the archive cannot be read on (error then says why, else it is empty).
+ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, std::string& error);
 
 #endif

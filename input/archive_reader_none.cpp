@@ -8,8 +8,12 @@ ArchiveHandle openArchive(ImageStream& source) {
   return ArchiveHandle();
 }
 
-bool visitArchive(ArchiveReader& /*reader*/, MemberVisitor& /*visitor*/,
-                  const std::string& /*loneName*/, std::string& error) {
+bool startMembers(ArchiveReader& /*reader*/, std::string& error) {
   error = "archives are not read by this build";
   return false;
+}
+
+ArchiveMember* nextMember(ArchiveReader& /*reader*/, const std::string& /*loneName*/,
+                          std::string& /*error*/) {
+  return nullptr;
 }

@@ -116,16 +116,18 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
                                        {"inner.zip", inner}});
   const RunResult list = run({"-l", archive});
   EXPECT_EQ(list.status, 0);
-  EXPECT_EQ(list.out.substr(0, list.out.find('\n') + 1), "member a.d88 into a/\n");
-  EXPECT_NE(list.out.find("\nskipped readme.txt: not a D88 image\nmember sub/b.d88 into b/\n"),
+  const std::string skipped = "skipped " + archive + ": readme.txt: not a D88 image\nskipped " +
+                              archive + ": inner.zip: an archive inside the archive, not opened\n";
+  EXPECT_EQ(list.out.substr(0, skipped.size()), skipped);
+  EXPECT_NE(list.out.find("\n" + archive + ": a.d88:\n" + kRecognised + "a/BIOS: 1280 bytes"),
             std::string::npos);
-  EXPECT_NE(list.out.find("\nskipped inner.zip: an archive inside the archive, not opened\n"),
-            std::string::npos);
+  EXPECT_NE(list.out.find("\n\n" + archive + ": sub/b.d88:\n"), std::string::npos);
   EXPECT_EQ(listDir(work), std::vector<std::string>{});
 
   const RunResult result = run({archive});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, cutOutput("a/") + cutOutput("b/"));
+  EXPECT_EQ(result.out, archive + ": a.d88:\n" + cutOutput("a/") + "\n" + archive +
+                            ": sub/b.d88:\n" + cutOutput("b/"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"a", "b"}));
   expectFiles("a");
@@ -209,7 +211,7 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
                    {{"bomb.d88", header, std::int64_t{257} << 20}, {"good.d88", bareImage()}});
   RunResult result = run({archive});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, cutOutput("good/"));
+  EXPECT_EQ(result.out, archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
   EXPECT_EQ(result.err, "d88cut: " + archive + ": bomb.d88: too large (more than 256 MiB)\n");
   expectFiles("good");
 
@@ -231,7 +233,7 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   std::filesystem::remove_all(work + "/good");
   result = run({archive});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, cutOutput("good/"));
+  EXPECT_EQ(result.out, archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
   EXPECT_EQ(result.err.substr(0, result.err.find(':', result.err.find("bad.d88"))),
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;

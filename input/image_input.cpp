@@ -63,6 +63,16 @@ bool ImageInput::open(const char* path) {
 }
 
 bool ImageInput::visitMembers(MemberVisitor& visitor) {
-  error.clear();
-  return visitArchive(*archive, visitor, loneName, error);
+  if (!startMembers()) return false;
+  while (ArchiveMember* member = nextMember()) {
+    if (!visitor.visit(*member)) break;
+  }
+  return error.empty();
 }
+
+bool ImageInput::startMembers() {
+  error.clear();
+  return ::startMembers(*archive, error);
+}
+
+ArchiveMember* ImageInput::nextMember() { return ::nextMember(*archive, loneName, error); }
