@@ -20,7 +20,10 @@ struct OpenInput {
   int nextOrdinal = 0;
   bool started = false;
 };
-OpenInput gWalk;
+OpenInput& openInput() {
+  static OpenInput walk;
+  return walk;
+}
 
 bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -88,22 +91,23 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
 }  // namespace
 
 std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
+  OpenInput& walk = openInput();
   const std::vector<const char*>& paths = run.options.images;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
   for (const char* path : paths) {
-    ImageInput& input = gWalk.input;
-    gWalk.path.clear();
-    gWalk.started = false;
-    gWalk.plainKept = false;
+    ImageInput& input = walk.input;
+    walk.path.clear();
+    walk.started = false;
+    walk.plainKept = false;
     if (!input.open(path)) {
       images.push_back(imageAtPath(path));
       continue;
     }
-    gWalk.path = path;
+    walk.path = path;
     if (!input.isArchive()) {
       images.push_back(imageAtPath(path));
-      gWalk.plainKept = paths.size() == 1;
+      walk.plainKept = paths.size() == 1;
       continue;
     }
     addMembers(run, path, input, images, names, failed);
@@ -119,13 +123,14 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
 }
 
 bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
+  OpenInput& walk = openInput();
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
-    if (gWalk.plainKept && gWalk.path == image.source) {
-      gWalk.plainKept = false;
-      gWalk.path.clear();
-      gWalk.input.openPlain(gDiskImage);
+    if (walk.plainKept && walk.path == image.source) {
+      walk.plainKept = false;
+      walk.path.clear();
+      walk.input.openPlain(gDiskImage);
       return true;
     }
     static ImageInput input;
@@ -139,25 +144,24 @@ bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::st
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
-  if (gWalk.path != image.source) {
-    gWalk.path = gWalk.input.open(image.source.c_str()) && gWalk.input.isArchive()
-                     ? image.source
-                     : std::string();
-    gWalk.started = false;
+  if (walk.path != image.source) {
+    walk.path = walk.input.open(image.source.c_str()) && walk.input.isArchive() ? image.source
+                                                                                : std::string();
+    walk.started = false;
   }
-  if (!gWalk.path.empty() && (!gWalk.started || image.member < gWalk.nextOrdinal)) {
-    gWalk.nextOrdinal = 0;
-    gWalk.started = gWalk.input.startMembers();
+  if (!walk.path.empty() && (!walk.started || image.member < walk.nextOrdinal)) {
+    walk.nextOrdinal = 0;
+    walk.started = walk.input.startMembers();
   }
   ArchiveMember* member = nullptr;
-  while (gWalk.started && gWalk.nextOrdinal <= image.member) {
-    member = gWalk.input.nextMember();
+  while (walk.started && walk.nextOrdinal <= image.member) {
+    member = walk.input.nextMember();
     if (member == nullptr) break;
-    ++gWalk.nextOrdinal;
+    ++walk.nextOrdinal;
   }
-  if (member == nullptr || gWalk.nextOrdinal != image.member + 1) {
-    gWalk.started = false;
-    reason = gWalk.input.archiveError().empty() ? "cannot be read" : gWalk.input.archiveError();
+  if (member == nullptr || walk.nextOrdinal != image.member + 1) {
+    walk.started = false;
+    reason = walk.input.archiveError().empty() ? "cannot be read" : walk.input.archiveError();
     return false;
   }
   if (member->openIn(gDiskImage)) return true;

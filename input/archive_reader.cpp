@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "image/d88_format.h"
 #include "input/image_input.h"
@@ -56,7 +57,8 @@ constexpr char kCannotRead[] = "cannot be read";
 
 class Member : public ArchiveMember {
  public:
-  Member(ArchiveReader& from, std::string memberName) : reader(from), memberName(memberName) {}
+  Member(ArchiveReader& from, std::string memberName)
+      : reader(from), memberName(std::move(memberName)) {}
   const std::string& name() const override { return memberName; }
   MemberKind kind() const override { return memberKind; }
   const std::string& reason() const override { return why; }
@@ -92,9 +94,9 @@ void Member::examine(archive_entry* entry, int r) {
     if (got == 0) break;
     headLength += static_cast<std::size_t>(got);
   }
-  memberKind = looksLikeDisk(head, headLength)        ? MemberKind::kImage
+  memberKind = looksLikeDisk(head, headLength)      ? MemberKind::kImage
                : looksLikeArchive(head, headLength) ? MemberKind::kArchive
-                                                      : MemberKind::kNotImage;
+                                                    : MemberKind::kNotImage;
 }
 
 std::size_t Member::readData(void* self, std::uint8_t* out, std::size_t count, int* error) {
@@ -158,8 +160,9 @@ la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** o
 la_int64_t ArchiveReader::seekSource(archive* /*handle*/, void* self, la_int64_t offset,
                                      int whence) {
   ImageStream& source = static_cast<ArchiveReader*>(self)->source;
-  const std::int64_t base =
-      whence == SEEK_CUR ? source.position() : whence == SEEK_END ? source.size() : 0;
+  const std::int64_t base = whence == SEEK_CUR   ? source.position()
+                            : whence == SEEK_END ? source.size()
+                                                 : 0;
   if (offset < -base) return ARCHIVE_FATAL;
   source.seek(base + offset);
   return source.position();
@@ -254,8 +257,8 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
       break;
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const bool lone = (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) ==
-                      ARCHIVE_FORMAT_RAW;
+    const bool lone =
+        (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
     const char* name = archive_entry_pathname_utf8(entry);
     if (name == nullptr) name = archive_entry_pathname(entry);
     reader.current = std::make_unique<Member>(

@@ -146,9 +146,24 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
+TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
+  if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
+  RunSetup setup;
+  setup.input =
+      writeArchive(ArchiveKind::kTarGzip, {{"a.d88", bareImage()}, {"b.d88", otherImage()}});
+  const RunResult result = runWith({"/dev/stdin"}, setup);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "/dev/stdin: a.d88:\n" + cutOutput("a/") + "\n/dev/stdin: b.d88:\n" + cutOutput("b/"));
+  EXPECT_EQ(result.err, "");
+  expectFiles("a");
+  expectFiles("b", otherBios());
+}
+
 TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped) {
-  writeArchiveFile(ArchiveKind::kZip,
-                   {{"a.d88", bareImage()}, {"readme.txt", text("read me\n")}, {kShowSjis, otherImage()}});
+  writeArchiveFile(
+      ArchiveKind::kZip,
+      {{"a.d88", bareImage()}, {"readme.txt", text("read me\n")}, {kShowSjis, otherImage()}});
   const RunResult result = info({archive});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -195,8 +210,7 @@ TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"games.zip", "work"}));
-  EXPECT_EQ(listDir(work),
-            sortedNames({kSoftUtf8, kShowUtf8, "up", "C_x", "up-2"}));
+  EXPECT_EQ(listDir(work), sortedNames({kSoftUtf8, kShowUtf8, "up", "C_x", "up-2"}));
   expectFiles(kSoftUtf8);
   expectFiles(kShowUtf8, otherBios());
   expectFiles("C_x", otherBios());
@@ -211,7 +225,8 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
                    {{"bomb.d88", header, std::int64_t{257} << 20}, {"good.d88", bareImage()}});
   RunResult result = run({archive});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+  EXPECT_EQ(result.out,
+            archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
   EXPECT_EQ(result.err, "d88cut: " + archive + ": bomb.d88: too large (more than 256 MiB)\n");
   expectFiles("good");
 
@@ -226,14 +241,16 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
 
   // A stored member with one byte changed fails its CRC; a tar.gz cut off
   // inside its second member is damaged from there on.
-  Bytes damaged = writeArchive(ArchiveKind::kZipStored, {{"bad.d88", bareImage()}, {"good.d88", bareImage()}});
+  Bytes damaged =
+      writeArchive(ArchiveKind::kZipStored, {{"bad.d88", bareImage()}, {"good.d88", bareImage()}});
   ASSERT_FALSE(damaged.empty());
   damaged[5000] ^= 0x01;
   ASSERT_TRUE(writeBytes(archive, damaged));
   std::filesystem::remove_all(work + "/good");
   result = run({archive});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+  EXPECT_EQ(result.out,
+            archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
   EXPECT_EQ(result.err.substr(0, result.err.find(':', result.err.find("bad.d88"))),
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;

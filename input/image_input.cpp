@@ -1,5 +1,6 @@
 #include "input/image_input.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "image/d88_format.h"
@@ -27,10 +28,11 @@ bool looksLikeDisk(const std::uint8_t* header, std::size_t available) {
   if (available < static_cast<std::size_t>(kDiskHeaderSize)) return false;
   std::uint32_t smallest = 0;
   for (int t = 0; t < kTrackCount; ++t) {
-    const std::uint32_t offset = readLe32(header + kTrackTableOffset + 4 * t);
+    const std::uint32_t offset = readLe32(header + kTrackTableOffset + std::ptrdiff_t{4} * t);
     if (offset != 0 && (smallest == 0 || offset < smallest)) smallest = offset;
   }
-  if (smallest != 0) return smallest >= kShortHeaderSize && smallest <= static_cast<std::uint32_t>(kDiskHeaderSize);
+  if (smallest != 0)
+    return smallest >= kShortHeaderSize && smallest <= static_cast<std::uint32_t>(kDiskHeaderSize);
   const std::uint32_t size = readLe32(header + kDiskSizeOffset);
   return size >= static_cast<std::uint32_t>(kDiskHeaderSize) && size <= kLargestDisk;
 }
@@ -41,7 +43,11 @@ bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
   };
   return startsWith(0, "PK\x03\x04", 4) || startsWith(0, "7z\xBC\xAF\x27\x1C", 6) ||
          startsWith(0, "Rar!\x1A\x07", 6) || startsWith(0, "\x1F\x8B", 2) ||
-         startsWith(0, "BZh", 3) || startsWith(0, "\xFD" "7zXZ", 6) ||
+         startsWith(0, "BZh", 3) ||
+         startsWith(0,
+                    "\xFD"
+                    "7zXZ",
+                    6) ||
          startsWith(2, "-lh", 3) || startsWith(2, "-lz", 3) || startsWith(257, "ustar", 5);
 }
 

@@ -22,7 +22,9 @@ TEST(FolderNameTest, KeepsTheFileNameWithoutExtensionAndNothingThatLeadsOut) {
       {"dir/", "_"},
       {".d88", ".d88"},
       {"C:evil.d88", "C_evil"},
-      {"a\x01" "b\x7F.d88", "a_b_"},
+      {"a\x01"
+       "b\x7F.d88",
+       "a_b_"},
       {"what?<>|\"*.d88", "what______"},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Static checks of the product sources (image/, platform/, common/, d88cut/, d88info/, not their tests):
+# Static checks of the product sources (image/, platform/, common/, input/, d88cut/, d88info/, not their tests):
 # formatting of every C++ file, clang-tidy with .clang-tidy, cppcheck.
 # Needs a configured build/default (for compile_commands.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support')
+product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'input/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support')
 all=$(git ls-files '*.cpp' '*.h')
 
 echo "== clang-format"

@@ -19,8 +19,7 @@ bool setFormat(archive* writer, ArchiveKind kind, const char* sevenZipMethod) {
       return archive_write_set_format_zip(writer) == ARCHIVE_OK;
     case ArchiveKind::kZipEncrypted:
       return archive_write_set_format_zip(writer) == ARCHIVE_OK &&
-             archive_write_set_format_option(writer, "zip", "encryption", "zipcrypt") ==
-                 ARCHIVE_OK;
+             archive_write_set_format_option(writer, "zip", "encryption", "zipcrypt") == ARCHIVE_OK;
     case ArchiveKind::kZipStored:
       return archive_write_set_format_zip(writer) == ARCHIVE_OK &&
              archive_write_set_format_option(writer, "zip", "compression", "store") == ARCHIVE_OK;

@@ -15,7 +15,17 @@ struct ArchiveEntry {
 };
 
 // kZipEncrypted: every member under traditional PKWARE encryption.
-enum class ArchiveKind { kZip, kZipStored, kZipEncrypted, kSevenZip, kTarGzip, kTarBzip2, kTarXz, kGzip, kXz };
+enum class ArchiveKind {
+  kZip,
+  kZipStored,
+  kZipEncrypted,
+  kSevenZip,
+  kTarGzip,
+  kTarBzip2,
+  kTarXz,
+  kGzip,
+  kXz
+};
 
 // The entries as an archive of that kind; a lone kGzip or kXz takes one
 // entry and stores no name. sevenZipMethod: "lzma1", "lzma2", "bzip2",
