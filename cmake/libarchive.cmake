@@ -1,8 +1,8 @@
 # The target d88_libarchive: libarchive for reading archives. On Linux it is
 # Debian's libarchive-dev, linked dynamically (the .deb's Depends gains
-# libarchive13 through dpkg-shlibdeps). For Windows and the web a static
-# cross build is made by cmake/libarchive_cross.cmake when the tree has it;
-# without it, those builds go without archive support (D88_WITH_ARCHIVES off).
+# libarchive13 through dpkg-shlibdeps). For Windows and the web, with
+# D88_WITH_ARCHIVES on, a static cross build is made by
+# cmake/libarchive_cross.cmake; without it those builds read plain images only.
 include_guard(GLOBAL)
 
 # A machine without libarchive-dev: as root it is installed with apt-get,
@@ -24,15 +24,14 @@ function(d88_install_libarchive_dev)
   endif()
 endfunction()
 
+# The cross build fetches and builds its sources at configure time (once):
+# it is asked for.
 if(WIN32 OR EMSCRIPTEN)
   set(d88_archives_default OFF)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/libarchive_cross.cmake)
-    set(d88_archives_default ON)
-  endif()
 else()
   set(d88_archives_default ON)
 endif()
-option(D88_WITH_ARCHIVES "Read images inside archives (zip, 7z, LZH, RAR, tar, gz) through libarchive"
+option(D88_WITH_ARCHIVES "Read images inside archives (zip, 7z, LZH, RAR, tar, gz) through libarchive; for Windows and the web, build it (cmake/libarchive_cross.cmake)"
        ${d88_archives_default})
 
 if(D88_WITH_ARCHIVES AND NOT TARGET d88_libarchive)
