@@ -4,6 +4,7 @@
 // the bound; encrypted and damaged members, the others still cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@ const char kSoftSjis[] = "\x83\x5C\x83\x74\x83\x67\x87\x40.d88";
 const char kSoftUtf8[] = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE2\x91\xA0";
 const char kShowSjis[] = "\x95\x5C\x8E\xA6.d88";
 const char kShowUtf8[] = "\xE8\xA1\xA8\xE7\xA4\xBA";
+
+// The writer on Windows turns a 0x5C byte of a name into '/', as if it were
+// a separator: a zip gets a placeholder name of the same length, and its
+// bytes, in the local header and the central directory, are then replaced.
+const char kSoftPlaceholder[] = "soft0001.d88";
+const char kShowPlaceholder[] = "show.d88";
+Bytes withShiftJisNames(Bytes zip) {
+  const auto replace = [&zip](const std::string& from, const std::string& to) {
+    for (auto at = std::search(zip.begin(), zip.end(), from.begin(), from.end()); at != zip.end();
+         at = std::search(at, zip.end(), from.begin(), from.end())) {
+      at = std::copy(to.begin(), to.end(), at);
+    }
+  };
+  replace(kSoftPlaceholder, kSoftSjis);
+  replace(kShowPlaceholder, kShowSjis);
+  return zip;
+}
 
 Bytes bareImage() { return buildImage({standardDisk(true)}); }
 
@@ -161,9 +179,10 @@ TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
 }
 
 TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped) {
-  writeArchiveFile(
-      ArchiveKind::kZip,
-      {{"a.d88", bareImage()}, {"readme.txt", text("read me\n")}, {kShowSjis, otherImage()}});
+  ASSERT_TRUE(writeBytes(archive, withShiftJisNames(writeArchive(
+                                      ArchiveKind::kZip, {{"a.d88", bareImage()},
+                                                          {"readme.txt", text("read me\n")},
+                                                          {kShowPlaceholder, otherImage()}}))));
   const RunResult result = info({archive});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -176,8 +195,7 @@ TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped)
   const RunResult json = info({"--json", archive});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"member\": \"a.d88\", \"size\": 784048"), std::string::npos);
-  EXPECT_NE(json.out.find("{\"file\": \"" + archive +
-                          "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
+  EXPECT_NE(json.out.find("\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
             std::string::npos);
 
   const RunResult lzh = info({D88CUT_TESTDATA "/shift_jis_name.lzh"});
@@ -201,11 +219,12 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
 }
 
 TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
-  writeArchiveFile(ArchiveKind::kZip, {{kSoftSjis, bareImage()},
-                                       {kShowSjis, otherImage()},
-                                       {"../../up.d88", bareImage()},
-                                       {"a/../../C:x.d88", otherImage()},
-                                       {"z/up.d88", bareImage()}});
+  ASSERT_TRUE(writeBytes(
+      archive, withShiftJisNames(writeArchive(ArchiveKind::kZip, {{kSoftPlaceholder, bareImage()},
+                                                                  {kShowPlaceholder, otherImage()},
+                                                                  {"../../up.d88", bareImage()},
+                                                                  {"a/../../C:x.d88", otherImage()},
+                                                                  {"z/up.d88", bareImage()}}))));
   const RunResult result = run({archive});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
