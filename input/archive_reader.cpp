@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "image/d88_format.h"
@@ -59,10 +60,11 @@ constexpr char kCannotRead[] = "cannot be read";
 // 16 bits, as on Windows, code points where it has 32. Returns false iff it
 // holds an unpaired surrogate or no code point.
 bool appendUtf8(const wchar_t* text, std::string& out) {
+  using Unit = std::make_unsigned_t<wchar_t>;
   for (const wchar_t* p = text; *p != L'\0'; ++p) {
-    auto code = static_cast<std::uint32_t>(*p);
+    auto code = static_cast<std::uint32_t>(static_cast<Unit>(*p));
     if (sizeof(wchar_t) == 2 && code >= 0xD800 && code < 0xDC00) {
-      const auto low = static_cast<std::uint32_t>(p[1]);
+      const auto low = static_cast<std::uint32_t>(static_cast<Unit>(p[1]));
       if (low < 0xDC00 || low >= 0xE000) return false;
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
       ++p;
@@ -239,8 +241,12 @@ bool ArchiveReader::start() {
   archive_read_support_format_rar5(reading);
   archive_read_support_format_tar(reading);
   archive_read_support_format_raw(reading);
-  // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions.
-  archive_read_set_options(reading, "hdrcharset=CP932");
+  // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
+  // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
+  // Shift_JIS, which lacks those extensions.
+  if (archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
+    archive_read_set_options(reading, "hdrcharset=SHIFT_JIS");
+  }
   archive_read_set_callback_data(reading, this);
   archive_read_set_read_callback(reading, readSource);
   archive_read_set_seek_callback(reading, seekSource);
