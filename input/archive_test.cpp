@@ -164,7 +164,7 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
-TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
+TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
   RunSetup setup;
   setup.input =
@@ -176,6 +176,19 @@ TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
   EXPECT_EQ(result.err, "");
   expectFiles("a");
   expectFiles("b", otherBios());
+
+  // An archive and a plain image on the pipe: each read once.
+  std::filesystem::remove_all(work);
+  ASSERT_TRUE(makeDir(work));
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
+  setup.input = otherImage();
+  const RunResult both = runWith({archive, "/dev/stdin"}, setup);
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out,
+            archive + ": a.d88:\n" + cutOutput("a/") + "\n/dev/stdin:\n" + cutOutput("stdin/"));
+  EXPECT_EQ(both.err, "");
+  expectFiles("a");
+  expectFiles("stdin", otherBios());
 }
 
 TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped) {

@@ -32,7 +32,12 @@ class ImageInput {
   int openError() const { return source.openError(); }
   bool tooLarge() const { return source.tooLarge(); }
 
+  // True iff the last open succeeded and nothing has taken the image yet.
+  bool isOpen() const { return source.isOpen(); }
   bool isArchive() const { return archive != nullptr; }
+  // True iff what was opened is no regular file but a stream, held in
+  // memory: it cannot be opened again for the same bytes.
+  bool isStream() const { return source.isHeld(); }
 
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
   void openPlain(D88Image& image) { image.open(source); }
