@@ -271,6 +271,15 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "d88info: " + archive + ": secret.d88: encrypted\n");
 
+  const std::string deflate64 = D88CUT_TESTDATA "/deflate64.zip";
+  result = run({deflate64});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err.rfind("d88cut: " + deflate64 + ": id.d88: Unsupported ZIP compression method", 0),
+      0u)
+      << result.err;
+
   // A stored member with one byte changed fails its CRC; a tar.gz cut off
   // inside its second member is damaged from there on.
   Bytes damaged =

@@ -4,11 +4,12 @@
 //
 // A file or stream whose first bytes begin a plausible D88 disk header, and
 // not an archive's signature (a 7z of stored data holds the image's header
-// at byte 32), is a plain image and is never shown to an archive reader: it is read as
-// ImageStream reads it, the same bytes at the same cost. Anything else is
-// offered to the archive reader (zip, 7z, LZH, RAR 4 and 5, tar, and a lone
-// gzip, bzip2 or xz file), which knows it by its content, never by its name;
-// what no archive format knows is again a plain image.
+// at byte 32), is a plain image and is never shown to an archive reader: it
+// is read as ImageStream reads it, the same bytes at the same cost.
+// Anything else is offered to the archive reader (zip, 7z, LZH, RAR 4 and
+// 5, tar, and a lone gzip, bzip2 or xz file), which knows it by its
+// content, never by its name; what no archive format knows is again a plain
+// image.
 #ifndef D88CUT_INPUT_IMAGE_INPUT_H
 #define D88CUT_INPUT_IMAGE_INPUT_H
 
