@@ -6,6 +6,7 @@
 
 #include "common/version.h"
 #include "d88cut/messages.h"
+#include "input/archive_reader.h"
 #include "platform/file_identity.h"
 
 namespace {
@@ -39,10 +40,6 @@ void printHelp(const char* program) {
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
       "\n"
-      "d88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
-      "one image member is cut as the image itself; several each into a folder\n"
-      "named after the member (a.d88 into a/).\n"
-      "\n"
       "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
       "  d88cut -C out --per-disk games.d88\n"
       "\n"
@@ -50,6 +47,13 @@ void printHelp(const char* program) {
       "that cannot be opened or read, an output file that cannot be written or\n"
       "was kept (-k), or an output name that is the image itself.\n",
       program, program);
+  if (readsArchives()) {
+    std::fputs(
+        "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
+        "one image member is cut as the image itself; several each into a folder\n"
+        "named after the member (a.d88 into a/).\n",
+        stdout);
+  }
 }
 
 ParseOutcome usageError(const char* program) {
