@@ -22,6 +22,7 @@ struct ImageToCut {
   std::string shown;   // its name in messages and headers (escaped when shown)
   std::string stem;    // the name of its own folder (imageStem of its file name)
   std::string parent;  // where its own folder goes; "" for the output folder
+  int member = -1;     // >= 0: that file member (0 the first) of the archive at source
 };
 
 // The file name of path without its folder and its extension: "games" of

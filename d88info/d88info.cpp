@@ -5,6 +5,7 @@
 
 #include "common/image_failure.h"
 #include "common/standard_output.h"
+#include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
@@ -12,6 +13,8 @@
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "input/archive_reader.h"
+#include "input/image_input.h"
 #include "platform/console.h"
 
 namespace {
@@ -90,18 +93,9 @@ void writeEscapedPath(std::FILE* stream, const char* path) {
   printEscaped(stream, asBytes(path), std::strlen(path));
 }
 
-// The full report of one image, read with gDiskImage. Returns its exit
-// status.
-int reportImage(const char* path, const InfoOptions& options) {
-  if (!gDiskImage.open(path)) {
-    if (gDiskImage.openTooLarge()) {
-      reportTooLargeStream("d88info", path, writeEscapedPath);
-    } else {
-      printPathMessage("d88info: cannot open ", path, ": ");
-      std::fprintf(stderr, "%s\n", std::strerror(gDiskImage.openError()));
-    }
-    return 1;
-  }
+// The report of the image open in gDiskImage; member names it inside the
+// archive at path, or is null. Returns the exit status.
+int reportOpenImage(const InfoOptions& options, const char* path, const char* member) {
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
@@ -111,9 +105,10 @@ int reportImage(const char* path, const InfoOptions& options) {
   }
 
   if (options.json) {
-    printJsonHead(path, size, count);
+    printJsonHead(path, size, count, member);
   } else {
     printPath(stdout, path);
+    if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
@@ -141,6 +136,37 @@ int reportImage(const char* path, const InfoOptions& options) {
   const bool outputArrived = flushStandardOutput("d88info");
   const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
   return outputArrived && !readFailed ? 0 : 1;
+}
+
+// The full report of the image or archive at path, read with gDiskImage.
+// Returns its exit status.
+int reportImage(const char* path, const InfoOptions& options) {
+  // gDiskImage reads from the input's stream, so both live as long.
+  static ImageInput input;
+  if (!input.open(path)) {
+    if (input.tooLarge()) {
+      reportTooLargeStream("d88info", path, writeEscapedPath);
+    } else {
+      printPathMessage("d88info: cannot open ", path, ": ");
+      std::fprintf(stderr, "%s\n", std::strerror(input.openError()));
+    }
+    return 1;
+  }
+  if (!input.isArchive()) {
+    input.openPlain(gDiskImage);
+    return reportOpenImage(options, path, nullptr);
+  }
+  struct Context {
+    const InfoOptions* options;
+    const char* path;
+  };
+  const Context context{&options, path};
+  const ArchiveReport report{path, options.json, &context,
+                             [](const void* given, const char* member) {
+                               const auto& at = *static_cast<const Context*>(given);
+                               return reportOpenImage(*at.options, at.path, member);
+                             }};
+  return reportArchive(input, report);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/version.h"
+#include "input/archive_reader.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ void printHelp() {
       "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
       "holds no disk, 2 on a usage error.\n",
       stdout);
+  if (readsArchives()) {
+    std::fputs(
+        "\nIMAGE may be an archive (zip, 7z, LZH, RAR, tar, .gz, .bz2, .xz): each image\n"
+        "member is reported under a line naming it, the others named as skipped.\n",
+        stdout);
+  }
 }
 
 int usageError(const char* what, const char* arg) {
