@@ -24,15 +24,10 @@ function(d88_install_libarchive_dev)
   endif()
 endfunction()
 
-# The cross build fetches and builds its sources at configure time (once):
-# it is asked for.
-if(WIN32 OR EMSCRIPTEN)
-  set(d88_archives_default OFF)
-else()
-  set(d88_archives_default ON)
-endif()
+# On by default on every target; for Windows and the web the cross build
+# fetches and builds its sources at the first configure (cached after).
 option(D88_WITH_ARCHIVES "Read images inside archives (zip, 7z, LZH, RAR, tar, gz) through libarchive; for Windows and the web, build it (cmake/libarchive_cross.cmake)"
-       ${d88_archives_default})
+       ON)
 
 if(D88_WITH_ARCHIVES AND NOT TARGET d88_libarchive)
   if(WIN32 OR EMSCRIPTEN)
