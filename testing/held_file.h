@@ -11,7 +11,8 @@
 class HeldFile {
  public:
   explicit HeldFile(const std::string& path);
-  ~HeldFile();
+  // Closes the handle on Windows; trivial on POSIX, where nothing is held.
+  ~HeldFile();  // NOLINT(performance-trivially-destructible)
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
