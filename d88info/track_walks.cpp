@@ -1,47 +1,21 @@
 #include "d88info/track_walks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-SectorListing gTrackRecords[kMaxTrackRecords];
-std::uint64_t gSortKeys[kMaxTrackRecords];
-
-void add(Tally& tally, int index, const SectorListing& record) {
-  if (tally.count++ == 0) {
-    tally.first = index;
-    tally.record = record;
-  }
-}
+// The chain is read ahead by at least this many records at a time.
+constexpr int kChainStep = 4096;
+// Records of the chain per entry of blockLowest.
+constexpr int kBlock = 256;
+constexpr int kNever = std::numeric_limits<int>::max();
 
 std::uint32_t idKey(const SectorHeader& h) {
   return static_cast<std::uint32_t>(h.c) << 24 | static_cast<std::uint32_t>(h.h) << 16 |
          static_cast<std::uint32_t>(h.r) << 8 | h.n;
-}
-
-// Records whose ID stands earlier on the track. Sorting keeps this
-// O(n log n) on a hostile track of 65535 records.
-Tally duplicates(const SectorListing* records, int count) {
-  for (int i = 0; i < count; ++i) {
-    gSortKeys[i] =
-        static_cast<std::uint64_t>(idKey(records[i].header)) << 32 | static_cast<std::uint32_t>(i);
-  }
-  std::sort(gSortKeys, gSortKeys + count);
-  Tally tally;
-  int firstDuplicate = count;
-  for (int i = 1; i < count; ++i) {
-    if (gSortKeys[i] >> 32 == gSortKeys[i - 1] >> 32) {
-      ++tally.count;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(gSortKeys[i] & 0xFFFFFFFFU));
-    }
-  }
-  if (tally.count > 0) {
-    tally.first = firstDuplicate;
-    tally.record = records[firstDuplicate];
-  }
-  return tally;
 }
 
 WalkKind statusKind(std::uint8_t status) {
@@ -67,48 +41,198 @@ WalkKind densityKind(std::uint8_t density) {
                                      : kWalkOtherDensity;
 }
 
-void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fileSize) {
-  const int count = walk.count;
-  int densities[256] = {};
-  const SectorHeader& first = records[0].header;
-  walk.firstRecord = records[0];
-  for (int i = 0; i < count; ++i) {
-    const SectorListing& record = records[i];
-    const SectorHeader& h = record.header;
-    if (record.position + kSectorHeaderSize + h.dataLength > fileSize) {
-      add(walk.tallies[kWalkPastFileEnd], i, record);
-    }
-    if (h.dataLength != nominalLength(h.n)) add(walk.tallies[kWalkLengthNotN], i, record);
-    if (walk.tallies[kWalkCountDisagrees].count == 0 && h.sectorCount != first.sectorCount) {
-      add(walk.tallies[kWalkCountDisagrees], i, record);
-    }
-    if (h.isDeleted()) add(walk.tallies[kWalkDeletedMark], i, record);
-    if (h.status != kStatusNormal) add(walk.tallies[statusKind(h.status)], i, record);
-    add(walk.tallies[densityKind(h.density)], i, record);
-    ++densities[h.density];
-    if (h.c < kTrackCount / 2 && h.h < 2) ++walk.matchingTrack[2 * h.c + h.h];
-    if (walk.cylinderHeadChange < 0 && (h.c != first.c || h.h != first.h)) {
-      walk.cylinderHeadChange = i;
-      walk.changeRecord = record;
-    }
-  }
-  walk.tallies[kWalkDuplicateId] = duplicates(records, count);
-  int most = first.density;
-  for (int d = 0; d < 256; ++d) {
-    if (densities[d] > densities[most]) most = d;
-  }
-  walk.density = static_cast<std::uint8_t>(most);
+// The track t whose C and H a record carries, or -1.
+int cylinderHeadTrack(const SectorHeader& h) {
+  return h.c < kTrackCount / 2 && h.h < 2 ? 2 * h.c + h.h : -1;
 }
 
-// Walks the records of `track` of the current disk into the one buffer.
-int listTrack(D88Image& image, int track, const SectorListing** records) {
-  *records = gTrackRecords;
-  return image.listSectorRecords(track, gTrackRecords, kMaxTrackRecords);
-}
+// Sector count minus place in the chain: a track that starts at record
+// `from` ends at the first record i >= from whose value is 1 - from or less
+// (its count is reached, or it is 0).
+int stopValue(const SectorListing& record, int i) { return record.header.sectorCount - i; }
 
 }  // namespace
 
 long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }
+
+bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
+  SectorListing first{};
+  if (image.listRecordsFrom(start, &first, 1) == 0) return false;
+  ++chainId;
+  chain.assign(1, first);
+  chainEnded = false;
+  listed.clear();
+  furthest.clear();
+  counts.from = counts.to = 0;
+  std::fill(std::begin(counts.densities), std::end(counts.densities), 0);
+  std::fill(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), 0);
+  counts.ids.clear();
+  counts.distinctIds = 0;
+  if (!extendChain(image)) indexChain();  // the chain is this one record
+  return true;
+}
+
+bool TrackWalks::extendChain(D88Image& image) {
+  const int have = static_cast<int>(chain.size());
+  if (chainEnded || have >= kMaxChain) return false;
+  // Growing steps: every record is read once however many tracks lead on.
+  const int more = std::min(std::max(have, kChainStep), kMaxChain - have);
+  const SectorListing last = chain.back();
+  chain.resize(static_cast<std::size_t>(have + more));
+  const int got = image.listRecordsFrom(last.position + kSectorHeaderSize + last.header.dataLength,
+                                        chain.data() + have, more);
+  chain.resize(static_cast<std::size_t>(have + got));
+  chainEnded = got < more;
+  indexChain();
+  return got > 0;
+}
+
+void TrackWalks::indexChain() {
+  const int n = static_cast<int>(chain.size());
+  for (std::vector<int>& kind : kinds) kind.clear();
+  for (int i = 0; i < n; ++i) {
+    const SectorHeader& h = chain[static_cast<std::size_t>(i)].header;
+    if (h.dataLength != nominalLength(h.n)) kinds[kWalkLengthNotN].push_back(i);
+    if (h.isDeleted()) kinds[kWalkDeletedMark].push_back(i);
+    if (h.status != kStatusNormal) kinds[statusKind(h.status)].push_back(i);
+    kinds[densityKind(h.density)].push_back(i);
+  }
+  countChange.assign(static_cast<std::size_t>(n), n);
+  cylinderHeadChange.assign(static_cast<std::size_t>(n), n);
+  firstRepeat.assign(static_cast<std::size_t>(n), kNever);
+  std::unordered_map<std::uint32_t, int> nextOfId;
+  nextOfId.reserve(1024);
+  int earliest = kNever;
+  for (int i = n - 1; i >= 0; --i) {
+    const auto at = static_cast<std::size_t>(i);
+    const SectorHeader& h = chain[at].header;
+    if (i + 1 < n) {
+      const SectorHeader& next = chain[at + 1].header;
+      countChange[at] = next.sectorCount == h.sectorCount ? countChange[at + 1] : i + 1;
+      cylinderHeadChange[at] =
+          next.c == h.c && next.h == h.h ? cylinderHeadChange[at + 1] : i + 1;
+    }
+    int& next = nextOfId[idKey(h)];
+    if (next > i) earliest = std::min(earliest, next);
+    next = i;
+    firstRepeat[at] = earliest;
+  }
+  blockLowest.assign(static_cast<std::size_t>((n + kBlock - 1) / kBlock), kNever);
+  for (int i = 0; i < n; ++i) {
+    int& lowest = blockLowest[static_cast<std::size_t>(i / kBlock)];
+    lowest = std::min(lowest, stopValue(chain[static_cast<std::size_t>(i)], i));
+  }
+}
+
+int TrackWalks::trackLength(int from) const {
+  const int n = static_cast<int>(chain.size());
+  const int threshold = 1 - from;
+  const int limit = std::min(n, from + kMaxTrackRecords);
+  for (int i = from; i < limit;) {
+    if (i % kBlock == 0 && i + kBlock <= limit &&
+        blockLowest[static_cast<std::size_t>(i / kBlock)] > threshold) {
+      i += kBlock;
+      continue;
+    }
+    const SectorListing& record = chain[static_cast<std::size_t>(i)];
+    if (stopValue(record, i) <= threshold) {
+      return record.header.sectorCount == 0 ? i - from : i - from + 1;
+    }
+    ++i;
+  }
+  // A track of 65535 records has reached every count.
+  return chainEnded ? n - from : -1;
+}
+
+void TrackWalks::enter(int i, int sign) {
+  const SectorHeader& h = chain[static_cast<std::size_t>(i)].header;
+  counts.densities[h.density] += sign;
+  const int track = cylinderHeadTrack(h);
+  if (track >= 0) counts.cylinderHeads[track] += sign;
+  int& seen = counts.ids[idKey(h)];
+  if (sign > 0 && seen++ == 0) ++counts.distinctIds;
+  if (sign < 0 && --seen == 0) --counts.distinctIds;
+}
+
+void TrackWalks::moveCounts(int from, int to) {
+  // Moving costs the records that enter and leave; starting over costs
+  // the window: the cheaper is taken.
+  const long moving = std::labs(static_cast<long>(from) - counts.from) +
+                      std::labs(static_cast<long>(to) - counts.to);
+  if (moving > to - from || counts.to <= from || to <= counts.from) {
+    for (int i = counts.from; i < counts.to; ++i) enter(i, -1);
+    counts.from = counts.to = from;
+  }
+  while (counts.to < to) enter(counts.to++, +1);
+  while (counts.from > from) enter(--counts.from, +1);
+  while (counts.to > to) enter(--counts.to, -1);
+  while (counts.from < from) enter(counts.from++, -1);
+}
+
+Tally TrackWalks::kindTally(int kind, int from, int to) const {
+  const std::vector<int>& at = kinds[kind];
+  const auto first = std::lower_bound(at.begin(), at.end(), from);
+  const auto end = std::lower_bound(first, at.end(), to);
+  Tally tally;
+  tally.count = static_cast<int>(end - first);
+  if (tally.count > 0) {
+    tally.first = *first - from;
+    tally.record = chain[static_cast<std::size_t>(*first)];
+  }
+  return tally;
+}
+
+void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
+  const int from = walk.from;
+  const int to = from + walk.count;
+  const SectorListing* records = chain.data() + from;
+  const SectorListing& last = records[walk.count - 1];
+  walk.firstRecord = records[0];
+  for (int kind : {kWalkLengthNotN, kWalkDeletedMark, kWalkStatusDeletedData, kWalkStatusIdCrcError,
+                   kWalkStatusDataCrcError, kWalkStatusNoAddressMark, kWalkStatusNoDataMark,
+                   kWalkStatusOther, kWalkDoubleDensity, kWalkSingleDensity, kWalkOtherDensity}) {
+    walk.tallies[kind] = kindTally(kind, from, to);
+  }
+  // The ends only grow: the records past the file's end are the last ones.
+  const SectorListing* past =
+      std::partition_point(records, records + walk.count, [fileSize](const SectorListing& r) {
+        return r.position + kSectorHeaderSize + r.header.dataLength <= fileSize;
+      });
+  Tally& pastFile = walk.tallies[kWalkPastFileEnd];
+  if (past != records + walk.count) {
+    pastFile.count = static_cast<int>(records + walk.count - past);
+    pastFile.first = static_cast<int>(past - records);
+    pastFile.record = *past;
+  }
+  const int disagrees = countChange[static_cast<std::size_t>(from)];
+  if (disagrees < to) {
+    Tally& tally = walk.tallies[kWalkCountDisagrees];
+    tally.count = 1;
+    tally.first = disagrees - from;
+    tally.record = chain[static_cast<std::size_t>(disagrees)];
+  }
+  const int change = cylinderHeadChange[static_cast<std::size_t>(from)];
+  if (change < to) {
+    walk.cylinderHeadChange = change - from;
+    walk.changeRecord = chain[static_cast<std::size_t>(change)];
+  }
+  moveCounts(from, to);
+  Tally& repeats = walk.tallies[kWalkDuplicateId];
+  repeats.count = walk.count - counts.distinctIds;
+  if (repeats.count > 0) {
+    const int first = firstRepeat[static_cast<std::size_t>(from)];
+    repeats.first = first - from;
+    repeats.record = chain[static_cast<std::size_t>(first)];
+  }
+  std::copy(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), walk.matchingTrack);
+  // The most frequent density; on a tie the first record's, else the lower.
+  int most = records[0].header.density;
+  for (int d = 0; d < 256; ++d) {
+    if (counts.densities[d] > counts.densities[most]) most = d;
+  }
+  walk.density = static_cast<std::uint8_t>(most);
+  walk.next = last.position + kSectorHeaderSize + last.header.dataLength;
+}
 
 TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t fileSize) {
   const std::int64_t start =
@@ -121,29 +245,77 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
   walk.start = start;
   walk.firstDisk = disk;
   walk.firstTrack = track;
-  const SectorListing* records = nullptr;
-  walk.count = listTrack(image, track, &records);
-  bufferStart = start;
-  if (walk.count > 0) tallyRecords(walk, records, fileSize);
+  const auto place =
+      std::lower_bound(chain.begin(), chain.end(), start,
+                       [](const SectorListing& r, std::int64_t at) { return r.position < at; });
+  bool onChain = place != chain.end() && place->position == start;
+  walk.from = onChain ? static_cast<int>(place - chain.begin()) : 0;
+  if (!onChain) onChain = restartChain(image, start);
+  if (onChain) {
+    int length = trackLength(walk.from);
+    while (length < 0) {
+      if (!extendChain(image)) {
+        // Full: the chain starts over at this track.
+        restartChain(image, start);
+        walk.from = 0;
+      }
+      length = trackLength(walk.from);
+    }
+    walk.count = length;
+  }
+  walk.chain = chainId;
+  if (walk.count > 0) tallyWindow(walk, fileSize);
+  if (walk.count == 0) walk.next = start;
 
   // A record whose data ran past the end already stands for that end.
-  const SectorListing* last = walk.count > 0 ? &records[walk.count - 1] : nullptr;
-  walk.next =
-      last == nullptr ? start : last->position + kSectorHeaderSize + last->header.dataLength;
-  const bool endedEarly = last == nullptr || walk.count < records[0].header.sectorCount;
+  const int firstCount = walk.count > 0 ? walk.firstRecord.header.sectorCount : 0;
+  const bool endedEarly = walk.count == 0 || walk.count < firstCount;
   walk.endsAtFileEnd = endedEarly && walk.next + kSectorHeaderSize > fileSize &&
-                       (last == nullptr || walk.next <= fileSize);
+                       (walk.count == 0 || walk.next <= fileSize);
   return walk;
 }
 
 int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
                           const SectorListing** out) {
+  if (walk.chain == chainId && walk.count > 0) {
+    *out = chain.data() + walk.from;
+    return walk.count;
+  }
   if (bufferStart != walk.start) {
-    listTrack(image, track, out);
+    buffer.resize(kMaxTrackRecords);
+    buffer.resize(static_cast<std::size_t>(
+        image.listSectorRecords(track, buffer.data(), kMaxTrackRecords)));
     bufferStart = walk.start;
   }
-  *out = gTrackRecords;
+  *out = buffer.data();
   return walk.count;
+}
+
+Fold TrackWalks::foldOf(const TrackWalk& walk) {
+  Fold fold;
+  if (walk.chain != chainId || walk.count == 0) return fold;
+  const int from = walk.from;
+  const int to = from + walk.count;
+  const auto after = std::upper_bound(listed.begin(), listed.end(), from,
+                                      [](int at, const Listed& l) { return at < l.from; });
+  if (after != listed.begin()) {
+    const Listed& best = listed[static_cast<std::size_t>(
+        furthest[static_cast<std::size_t>(after - listed.begin() - 1)])];
+    if (best.to > from) {
+      fold = Fold{true, best.disk, best.track, from - best.from + 1, std::min(to, best.to) - from};
+    }
+  }
+  const auto at = listed.insert(after, Listed{from, to, walk.firstDisk, walk.firstTrack});
+  // Kept in order of from, each entry naming the furthest reach so far.
+  auto k = static_cast<std::size_t>(at - listed.begin());
+  furthest.resize(listed.size());
+  for (; k < listed.size(); ++k) {
+    const int before = k == 0 ? -1 : furthest[k - 1];
+    furthest[k] = before >= 0 && listed[static_cast<std::size_t>(before)].to >= listed[k].to
+                      ? before
+                      : static_cast<int>(k);
+  }
+  return fold;
 }
 
 const Tally& TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end) {

@@ -97,6 +97,12 @@ class D88Image {
   // file position. Returns the number of records written, at most capacity.
   int listSectorRecords(int track, SectorListing* records, int capacity);
 
+  // The records that follow one another from file position `position`,
+  // each starting right after the data of the one before, whatever their
+  // sector counts: as many as fit in capacity, fewer when a 16-byte header
+  // cannot be read. Returns their number. The record index is not used.
+  int listRecordsFrom(std::int64_t position, SectorListing* records, int capacity);
+
   // Where disk `index` starts in the file; -1 when it is out of range.
   std::int64_t diskOffset(int index) const;
   // The current disk's header values; 0 when no disk is current.

@@ -216,3 +216,16 @@ int D88Image::listSectorRecords(int track, SectorListing* records, int capacity)
     return written < capacity;
   });
 }
+
+int D88Image::listRecordsFrom(std::int64_t position, SectorListing* records, int capacity) {
+  int count = 0;
+  if (!imageFile.isOpen()) return 0;
+  while (count < capacity) {
+    SectorHeader header{};
+    imageFile.seek(position);
+    if (!readSectorHeader(header)) break;
+    records[count++] = SectorListing{header, position};
+    position += kSectorHeaderSize + header.dataLength;
+  }
+  return count;
+}
