@@ -47,8 +47,7 @@ int writeShared(const char* path, long records, long dataLength) {
   }
   out.close();
   std::error_code error;
-  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(runStart + records * step),
-                               error);
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(runStart + records * step), error);
   if (!out || error) {
     std::perror(path);
     return 1;
@@ -79,8 +78,7 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(shape, "staggered") == 0 && argc == 5 && disks >= 1 &&
              disks <= kMaxDisks) {
     image = hostileStaggered(disks, std::strcmp(argv[4], "varied") == 0);
-  } else if (std::strcmp(shape, "long-run") == 0 && argc == 4 && disks >= 1 &&
-             disks <= kMaxDisks) {
+  } else if (std::strcmp(shape, "long-run") == 0 && argc == 4 && disks >= 1 && disks <= kMaxDisks) {
     image = hostileLongRun(disks);
   } else {
     return usage(program);

@@ -121,8 +121,8 @@ std::string factsOf(const DiskReport& report) {
     const Note& note = report.notes[k];
     if (note.count == 0) continue;
     out << k << ": " << note.count << " at track " << note.first.track << " record "
-        << note.first.record << " offset " << note.first.offset << " R "
-        << int{note.first.header.r} << " count " << note.first.expectedCount << "\n";
+        << note.first.record << " offset " << note.first.offset << " R " << int{note.first.header.r}
+        << " count " << note.first.expectedCount << "\n";
   }
   return out.str();
 }
@@ -145,8 +145,7 @@ TEST_F(DiskReportTest, TracksInsideEarlierWalksHaveTheirOwnFacts) {
     const std::vector<DiskReport> backwards = describe(shape.bytes, kBackwards);
     for (std::size_t disk = 0; disk < inOrder.size(); ++disk) {
       SCOPED_TRACE(disk);
-      const std::vector<DiskReport> alone =
-          describe(shape.bytes, kAlone, static_cast<int>(disk));
+      const std::vector<DiskReport> alone = describe(shape.bytes, kAlone, static_cast<int>(disk));
       EXPECT_EQ(factsOf(inOrder[disk]), factsOf(alone[disk]));
       EXPECT_EQ(factsOf(backwards[disk]), factsOf(alone[disk]));
     }

@@ -78,10 +78,10 @@ bool TrackWalks::extendChain(D88Image& image) {
   // Growing steps: every record is read once however many tracks lead on.
   const int more = std::min(std::max(have, kChainStep), kMaxChain - have);
   const SectorListing last = chain.back();
-  chain.resize(static_cast<std::size_t>(have + more));
+  chain.resize(static_cast<std::size_t>(have) + static_cast<std::size_t>(more));
   const int got = image.listRecordsFrom(last.position + kSectorHeaderSize + last.header.dataLength,
                                         chain.data() + have, more);
-  chain.resize(static_cast<std::size_t>(have + got));
+  chain.resize(static_cast<std::size_t>(have) + static_cast<std::size_t>(got));
   chainEnded = got < more;
   indexChain();
   return got > 0;
@@ -109,8 +109,7 @@ void TrackWalks::indexChain() {
     if (i + 1 < n) {
       const SectorHeader& next = chain[at + 1].header;
       countChange[at] = next.sectorCount == h.sectorCount ? countChange[at + 1] : i + 1;
-      cylinderHeadChange[at] =
-          next.c == h.c && next.h == h.h ? cylinderHeadChange[at + 1] : i + 1;
+      cylinderHeadChange[at] = next.c == h.c && next.h == h.h ? cylinderHeadChange[at + 1] : i + 1;
     }
     int& next = nextOfId[idKey(h)];
     if (next > i) earliest = std::min(earliest, next);
@@ -198,8 +197,8 @@ void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
       std::partition_point(records, records + walk.count, [fileSize](const SectorListing& r) {
         return r.position + kSectorHeaderSize + r.header.dataLength <= fileSize;
       });
-  Tally& pastFile = walk.tallies[kWalkPastFileEnd];
   if (past != records + walk.count) {
+    Tally& pastFile = walk.tallies[kWalkPastFileEnd];
     pastFile.count = static_cast<int>(records + walk.count - past);
     pastFile.first = static_cast<int>(past - records);
     pastFile.record = *past;
@@ -283,8 +282,8 @@ int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
   }
   if (bufferStart != walk.start) {
     buffer.resize(kMaxTrackRecords);
-    buffer.resize(static_cast<std::size_t>(
-        image.listSectorRecords(track, buffer.data(), kMaxTrackRecords)));
+    buffer.resize(
+        static_cast<std::size_t>(image.listSectorRecords(track, buffer.data(), kMaxTrackRecords)));
     bufferStart = walk.start;
   }
   *out = buffer.data();

@@ -51,7 +51,7 @@ struct TrackWalk {
   int count = 0;           // records found
   int chain = -1;          // the chain it was found on, and its first record there
   int from = 0;
-  int firstDisk = 0;       // the first disk and track that pointed here
+  int firstDisk = 0;  // the first disk and track that pointed here
   int firstTrack = 0;
   Tally tallies[kWalkKindCount];
   // The density byte most records carry; on a tie the first record's, else
@@ -148,10 +148,10 @@ class TrackWalks {
 
   int chainId = 0;
   std::vector<SectorListing> chain;
-  bool chainEnded = false;  // no header could be read after its last record
+  bool chainEnded = false;                 // no header could be read after its last record
   std::vector<int> kinds[kWalkKindCount];  // the records of each kind, in order
-  std::vector<int> countChange;  // the next record whose sector count differs
-  std::vector<int> cylinderHeadChange;  // ... whose C or H differs
+  std::vector<int> countChange;            // the next record whose sector count differs
+  std::vector<int> cylinderHeadChange;     // ... whose C or H differs
   std::vector<int> firstRepeat;  // the first record at or after whose ID stands earlier from i
   std::vector<int> blockLowest;  // the lowest sector count - index of each block
   Counts counts;

@@ -7,8 +7,8 @@
 // error of the file is kept (readError) and otherwise taken as its end.
 // The records of a track are found once and kept (RecordIndex), so that a
 // track visited again costs no reading, and the sector IDs of the tracks
-// read last are kept (TrackIds), so that a sector read costs no walk. Single-threaded: all operations
-// share the one position of the stream.
+// read last are kept (TrackIds), so that a sector read costs no walk. Single-threaded: all
+// operations share the one position of the stream.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H
 #define D88CUT_IMAGE_D88_IMAGE_H
 

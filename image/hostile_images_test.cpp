@@ -75,8 +75,8 @@ TEST_F(HostileImagesTest, AFullRecordIndexGivesTheSameSectors) {
 using Fact = std::array<long long, 10>;
 Fact factOf(const SectorListing& r) {
   const SectorHeader& h = r.header;
-  return {r.position, h.c, h.h, h.r, h.n, h.sectorCount, h.dataLength, h.density, h.deletedMark,
-          h.status};
+  return {r.position,    h.c,          h.h,       h.r,           h.n,
+          h.sectorCount, h.dataLength, h.density, h.deletedMark, h.status};
 }
 
 // The records of every track of d88info --json --sectors, with what
@@ -124,8 +124,8 @@ TEST_F(HostileImagesTest, TheFoldedListingHoldsTheRecordsOfEveryTrack) {
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.label);
     ASSERT_TRUE(writeBytes(image, shape.bytes));
-    const RunResult result = runProgram(D88INFO_BINARY, {"d88info", "--json", "--sectors", image},
-                                        dir.path());
+    const RunResult result =
+        runProgram(D88INFO_BINARY, {"d88info", "--json", "--sectors", image}, dir.path());
     ASSERT_EQ(result.status, 0);
     EXPECT_LT(result.out.size(), 20 * shape.bytes.size());
     const auto tracks = unfold(nlohmann::json::parse(result.out));
