@@ -3,8 +3,10 @@
 // the data of the one before) are kept as one chain, read ahead in growing
 // steps, and a track that starts at any record of the chain is a window on
 // it, whose facts come from indexes over the chain and from the counts of
-// the window before, moved to the new one. A track that starts where an
-// earlier one did reuses its walk.
+// the window before, moved to the new one: a track that overlaps the one
+// before costs the records that enter and leave, one far from it costs its
+// own records, as a walk of it would. A track that starts where an earlier
+// one did reuses its walk.
 //
 // Memory: at most kMaxChain records in the chain, about 56 bytes each with
 // their indexes (14 MiB), and one TrackWalk (about 1.5 KiB) per distinct
@@ -152,7 +154,9 @@ class TrackWalks {
   std::vector<int> kinds[kWalkKindCount];  // the records of each kind, in order
   std::vector<int> countChange;            // the next record whose sector count differs
   std::vector<int> cylinderHeadChange;     // ... whose C or H differs
-  std::vector<int> firstRepeat;  // the first record at or after whose ID stands earlier from i
+  // firstRepeat[i]: the first record that repeats the ID of a record at i
+  // or later (the first duplicate of a window from i, if inside it).
+  std::vector<int> firstRepeat;
   std::vector<int> blockLowest;  // the lowest sector count - index of each block
   Counts counts;
   std::vector<Listed> listed;  // by from
