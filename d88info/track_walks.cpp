@@ -7,9 +7,9 @@ namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-// The chain is read ahead by at least this many records at a time.
-constexpr int kChainStep = 4096;
-// Records of the chain per entry of blockLowest.
+// The chain is read by at most this many records at a time.
+constexpr int kChainStep = 64;
+// Records of the chain per entry of blockLowest and blockRepeat.
 constexpr int kBlock = 256;
 constexpr int kNever = std::numeric_limits<int>::max();
 
@@ -59,8 +59,15 @@ bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
   SectorListing first{};
   if (image.listRecordsFrom(start, &first, 1) == 0) return false;
   ++chainId;
-  chain.assign(1, first);
+  chain.clear();
   chainEnded = false;
+  for (std::vector<int>& kind : kinds) kind.clear();
+  countRuns.clear();
+  cylinderHeadRuns.clear();
+  nextOfSameId.clear();
+  lastOfId.clear();
+  blockRepeat.clear();
+  blockLowest.clear();
   listed.clear();
   furthest.clear();
   counts.from = counts.to = 0;
@@ -68,59 +75,72 @@ bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
   std::fill(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), 0);
   counts.ids.clear();
   counts.distinctIds = 0;
-  if (!extendChain(image)) indexChain();  // the chain is this one record
+  append(first);
   return true;
 }
 
 bool TrackWalks::extendChain(D88Image& image) {
   const int have = static_cast<int>(chain.size());
   if (chainEnded || have >= kMaxChain) return false;
-  // Growing steps: every record is read once however many tracks lead on.
-  const int more = std::min(std::max(have, kChainStep), kMaxChain - have);
-  const SectorListing last = chain.back();
-  chain.resize(static_cast<std::size_t>(have) + static_cast<std::size_t>(more));
+  // Only as far as a track needs: records past it are read when a track
+  // reaches them, so that nothing is read that no walk would read.
+  SectorListing records[kChainStep];
+  const SectorListing& last = chain.back();
+  const int more = std::min(kChainStep, kMaxChain - have);
   const int got = image.listRecordsFrom(last.position + kSectorHeaderSize + last.header.dataLength,
-                                        chain.data() + have, more);
-  chain.resize(static_cast<std::size_t>(have) + static_cast<std::size_t>(got));
+                                        records, more);
+  for (int i = 0; i < got; ++i) append(records[i]);
   chainEnded = got < more;
-  indexChain();
   return got > 0;
 }
 
-void TrackWalks::indexChain() {
-  const int n = static_cast<int>(chain.size());
-  for (std::vector<int>& kind : kinds) kind.clear();
-  for (int i = 0; i < n; ++i) {
-    const SectorHeader& h = chain[static_cast<std::size_t>(i)].header;
-    if (h.dataLength != nominalLength(h.n)) kinds[kWalkLengthNotN].push_back(i);
-    if (h.isDeleted()) kinds[kWalkDeletedMark].push_back(i);
-    if (h.status != kStatusNormal) kinds[statusKind(h.status)].push_back(i);
-    kinds[densityKind(h.density)].push_back(i);
+void TrackWalks::append(const SectorListing& record) {
+  const int i = static_cast<int>(chain.size());
+  const SectorHeader& h = record.header;
+  if (h.dataLength != nominalLength(h.n)) kinds[kWalkLengthNotN].push_back(i);
+  if (h.isDeleted()) kinds[kWalkDeletedMark].push_back(i);
+  if (h.status != kStatusNormal) kinds[statusKind(h.status)].push_back(i);
+  kinds[densityKind(h.density)].push_back(i);
+  const SectorHeader* before = i > 0 ? &chain.back().header : nullptr;
+  if (before == nullptr || before->sectorCount != h.sectorCount) countRuns.push_back(i);
+  if (before == nullptr || before->c != h.c || before->h != h.h) cylinderHeadRuns.push_back(i);
+  if (i % kBlock == 0) {
+    blockRepeat.push_back(kNever);
+    blockLowest.push_back(kNever);
   }
-  countChange.assign(static_cast<std::size_t>(n), n);
-  cylinderHeadChange.assign(static_cast<std::size_t>(n), n);
-  firstRepeat.assign(static_cast<std::size_t>(n), kNever);
-  std::unordered_map<std::uint32_t, int> nextOfId;
-  nextOfId.reserve(1024);
-  int earliest = kNever;
-  for (int i = n - 1; i >= 0; --i) {
-    const auto at = static_cast<std::size_t>(i);
-    const SectorHeader& h = chain[at].header;
-    if (i + 1 < n) {
-      const SectorHeader& next = chain[at + 1].header;
-      countChange[at] = next.sectorCount == h.sectorCount ? countChange[at + 1] : i + 1;
-      cylinderHeadChange[at] = next.c == h.c && next.h == h.h ? cylinderHeadChange[at + 1] : i + 1;
+  nextOfSameId.push_back(kNever);
+  const auto seen = lastOfId.emplace(idKey(h), i);
+  if (!seen.second) {
+    const int earlier = seen.first->second;
+    nextOfSameId[static_cast<std::size_t>(earlier)] = i;
+    int& block = blockRepeat[static_cast<std::size_t>(earlier / kBlock)];
+    block = std::min(block, i);
+    seen.first->second = i;
+  }
+  chain.push_back(record);
+  int& lowest = blockLowest.back();
+  lowest = std::min(lowest, stopValue(record, i));
+}
+
+int TrackWalks::nextRun(const std::vector<int>& runs, int from) const {
+  const auto next = std::upper_bound(runs.begin(), runs.end(), from);
+  return next == runs.end() ? static_cast<int>(chain.size()) : *next;
+}
+
+int TrackWalks::firstRepeatIn(int from, int to) const {
+  // The first record of the window whose ID stands earlier in it is the
+  // least "next record of the same ID" of the window's records.
+  int first = kNever;
+  for (int i = from; i < to;) {
+    if (i % kBlock == 0 && i + kBlock <= to) {
+      first = std::min(first, blockRepeat[static_cast<std::size_t>(i / kBlock)]);
+      i += kBlock;
+    } else {
+      first = std::min(first, nextOfSameId[static_cast<std::size_t>(i)]);
+      ++i;
     }
-    int& next = nextOfId[idKey(h)];
-    if (next > i) earliest = std::min(earliest, next);
-    next = i;
-    firstRepeat[at] = earliest;
   }
-  blockLowest.assign(static_cast<std::size_t>((n + kBlock - 1) / kBlock), kNever);
-  for (int i = 0; i < n; ++i) {
-    int& lowest = blockLowest[static_cast<std::size_t>(i / kBlock)];
-    lowest = std::min(lowest, stopValue(chain[static_cast<std::size_t>(i)], i));
-  }
+  return first < to ? first : -1;
 }
 
 int TrackWalks::trackLength(int from) const {
@@ -203,14 +223,14 @@ void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
     pastFile.first = static_cast<int>(past - records);
     pastFile.record = *past;
   }
-  const int disagrees = countChange[static_cast<std::size_t>(from)];
+  const int disagrees = nextRun(countRuns, from);
   if (disagrees < to) {
     Tally& tally = walk.tallies[kWalkCountDisagrees];
     tally.count = 1;
     tally.first = disagrees - from;
     tally.record = chain[static_cast<std::size_t>(disagrees)];
   }
-  const int change = cylinderHeadChange[static_cast<std::size_t>(from)];
+  const int change = nextRun(cylinderHeadRuns, from);
   if (change < to) {
     walk.cylinderHeadChange = change - from;
     walk.changeRecord = chain[static_cast<std::size_t>(change)];
@@ -219,7 +239,7 @@ void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
   Tally& repeats = walk.tallies[kWalkDuplicateId];
   repeats.count = walk.count - counts.distinctIds;
   if (repeats.count > 0) {
-    const int first = firstRepeat[static_cast<std::size_t>(from)];
+    const int first = firstRepeatIn(from, to);
     repeats.first = first - from;
     repeats.record = chain[static_cast<std::size_t>(first)];
   }
@@ -253,7 +273,7 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
   if (onChain) {
     int length = trackLength(walk.from);
     while (length < 0) {
-      if (!extendChain(image)) {
+      if (!extendChain(image) && !chainEnded) {
         // Full: the chain starts over at this track.
         restartChain(image, start);
         walk.from = 0;

@@ -1,15 +1,15 @@
 // What d88info finds at each track start of an image, each record read
 // once: the records that follow one another in the file (each right after
-// the data of the one before) are kept as one chain, read ahead in growing
-// steps, and a track that starts at any record of the chain is a window on
+// the data of the one before) are kept as one chain, read as far as the
+// tracks reach, and a track that starts at any record of the chain is a window on
 // it, whose facts come from indexes over the chain and from the counts of
 // the window before, moved to the new one: a track that overlaps the one
 // before costs the records that enter and leave, one far from it costs its
 // own records, as a walk of it would. A track that starts where an earlier
 // one did reuses its walk.
 //
-// Memory: at most kMaxChain records in the chain, about 56 bytes each with
-// their indexes (14 MiB), and one TrackWalk (about 1.5 KiB) per distinct
+// Memory: at most kMaxChain records in the chain, about 48 bytes each with
+// their indexes (12 MiB), and one TrackWalk (about 1.5 KiB) per distinct
 // track start, at most 64 x 164.
 #ifndef D88CUT_D88INFO_TRACK_WALKS_H
 #define D88CUT_D88INFO_TRACK_WALKS_H
@@ -136,10 +136,14 @@ class TrackWalks {
   bool restartChain(D88Image& image, std::int64_t start);
   // Reads more of the chain; false when it has ended or is full.
   bool extendChain(D88Image& image);
-  void indexChain();
+  void append(const SectorListing& record);
   // The records of the track that starts at chain record from, or -1 when
   // the chain ends before the track is known to end.
   int trackLength(int from) const;
+  // The first run start after from, or the chain's size.
+  int nextRun(const std::vector<int>& runs, int from) const;
+  // The first record of [from, to) whose ID an earlier one of it has, or -1.
+  int firstRepeatIn(int from, int to) const;
   void enter(int i, int sign);
   void moveCounts(int from, int to);
   Tally kindTally(int kind, int from, int to) const;
@@ -152,11 +156,11 @@ class TrackWalks {
   std::vector<SectorListing> chain;
   bool chainEnded = false;                 // no header could be read after its last record
   std::vector<int> kinds[kWalkKindCount];  // the records of each kind, in order
-  std::vector<int> countChange;            // the next record whose sector count differs
-  std::vector<int> cylinderHeadChange;     // ... whose C or H differs
-  // firstRepeat[i]: the first record that repeats the ID of a record at i
-  // or later (the first duplicate of a window from i, if inside it).
-  std::vector<int> firstRepeat;
+  std::vector<int> countRuns;              // where the sector count changes
+  std::vector<int> cylinderHeadRuns;       // where C or H changes
+  std::vector<int> nextOfSameId;           // the next record with the same ID, or kNever
+  std::unordered_map<std::uint32_t, int> lastOfId;
+  std::vector<int> blockRepeat;  // the least nextOfSameId of each block
   std::vector<int> blockLowest;  // the lowest sector count - index of each block
   Counts counts;
   std::vector<Listed> listed;  // by from
