@@ -82,8 +82,9 @@ bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
 bool TrackWalks::extendChain(D88Image& image) {
   const int have = static_cast<int>(chain.size());
   if (chainEnded || have >= kMaxChain) return false;
-  // Only as far as a track needs: records past it are read when a track
-  // reaches them, so that nothing is read that no walk would read.
+  // A step at a time as a track needs it: records past the step are read
+  // when a track reaches them, so that at most a step's records are read
+  // that no walk reaches.
   SectorListing records[kChainStep];
   const SectorListing& last = chain.back();
   const int more = std::min(kChainStep, kMaxChain - have);
