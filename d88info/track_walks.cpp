@@ -1,6 +1,7 @@
 #include "d88info/track_walks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
