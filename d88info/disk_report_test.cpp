@@ -16,13 +16,16 @@ namespace {
 class DiskReportTest : public ::testing::Test {
  protected:
   // Describes the disks of the image made of bytes: all of them, in file
-  // order or backwards, or only disk `only`.
+  // order or backwards, or only disk `only`; with a chain of at most
+  // chainCapacity records.
   enum Order { kInOrder, kBackwards, kAlone };
-  std::vector<DiskReport> describe(const Bytes& bytes, Order order, int only = 0) {
+  std::vector<DiskReport> describe(const Bytes& bytes, Order order, int only = 0,
+                                   int chainCapacity = TrackWalks::kMaxChain) {
     EXPECT_TRUE(writeBytes(path, bytes));
     D88Image image;
     EXPECT_TRUE(image.open(path.c_str()));
     TrackWalks walks;
+    walks.setChainCapacity(chainCapacity);
     const int count = image.diskCount();
     std::vector<DiskReport> reports(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
@@ -128,26 +131,31 @@ std::string factsOf(const DiskReport& report) {
 }
 
 // A disk described after the others, whose walks already hold its
-// records, has the facts it has when described alone, and the order in
-// which the disks are described changes nothing.
+// records, has the facts it has when described alone, and neither the
+// order in which the disks are described nor a chain that fills up and
+// starts again changes anything.
 TEST_F(DiskReportTest, TracksInsideEarlierWalksHaveTheirOwnFacts) {
   const struct {
     const char* label;
     Bytes bytes;
+    int shortChain;  // records: more than a track has, fewer than the chain; 0: none
   } shapes[] = {
-      {"staggered, one ID", hostileStaggered(4, false, 200, 60)},
-      {"staggered, R varying", hostileStaggered(4, true, 200, 60)},
-      {"long run", hostileLongRun(2, 300)},
+      {"staggered, one ID", hostileStaggered(4, false, 200, 60), 150},
+      {"staggered, R varying", hostileStaggered(4, true, 200, 60), 150},
+      {"long run", hostileLongRun(2, 300), 0},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.label);
     const std::vector<DiskReport> inOrder = describe(shape.bytes, kInOrder);
     const std::vector<DiskReport> backwards = describe(shape.bytes, kBackwards);
+    const std::vector<DiskReport> shortChain =
+        shape.shortChain > 0 ? describe(shape.bytes, kInOrder, 0, shape.shortChain) : inOrder;
     for (std::size_t disk = 0; disk < inOrder.size(); ++disk) {
       SCOPED_TRACE(disk);
       const std::vector<DiskReport> alone = describe(shape.bytes, kAlone, static_cast<int>(disk));
       EXPECT_EQ(factsOf(inOrder[disk]), factsOf(alone[disk]));
       EXPECT_EQ(factsOf(backwards[disk]), factsOf(alone[disk]));
+      EXPECT_EQ(factsOf(shortChain[disk]), factsOf(alone[disk]));
     }
   }
 }

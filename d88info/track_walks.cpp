@@ -82,13 +82,13 @@ bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
 
 bool TrackWalks::extendChain(D88Image& image) {
   const int have = static_cast<int>(chain.size());
-  if (chainEnded || have >= kMaxChain) return false;
+  if (chainEnded || have >= chainCapacity) return false;
   // A step at a time as a track needs it: records past the step are read
   // when a track reaches them, so that at most a step's records are read
   // that no walk reaches.
   SectorListing records[kChainStep];
   const SectorListing& last = chain.back();
-  const int more = std::min(kChainStep, kMaxChain - have);
+  const int more = std::min(kChainStep, chainCapacity - have);
   const int got = image.listRecordsFrom(last.position + kSectorHeaderSize + last.header.dataLength,
                                         records, more);
   for (int i = 0; i < got; ++i) append(records[i]);

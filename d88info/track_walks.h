@@ -94,6 +94,10 @@ class TrackWalks {
  public:
   static constexpr int kMaxChain = 1 << 18;
 
+  // For tests: at most `records` records in the chain from now on.
+  // REQUIRES: more than the longest track has.
+  void setChainCapacity(int records) { chainCapacity = records; }
+
   // The walk of `track` of the image's current disk, number `disk`, made
   // now when no earlier track started at the same place. REQUIRES: the
   // track is present.
@@ -153,6 +157,7 @@ class TrackWalks {
   std::deque<TrackWalk> walks;  // a deque: references stay valid as it grows
 
   int chainId = 0;
+  int chainCapacity = kMaxChain;
   std::vector<SectorListing> chain;
   bool chainEnded = false;                 // no header could be read after its last record
   std::vector<int> kinds[kWalkKindCount];  // the records of each kind, in order
