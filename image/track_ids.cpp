@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-std::uint32_t TrackIds::keyOf(int c, int h, int r, int n) {
-  return static_cast<std::uint32_t>(c & 0xFF) << 24 | static_cast<std::uint32_t>(h & 0xFF) << 16 |
-         static_cast<std::uint32_t>(r & 0xFF) << 8 | static_cast<std::uint32_t>(n & 0xFF);
-}
-
 std::uint32_t TrackIds::slotOf(std::uint32_t key) const {
   return static_cast<std::uint32_t>((key * 0x9E3779B1ULL) >> 15) & mask;
 }
@@ -30,7 +25,7 @@ const TrackIds::Record* TrackIds::find(std::uint32_t key) const {
   for (std::uint32_t slot = slotOf(key);; slot = (slot + 1) & mask) {
     const std::uint32_t at = slots[slot];
     if (at == kEmpty) return nullptr;
-    if (keyOf(firsts[at].header) == key) return &firsts[at];
+    if (firsts[at].key == key) return &firsts[at];
   }
 }
 
@@ -38,7 +33,7 @@ void TrackIds::widen() {
   mask = 2 * mask + 1;
   std::fill(slots.get(), slots.get() + mask + 1, kEmpty);
   for (int i = 0; i < firstCount; ++i) {
-    std::uint32_t slot = slotOf(keyOf(firsts[i].header));
+    std::uint32_t slot = slotOf(firsts[i].key);
     while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
     slots[slot] = static_cast<std::uint32_t>(i);
   }
@@ -51,9 +46,9 @@ void TrackIds::add(const SectorHeader& header, std::int64_t position) {
   const std::uint32_t key = keyOf(header);
   std::uint32_t slot = slotOf(key);
   for (; slots[slot] != kEmpty; slot = (slot + 1) & mask) {
-    if (keyOf(firsts[slots[slot]].header) == key) return;
+    if (firsts[slots[slot]].key == key) return;
   }
-  firsts[firstCount] = Record{header, position};
+  firsts[firstCount] = Record{header, key, position};
   slots[slot] = static_cast<std::uint32_t>(firstCount++);
   // Never more than half full.
   if (2 * static_cast<std::uint32_t>(firstCount) > mask + 1 && mask + 1 < kSlotCount) widen();

@@ -20,11 +20,15 @@ class TrackIds {
 
   struct Record {
     SectorHeader header;
+    std::uint32_t key;      // keyOf(header)
     std::int64_t position;  // of its 16-byte header
   };
 
   // The ID C, H, R, N as one key.
-  static std::uint32_t keyOf(int c, int h, int r, int n);
+  static std::uint32_t keyOf(int c, int h, int r, int n) {
+    return static_cast<std::uint32_t>(c & 0xFF) << 24 | static_cast<std::uint32_t>(h & 0xFF) << 16 |
+           static_cast<std::uint32_t>(r & 0xFF) << 8 | static_cast<std::uint32_t>(n & 0xFF);
+  }
   static std::uint32_t keyOf(const SectorHeader& header) {
     return keyOf(header.c, header.h, header.r, header.n);
   }
