@@ -2,8 +2,9 @@
 # The hostile-image benchmark: builds with optimisation, writes the images
 # that cost the programs most for their size, and times d88cut (mode 1:
 # every disk) and d88info (plain, --sectors, --json --sectors) on each, and
-# on two devices without end. A benchmark, not a test: it reports, it does
-# not judge. Each run is cut off after LIMIT seconds (default 120).
+# on two devices without end, with the bytes each writes and its peak
+# memory. A benchmark, not a test: it reports, it does not judge. Each run
+# is cut off after LIMIT seconds (default 120).
 #   bench/hostile.sh [LIMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
