@@ -72,13 +72,7 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
       printDensity(stdout, walk.density);
     }
     std::fputs("): ", stdout);
-    if (!walk.listedAt(report.index, t)) {
-      std::printf("same records as disk %d track %d\n", walk.firstDisk, walk.firstTrack);
-      continue;
-    }
-    const SectorListing* records = nullptr;
-    const int count = walks.recordsOf(image, t, walk, &records);
-    printTrackIds(stdout, t, walk.density, records, count);
+    printTrackListing(stdout, image, walks, report.index, t, walk);
     std::putchar('\n');
   }
 }

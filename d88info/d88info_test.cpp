@@ -625,13 +625,22 @@ TEST_F(D88InfoTest, TracksThatShareTheirRecordsAreWalkedOnceAndListedOnce) {
             std::string::npos);
   EXPECT_NE(sectors.out.find("\n  track 163 (C 81 H 1, MFM): same records as disk 2 track 0\n"),
             std::string::npos);
+  // A later disk's track 0 starts at the second record of disk 0's.
+  EXPECT_NE(sectors.out.find("\n  track 0 (C 0 H 0, MFM): same records as disk 0 track 0, "
+                             "records 2-42\n"),
+            std::string::npos);
   const nlohmann::json doc = nlohmann::json::parse(run({"--json", "--sectors", image}).out);
   const nlohmann::json& shared = doc["disks"][1]["tracks"][5];
-  EXPECT_EQ(shared["same_as"], (nlohmann::json{{"disk", 1}, {"track", 0}}));
+  EXPECT_EQ(shared["same_as"],
+            (nlohmann::json{{"disk", 1}, {"track", 0}, {"record", 1}, {"count", 41}}));
   EXPECT_EQ(shared["record_count"], 41);
-  const nlohmann::json& run = doc["disks"][1]["tracks"][0]["records"];
+  const nlohmann::json& inside = doc["disks"][1]["tracks"][0];
+  EXPECT_EQ(inside["same_as"],
+            (nlohmann::json{{"disk", 0}, {"track", 0}, {"record", 2}, {"count", 41}}));
+  EXPECT_EQ(inside["records"], nlohmann::json::array());
+  const nlohmann::json& run = doc["disks"][0]["tracks"][0]["records"];
   ASSERT_EQ(run.size(), 2u);
-  EXPECT_EQ(run[0]["repeat"], 1);
+  EXPECT_EQ(run[0]["repeat"], 2);
   EXPECT_EQ(run[1]["repeat"], 40);
   EXPECT_EQ(run[1]["offset"], 2096);  // the k-th of the run at 2096 + 16 k
 }

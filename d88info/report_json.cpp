@@ -33,6 +33,13 @@ void printJsonRecords(const SectorListing* records, int count) {
   std::fputs("]", stdout);
 }
 
+// The first `count` records of the track are those of disk `disk` track
+// `track` from its record `record` (1-based).
+void printSameAs(const Fold& fold) {
+  std::printf(", \"same_as\": {\"disk\": %d, \"track\": %d, \"record\": %d, \"count\": %d}",
+              fold.disk, fold.track, fold.record, fold.count);
+}
+
 void printJsonTracks(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size) {
   std::fputs(", \"tracks\": [", stdout);
   bool firstTrack = true;
@@ -49,12 +56,17 @@ void printJsonTracks(D88Image& image, TrackWalks& walks, const DiskReport& repor
       std::fputs("null", stdout);
     }
     if (!walk.listedAt(report.index, t)) {
-      std::printf(", \"same_as\": {\"disk\": %d, \"track\": %d}}", walk.firstDisk, walk.firstTrack);
+      printSameAs(Fold{true, walk.firstDisk, walk.firstTrack, 1, walk.count});
+      std::fputs("}", stdout);
       continue;
     }
+    const Fold fold = walks.foldOf(walk);
     const SectorListing* records = nullptr;
     const int count = walks.recordsOf(image, t, walk, &records);
-    printJsonRecords(records, count);
+    if (fold.found) printSameAs(fold);
+    // The records that the track named by same_as does not hold.
+    const int listed = fold.found ? fold.count : 0;
+    printJsonRecords(records + listed, count - listed);
     std::fputs("}", stdout);
   }
   std::fputs("]", stdout);

@@ -324,3 +324,23 @@ void printTrackIds(std::FILE* out, int track, std::uint8_t density, const Sector
     i += same;
   }
 }
+
+void printTrackListing(std::FILE* out, D88Image& image, TrackWalks& walks, int disk, int track,
+                       const TrackWalk& walk) {
+  if (!walk.listedAt(disk, track)) {
+    std::fprintf(out, "same records as disk %d track %d", walk.firstDisk, walk.firstTrack);
+    return;
+  }
+  const Fold fold = walks.foldOf(walk);
+  const SectorListing* records = nullptr;
+  const int count = walks.recordsOf(image, track, walk, &records);
+  if (!fold.found) {
+    printTrackIds(out, track, walk.density, records, count);
+    return;
+  }
+  std::fprintf(out, "same records as disk %d track %d, records %d-%d", fold.disk, fold.track,
+               fold.record, fold.record + fold.count - 1);
+  if (fold.count == count) return;
+  std::fputs("; then ", out);
+  printTrackIds(out, track, walk.density, records + fold.count, count - fold.count);
+}

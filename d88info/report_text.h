@@ -38,4 +38,12 @@ void printDensity(std::FILE* out, std::uint8_t density);
 void printTrackIds(std::FILE* out, int track, std::uint8_t density, const SectorListing* records,
                    int count);
 
+// The records of `track` of disk `disk` (the image's current disk), whose
+// walk is walk: "same records as disk 0 track 0" where an earlier track
+// starts at the same place; "same records as disk 0 track 5, records
+// 2-18" where an earlier listed track holds them, followed by "; then "
+// and the rest as printTrackIds lists them; else printTrackIds.
+void printTrackListing(std::FILE* out, D88Image& image, TrackWalks& walks, int disk, int track,
+                       const TrackWalk& walk);
+
 #endif

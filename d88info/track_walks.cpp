@@ -1,45 +1,22 @@
 #include "d88info/track_walks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
 // A track holds at most 65535 records: the walk ends at the sector count.
 constexpr int kMaxTrackRecords = 65535;
-void add(Tally& tally, int index, const SectorListing& record) {
-  if (tally.count++ == 0) {
-    tally.first = index;
-    tally.record = record;
-  }
-}
+// The chain is read by at most this many records at a time.
+constexpr int kChainStep = 64;
+// Records of the chain per entry of blockLowest and blockRepeat.
+constexpr int kBlock = 256;
+constexpr int kNever = std::numeric_limits<int>::max();
 
 std::uint32_t idKey(const SectorHeader& h) {
   return static_cast<std::uint32_t>(h.c) << 24 | static_cast<std::uint32_t>(h.h) << 16 |
          static_cast<std::uint32_t>(h.r) << 8 | h.n;
-}
-
-// Records whose ID stands earlier on the track. Sorting keeps this
-// O(n log n) on a hostile track of 65535 records.
-Tally duplicates(const SectorListing* records, int count, std::vector<std::uint64_t>& keys) {
-  if (keys.size() < static_cast<std::size_t>(count)) keys.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    keys[i] =
-        static_cast<std::uint64_t>(idKey(records[i].header)) << 32 | static_cast<std::uint32_t>(i);
-  }
-  std::sort(keys.begin(), keys.begin() + count);
-  Tally tally;
-  int firstDuplicate = count;
-  for (int i = 1; i < count; ++i) {
-    if (keys[i] >> 32 == keys[i - 1] >> 32) {
-      ++tally.count;
-      firstDuplicate = std::min(firstDuplicate, static_cast<int>(keys[i] & 0xFFFFFFFFU));
-    }
-  }
-  if (tally.count > 0) {
-    tally.first = firstDuplicate;
-    tally.record = records[firstDuplicate];
-  }
-  return tally;
 }
 
 WalkKind statusKind(std::uint8_t status) {
@@ -65,56 +42,218 @@ WalkKind densityKind(std::uint8_t density) {
                                      : kWalkOtherDensity;
 }
 
-void tallyRecords(TrackWalk& walk, const SectorListing* records, std::int64_t fileSize,
-                  std::vector<std::uint64_t>& sortKeys) {
-  const int count = walk.count;
-  int densities[256] = {};
-  const SectorHeader& first = records[0].header;
-  walk.firstRecord = records[0];
-  for (int i = 0; i < count; ++i) {
-    const SectorListing& record = records[i];
-    const SectorHeader& h = record.header;
-    if (record.position + kSectorHeaderSize + h.dataLength > fileSize) {
-      add(walk.tallies[kWalkPastFileEnd], i, record);
-    }
-    if (h.dataLength != nominalLength(h.n)) add(walk.tallies[kWalkLengthNotN], i, record);
-    if (walk.tallies[kWalkCountDisagrees].count == 0 && h.sectorCount != first.sectorCount) {
-      add(walk.tallies[kWalkCountDisagrees], i, record);
-    }
-    if (h.isDeleted()) add(walk.tallies[kWalkDeletedMark], i, record);
-    if (h.status != kStatusNormal) add(walk.tallies[statusKind(h.status)], i, record);
-    add(walk.tallies[densityKind(h.density)], i, record);
-    ++densities[h.density];
-    if (h.c < kTrackCount / 2 && h.h < 2) ++walk.matchingTrack[2 * h.c + h.h];
-    if (walk.cylinderHeadChange < 0 && (h.c != first.c || h.h != first.h)) {
-      walk.cylinderHeadChange = i;
-      walk.changeRecord = record;
-    }
-  }
-  walk.tallies[kWalkDuplicateId] = duplicates(records, count, sortKeys);
-  int most = first.density;
-  for (int d = 0; d < 256; ++d) {
-    if (densities[d] > densities[most]) most = d;
-  }
-  walk.density = static_cast<std::uint8_t>(most);
+// The track t whose C and H a record carries, or -1.
+int cylinderHeadTrack(const SectorHeader& h) {
+  return h.c < kTrackCount / 2 && h.h < 2 ? 2 * h.c + h.h : -1;
 }
 
-// Walks the records of `track` of the current disk into buffer, which grows
-// (and the walk is made again) while it is full: it holds what the longest
-// track needs, not room for 65535 records in every reader.
-int listTrack(D88Image& image, int track, std::vector<SectorListing>& buffer) {
-  if (buffer.empty()) buffer.resize(64);
-  for (;;) {
-    const int capacity = static_cast<int>(buffer.size());
-    const int count = image.listSectorRecords(track, buffer.data(), capacity);
-    if (count < capacity || capacity == kMaxTrackRecords) return count;
-    buffer.resize(std::min<std::size_t>(buffer.size() * 4, kMaxTrackRecords));
-  }
-}
+// Sector count minus place in the chain: a track that starts at record
+// `from` ends at the first record i >= from whose value is 1 - from or less
+// (its count is reached, or it is 0).
+int stopValue(const SectorListing& record, int i) { return record.header.sectorCount - i; }
 
 }  // namespace
 
 long nominalLength(int n) { return n >= 0 && n <= 9 ? 128L << n : -1; }
+
+bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
+  SectorListing first{};
+  if (image.listRecordsFrom(start, &first, 1) == 0) return false;
+  ++chainId;
+  chain.clear();
+  chainEnded = false;
+  for (std::vector<int>& kind : kinds) kind.clear();
+  countRuns.clear();
+  cylinderHeadRuns.clear();
+  nextOfSameId.clear();
+  lastOfId.clear();
+  blockRepeat.clear();
+  blockLowest.clear();
+  listed.clear();
+  furthest.clear();
+  counts.from = counts.to = 0;
+  std::fill(std::begin(counts.densities), std::end(counts.densities), 0);
+  std::fill(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), 0);
+  counts.ids.clear();
+  counts.distinctIds = 0;
+  append(first);
+  return true;
+}
+
+bool TrackWalks::extendChain(D88Image& image) {
+  const int have = static_cast<int>(chain.size());
+  if (chainEnded || have >= chainCapacity) return false;
+  // A step at a time as a track needs it: records past the step are read
+  // when a track reaches them, so that at most a step's records are read
+  // that no walk reaches.
+  SectorListing records[kChainStep];
+  const SectorListing& last = chain.back();
+  const int more = std::min(kChainStep, chainCapacity - have);
+  const int got = image.listRecordsFrom(last.position + kSectorHeaderSize + last.header.dataLength,
+                                        records, more);
+  for (int i = 0; i < got; ++i) append(records[i]);
+  chainEnded = got < more;
+  return got > 0;
+}
+
+void TrackWalks::append(const SectorListing& record) {
+  const int i = static_cast<int>(chain.size());
+  const SectorHeader& h = record.header;
+  if (h.dataLength != nominalLength(h.n)) kinds[kWalkLengthNotN].push_back(i);
+  if (h.isDeleted()) kinds[kWalkDeletedMark].push_back(i);
+  if (h.status != kStatusNormal) kinds[statusKind(h.status)].push_back(i);
+  kinds[densityKind(h.density)].push_back(i);
+  const SectorHeader* before = i > 0 ? &chain.back().header : nullptr;
+  if (before == nullptr || before->sectorCount != h.sectorCount) countRuns.push_back(i);
+  if (before == nullptr || before->c != h.c || before->h != h.h) cylinderHeadRuns.push_back(i);
+  if (i % kBlock == 0) {
+    blockRepeat.push_back(kNever);
+    blockLowest.push_back(kNever);
+  }
+  nextOfSameId.push_back(kNever);
+  const auto seen = lastOfId.emplace(idKey(h), i);
+  if (!seen.second) {
+    const int earlier = seen.first->second;
+    nextOfSameId[static_cast<std::size_t>(earlier)] = i;
+    int& block = blockRepeat[static_cast<std::size_t>(earlier / kBlock)];
+    block = std::min(block, i);
+    seen.first->second = i;
+  }
+  chain.push_back(record);
+  int& lowest = blockLowest.back();
+  lowest = std::min(lowest, stopValue(record, i));
+}
+
+int TrackWalks::nextRun(const std::vector<int>& runs, int from) const {
+  const auto next = std::upper_bound(runs.begin(), runs.end(), from);
+  return next == runs.end() ? static_cast<int>(chain.size()) : *next;
+}
+
+int TrackWalks::firstRepeatIn(int from, int to) const {
+  // The first record of the window whose ID stands earlier in it is the
+  // least "next record of the same ID" of the window's records.
+  int first = kNever;
+  for (int i = from; i < to;) {
+    if (i % kBlock == 0 && i + kBlock <= to) {
+      first = std::min(first, blockRepeat[static_cast<std::size_t>(i / kBlock)]);
+      i += kBlock;
+    } else {
+      first = std::min(first, nextOfSameId[static_cast<std::size_t>(i)]);
+      ++i;
+    }
+  }
+  return first < to ? first : -1;
+}
+
+int TrackWalks::trackLength(int from) const {
+  const int n = static_cast<int>(chain.size());
+  const int threshold = 1 - from;
+  const int limit = std::min(n, from + kMaxTrackRecords);
+  for (int i = from; i < limit;) {
+    if (i % kBlock == 0 && i + kBlock <= limit &&
+        blockLowest[static_cast<std::size_t>(i / kBlock)] > threshold) {
+      i += kBlock;
+      continue;
+    }
+    const SectorListing& record = chain[static_cast<std::size_t>(i)];
+    if (stopValue(record, i) <= threshold) {
+      return record.header.sectorCount == 0 ? i - from : i - from + 1;
+    }
+    ++i;
+  }
+  // A track of 65535 records has reached every count.
+  return chainEnded ? n - from : -1;
+}
+
+void TrackWalks::enter(int i, int sign) {
+  const SectorHeader& h = chain[static_cast<std::size_t>(i)].header;
+  counts.densities[h.density] += sign;
+  const int track = cylinderHeadTrack(h);
+  if (track >= 0) counts.cylinderHeads[track] += sign;
+  int& seen = counts.ids[idKey(h)];
+  if (sign > 0 && seen++ == 0) ++counts.distinctIds;
+  if (sign < 0 && --seen == 0) --counts.distinctIds;
+}
+
+void TrackWalks::moveCounts(int from, int to) {
+  // Moving costs the records that enter and leave; starting over costs
+  // the window: the cheaper is taken.
+  const long moving = std::labs(static_cast<long>(from) - counts.from) +
+                      std::labs(static_cast<long>(to) - counts.to);
+  if (moving > to - from || counts.to <= from || to <= counts.from) {
+    for (int i = counts.from; i < counts.to; ++i) enter(i, -1);
+    counts.from = counts.to = from;
+  }
+  while (counts.to < to) enter(counts.to++, +1);
+  while (counts.from > from) enter(--counts.from, +1);
+  while (counts.to > to) enter(--counts.to, -1);
+  while (counts.from < from) enter(counts.from++, -1);
+}
+
+Tally TrackWalks::kindTally(int kind, int from, int to) const {
+  const std::vector<int>& at = kinds[kind];
+  const auto first = std::lower_bound(at.begin(), at.end(), from);
+  const auto end = std::lower_bound(first, at.end(), to);
+  Tally tally;
+  tally.count = static_cast<int>(end - first);
+  if (tally.count > 0) {
+    tally.first = *first - from;
+    tally.record = chain[static_cast<std::size_t>(*first)];
+  }
+  return tally;
+}
+
+void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
+  const int from = walk.from;
+  const int to = from + walk.count;
+  const SectorListing* records = chain.data() + from;
+  const SectorListing& last = records[walk.count - 1];
+  walk.firstRecord = records[0];
+  for (int kind : {kWalkLengthNotN, kWalkDeletedMark, kWalkStatusDeletedData, kWalkStatusIdCrcError,
+                   kWalkStatusDataCrcError, kWalkStatusNoAddressMark, kWalkStatusNoDataMark,
+                   kWalkStatusOther, kWalkDoubleDensity, kWalkSingleDensity, kWalkOtherDensity}) {
+    walk.tallies[kind] = kindTally(kind, from, to);
+  }
+  // The ends only grow: the records past the file's end are the last ones.
+  const SectorListing* past =
+      std::partition_point(records, records + walk.count, [fileSize](const SectorListing& r) {
+        return r.position + kSectorHeaderSize + r.header.dataLength <= fileSize;
+      });
+  if (past != records + walk.count) {
+    Tally& pastFile = walk.tallies[kWalkPastFileEnd];
+    pastFile.count = static_cast<int>(records + walk.count - past);
+    pastFile.first = static_cast<int>(past - records);
+    pastFile.record = *past;
+  }
+  const int disagrees = nextRun(countRuns, from);
+  if (disagrees < to) {
+    Tally& tally = walk.tallies[kWalkCountDisagrees];
+    tally.count = 1;
+    tally.first = disagrees - from;
+    tally.record = chain[static_cast<std::size_t>(disagrees)];
+  }
+  const int change = nextRun(cylinderHeadRuns, from);
+  if (change < to) {
+    walk.cylinderHeadChange = change - from;
+    walk.changeRecord = chain[static_cast<std::size_t>(change)];
+  }
+  moveCounts(from, to);
+  Tally& repeats = walk.tallies[kWalkDuplicateId];
+  repeats.count = walk.count - counts.distinctIds;
+  if (repeats.count > 0) {
+    const int first = firstRepeatIn(from, to);
+    repeats.first = first - from;
+    repeats.record = chain[static_cast<std::size_t>(first)];
+  }
+  std::copy(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), walk.matchingTrack);
+  // The most frequent density; on a tie the first record's, else the lower.
+  int most = records[0].header.density;
+  for (int d = 0; d < 256; ++d) {
+    if (counts.densities[d] > counts.densities[most]) most = d;
+  }
+  walk.density = static_cast<std::uint8_t>(most);
+  walk.next = last.position + kSectorHeaderSize + last.header.dataLength;
+}
 
 TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t fileSize) {
   const std::int64_t start =
@@ -127,29 +266,77 @@ TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t f
   walk.start = start;
   walk.firstDisk = disk;
   walk.firstTrack = track;
-  walk.count = listTrack(image, track, trackRecords);
-  const SectorListing* records = trackRecords.data();
-  bufferStart = start;
-  if (walk.count > 0) tallyRecords(walk, records, fileSize, sortKeys);
+  const auto place =
+      std::lower_bound(chain.begin(), chain.end(), start,
+                       [](const SectorListing& r, std::int64_t at) { return r.position < at; });
+  bool onChain = place != chain.end() && place->position == start;
+  walk.from = onChain ? static_cast<int>(place - chain.begin()) : 0;
+  if (!onChain) onChain = restartChain(image, start);
+  if (onChain) {
+    int length = trackLength(walk.from);
+    while (length < 0) {
+      if (!extendChain(image) && !chainEnded) {
+        // Full: the chain starts over at this track.
+        restartChain(image, start);
+        walk.from = 0;
+      }
+      length = trackLength(walk.from);
+    }
+    walk.count = length;
+  }
+  walk.chain = chainId;
+  if (walk.count > 0) tallyWindow(walk, fileSize);
+  if (walk.count == 0) walk.next = start;
 
   // A record whose data ran past the end already stands for that end.
-  const SectorListing* last = walk.count > 0 ? &records[walk.count - 1] : nullptr;
-  walk.next =
-      last == nullptr ? start : last->position + kSectorHeaderSize + last->header.dataLength;
-  const bool endedEarly = last == nullptr || walk.count < records[0].header.sectorCount;
+  const int firstCount = walk.count > 0 ? walk.firstRecord.header.sectorCount : 0;
+  const bool endedEarly = walk.count == 0 || walk.count < firstCount;
   walk.endsAtFileEnd = endedEarly && walk.next + kSectorHeaderSize > fileSize &&
-                       (last == nullptr || walk.next <= fileSize);
+                       (walk.count == 0 || walk.next <= fileSize);
   return walk;
 }
 
 int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
                           const SectorListing** out) {
+  if (walk.chain == chainId && walk.count > 0) {
+    *out = chain.data() + walk.from;
+    return walk.count;
+  }
   if (bufferStart != walk.start) {
-    listTrack(image, track, trackRecords);
+    buffer.resize(kMaxTrackRecords);
+    buffer.resize(
+        static_cast<std::size_t>(image.listSectorRecords(track, buffer.data(), kMaxTrackRecords)));
     bufferStart = walk.start;
   }
-  *out = trackRecords.data();
+  *out = buffer.data();
   return walk.count;
+}
+
+Fold TrackWalks::foldOf(const TrackWalk& walk) {
+  Fold fold;
+  if (walk.chain != chainId || walk.count == 0) return fold;
+  const int from = walk.from;
+  const int to = from + walk.count;
+  const auto after = std::upper_bound(listed.begin(), listed.end(), from,
+                                      [](int at, const Listed& l) { return at < l.from; });
+  if (after != listed.begin()) {
+    const Listed& best = listed[static_cast<std::size_t>(
+        furthest[static_cast<std::size_t>(after - listed.begin() - 1)])];
+    if (best.to > from) {
+      fold = Fold{true, best.disk, best.track, from - best.from + 1, std::min(to, best.to) - from};
+    }
+  }
+  const auto at = listed.insert(after, Listed{from, to, walk.firstDisk, walk.firstTrack});
+  // Kept in order of from, each entry naming the furthest reach so far.
+  auto k = static_cast<std::size_t>(at - listed.begin());
+  furthest.resize(listed.size());
+  for (; k < listed.size(); ++k) {
+    const int before = k == 0 ? -1 : furthest[k - 1];
+    furthest[k] = before >= 0 && listed[static_cast<std::size_t>(before)].to >= listed[k].to
+                      ? before
+                      : static_cast<int>(k);
+  }
+  return fold;
 }
 
 const Tally& TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end) {

@@ -1,7 +1,16 @@
-// What d88info finds at each track start of an image, walked once: a track
-// that starts where an earlier track or disk already pointed (the same file
-// position) reuses what was found there, so that tracks sharing a run of
-// records cost one walk.
+// What d88info finds at each track start of an image, each record read
+// once: the records that follow one another in the file (each right after
+// the data of the one before) are kept as one chain, read as far as the
+// tracks reach, and a track that starts at any record of the chain is a window on
+// it, whose facts come from indexes over the chain and from the counts of
+// the window before, moved to the new one: a track that overlaps the one
+// before costs the records that enter and leave, one far from it costs its
+// own records, as a walk of it would. A track that starts where an earlier
+// one did reuses its walk.
+//
+// Memory: at most kMaxChain records in the chain, about 48 bytes each with
+// their indexes (12 MiB), and one TrackWalk (about 1.5 KiB) per distinct
+// track start, at most 64 x 164.
 #ifndef D88CUT_D88INFO_TRACK_WALKS_H
 #define D88CUT_D88INFO_TRACK_WALKS_H
 
@@ -42,7 +51,9 @@ enum WalkKind {
 struct TrackWalk {
   std::int64_t start = 0;  // file position of the first record
   int count = 0;           // records found
-  int firstDisk = 0;       // the first disk and track that pointed here
+  int chain = -1;          // the chain it was found on, and its first record there
+  int from = 0;
+  int firstDisk = 0;  // the first disk and track that pointed here
   int firstTrack = 0;
   Tally tallies[kWalkKindCount];
   // The density byte most records carry; on a tie the first record's, else
@@ -69,17 +80,37 @@ struct TrackWalk {
   bool listedAt(int disk, int track) const { return disk == firstDisk && track == firstTrack; }
 };
 
+// Where a track's records were listed before: the first `count` of them
+// are those of disk `disk` track `track` from its record `record` (1-based).
+struct Fold {
+  bool found = false;
+  int disk = 0;
+  int track = 0;
+  int record = 0;
+  int count = 0;
+};
+
 class TrackWalks {
  public:
+  static constexpr int kMaxChain = 1 << 18;
+
+  // For tests: at most `records` records in the chain from now on.
+  // REQUIRES: more than the longest track has.
+  void setChainCapacity(int records) { chainCapacity = records; }
+
   // The walk of `track` of the image's current disk, number `disk`, made
   // now when no earlier track started at the same place. REQUIRES: the
   // track is present.
   TrackWalk& walk(D88Image& image, int disk, int track, std::int64_t fileSize);
 
-  // The records of that walk (made for `track` of the current disk), in a
-  // buffer shared by every call and valid until the next one. Returns their
-  // number.
+  // The records of that walk (made for `track` of the current disk), valid
+  // until the next call. Returns their number.
   int recordsOf(D88Image& image, int track, const TrackWalk& walk, const SectorListing** out);
+
+  // Called as walk's records are listed, in the order of the listing:
+  // the longest run of them that a walk listed earlier holds too, from
+  // their first on. found is false when none does or the chain is gone.
+  Fold foldOf(const TrackWalk& walk);
 
   // Records of the walk whose header or data run past file position end.
   const Tally& pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end);
@@ -88,13 +119,61 @@ class TrackWalks {
   static Tally wrongCylinderHead(const TrackWalk& walk, int track);
 
  private:
+  // A listed walk: records [from, to) of the chain.
+  struct Listed {
+    int from;
+    int to;
+    int disk;
+    int track;
+  };
+  // The window's counts of values that a tally cannot find by index.
+  struct Counts {
+    int from = 0;
+    int to = 0;
+    int densities[256] = {};
+    int cylinderHeads[kTrackCount] = {};
+    int distinctIds = 0;
+    std::unordered_map<std::uint32_t, int> ids;
+  };
+
+  // Starts the chain over at start; false when no record is there.
+  bool restartChain(D88Image& image, std::int64_t start);
+  // Reads more of the chain; false when it has ended or is full.
+  bool extendChain(D88Image& image);
+  void append(const SectorListing& record);
+  // The records of the track that starts at chain record from, or -1 when
+  // the chain ends before the track is known to end.
+  int trackLength(int from) const;
+  // The first run start after from, or the chain's size.
+  int nextRun(const std::vector<int>& runs, int from) const;
+  // The first record of [from, to) whose ID an earlier one of it has, or -1.
+  int firstRepeatIn(int from, int to) const;
+  void enter(int i, int sign);
+  void moveCounts(int from, int to);
+  Tally kindTally(int kind, int from, int to) const;
+  void tallyWindow(TrackWalk& walk, std::int64_t fileSize);
+
   std::unordered_map<std::int64_t, std::size_t> byStart;
   std::deque<TrackWalk> walks;  // a deque: references stay valid as it grows
+
+  int chainId = 0;
+  int chainCapacity = kMaxChain;
+  std::vector<SectorListing> chain;
+  bool chainEnded = false;                 // no header could be read after its last record
+  std::vector<int> kinds[kWalkKindCount];  // the records of each kind, in order
+  std::vector<int> countRuns;              // where the sector count changes
+  std::vector<int> cylinderHeadRuns;       // where C or H changes
+  std::vector<int> nextOfSameId;           // the next record with the same ID, or kNever
+  std::unordered_map<std::uint32_t, int> lastOfId;
+  std::vector<int> blockRepeat;  // the least nextOfSameId of each block
+  std::vector<int> blockLowest;  // the lowest sector count - index of each block
+  Counts counts;
+  std::vector<Listed> listed;  // by from
+  std::vector<int> furthest;   // listed[furthest[k]] reaches furthest of listed[0..k]
+
+  // A walk off the chain, walked again for its records.
+  std::vector<SectorListing> buffer;
   std::int64_t bufferStart = -1;
-  // The records of the last track listed, and their sort keys: each
-  // reader's own, as long as its longest track.
-  std::vector<SectorListing> trackRecords;
-  std::vector<std::uint64_t> sortKeys;
 };
 
 // 128 << n when n is small enough for a data length to equal it, else -1.

@@ -4,6 +4,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,8 @@ void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::
   const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
   std::vector<std::uint8_t> kept(size);
   std::vector<std::uint8_t> fresh(size);
+  SectorListing records[32];
+  scanner.listSectorRecords(track, records, listed / 4);
   for (int i = 0; i < listed; i += 4) {
     const int got =
         image.readSector(track, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], kept.data(), length);
@@ -81,6 +84,15 @@ void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::
         (got > 0 && std::memcmp(kept.data(), fresh.data(), static_cast<std::size_t>(got)) != 0)) {
       fail("readSector (kept records against a scan)", got, again);
     }
+    // The first record of the walk with this ID gives its data length.
+    int first = 0;
+    while (std::memcmp(&ids[4 * first], &ids[i], 4) != 0) ++first;
+    const SectorListing& match = records[first];
+    const std::int64_t inFile = image.fileSize() - match.position - kSectorHeaderSize;
+    const std::int64_t wanted = std::min<std::int64_t>(
+        std::min<std::int64_t>(match.header.dataLength, length < 0 ? 0 : length),
+        inFile < 0 ? 0 : inFile);
+    if (got != wanted) fail("readSector (against the walk's first match)", got, wanted);
   }
 }
 

@@ -22,6 +22,7 @@ D88Image::~D88Image() { open(nullptr); }
 bool D88Image::open(const char* path) {
   imageFile.close();
   recordIndex.reset(indexCapacity);
+  for (TrackIds& ids : trackIds) ids.clear();
   foundDisks = 0;
   currentIndex = -1;
   currentMediaType = -1;

@@ -6,8 +6,9 @@
 // it stands. Failures come back as false or 0 and are never printed; a read
 // error of the file is kept (readError) and otherwise taken as its end.
 // The records of a track are found once and kept (RecordIndex), so that a
-// track visited again costs no reading. Single-threaded: all operations
-// share the one position of the stream.
+// track visited again costs no reading, and the sector IDs of the tracks
+// read last are kept (TrackIds), so that a sector read costs no walk. Single-threaded: all
+// operations share the one position of the stream.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H
 #define D88CUT_IMAGE_D88_IMAGE_H
 
@@ -16,6 +17,7 @@
 #include "image/d88_format.h"
 #include "image/image_stream.h"
 #include "image/record_index.h"
+#include "image/track_ids.h"
 
 // One record of a track as listSectorRecords finds it.
 struct SectorListing {
@@ -98,6 +100,12 @@ class D88Image {
   // file position. Returns the number of records written, at most capacity.
   int listSectorRecords(int track, SectorListing* records, int capacity);
 
+  // The records that follow one another from file position `position`,
+  // each starting right after the data of the one before, whatever their
+  // sector counts: as many as fit in capacity, fewer when a 16-byte header
+  // cannot be read. Returns their number. The record index is not used.
+  int listRecordsFrom(std::int64_t position, SectorListing* records, int capacity);
+
   // Where disk `index` starts in the file; -1 when it is out of range.
   std::int64_t diskOffset(int index) const;
   // The current disk's header values; 0 when no disk is current.
@@ -117,16 +125,34 @@ class D88Image {
   // the index is full, the record is read into scratch, number kNone.
   const RecordIndex::Entry& loadRecord(std::int64_t position, std::int32_t previous,
                                        std::int32_t& number, RecordIndex::Entry& scratch);
+  // The record at position read from the file into scratch.
+  void readRecord(std::int64_t position, RecordIndex::Entry& scratch);
+  // The record at position, which follows the record of entry `number`
+  // (kNone: a record that the full index did not keep); number becomes
+  // its entry, kNone when it is not kept.
+  const RecordIndex::Entry& nextRecord(std::int64_t position, std::int32_t& number,
+                                       RecordIndex::Entry& scratch);
   // Gives the header and file offset of each record of `track`, in file
   // order, to visit until it returns false or the track ends. Returns the
   // number visited.
   template <typename Visit>
   int forEachRecord(int track, Visit visit);
+  // The ID table of the track that starts at start: one of the tables
+  // kept, or the least recently used one begun again for it.
+  TrackIds& idsOf(std::int64_t start);
+  // The first record of the table's track with this ID, walking the track
+  // on as far as it takes; nullptr when the track holds none.
+  const TrackIds::Record* findRecord(TrackIds& ids, std::uint32_t key);
   void clearSelection();
   void recordDisks();
 
   ImageStream imageFile;
   RecordIndex recordIndex;
+  // The tracks read last: a file's sectors come from a few tracks at a time.
+  static constexpr int kKeptTracks = 4;
+  TrackIds trackIds[kKeptTracks];
+  unsigned idsUsed[kKeptTracks] = {};
+  unsigned idsClock = 0;
   int indexCapacity = RecordIndex::kDefaultCapacity;
   int currentIndex;
   int foundDisks;

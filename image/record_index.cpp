@@ -3,7 +3,7 @@
 void RecordIndex::reset(int newCapacity) {
   capacity = newCapacity;
   std::vector<Entry>().swap(entries);
-  std::vector<std::int32_t>().swap(slots);
+  std::vector<Slot>().swap(slots);
 }
 
 std::size_t RecordIndex::slotOf(std::int64_t position) const {
@@ -17,20 +17,22 @@ std::int32_t RecordIndex::find(std::int64_t position) const {
     return kNone;
   }
   for (std::size_t slot = slotOf(position);; slot = (slot + 1) & (slots.size() - 1)) {
-    const std::int32_t number = slots[slot];
-    if (number == kNone || entries[static_cast<std::size_t>(number)].position == position) {
-      return number;
-    }
+    const Slot& at = slots[slot];
+    if (at.number == kNone || at.position == position) return at.number;
   }
 }
 
+void RecordIndex::place(std::int64_t position, std::int32_t number) {
+  std::size_t slot = slotOf(position);
+  while (slots[slot].number != kNone) slot = (slot + 1) & (slots.size() - 1);
+  slots[slot] = Slot{position, number};
+}
+
 void RecordIndex::grow() {
-  std::vector<std::int32_t> wider(slots.empty() ? 1024 : 2 * slots.size(), kNone);
+  std::vector<Slot> wider(slots.empty() ? 1024 : 2 * slots.size(), Slot{0, kNone});
   slots.swap(wider);
   for (std::size_t number = 0; number < entries.size(); ++number) {
-    std::size_t slot = slotOf(entries[number].position);
-    while (slots[slot] != kNone) slot = (slot + 1) & (slots.size() - 1);
-    slots[slot] = static_cast<std::int32_t>(number);
+    place(entries[number].position, static_cast<std::int32_t>(number));
   }
 }
 
@@ -42,9 +44,7 @@ std::int32_t RecordIndex::add(std::int64_t position, bool hasHeader, const Secto
     grow();
   }
   const std::int32_t number = static_cast<std::int32_t>(entries.size());
-  entries.push_back(Entry{position, header, kNone, hasHeader});
-  std::size_t slot = slotOf(position);
-  while (slots[slot] != kNone) slot = (slot + 1) & (slots.size() - 1);
-  slots[slot] = number;
+  entries.push_back(Entry{position, header, hasHeader, kNone});
+  place(position, number);
   return number;
 }

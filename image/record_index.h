@@ -3,7 +3,9 @@
 // data whatever track it was reached from, so the records of tracks that
 // share a start, or whose walks run into one another, are kept once and
 // linked. At most a fixed number of records is kept, so that memory stays
-// bounded whatever the image; past that the reader reads the file again.
+// bounded whatever the image: at the default capacity 12 MiB of entries
+// and 16 MiB of slots, 28 MiB in all. Past that a walk reads the file
+// from the first record not kept on, without searching the index again.
 #ifndef D88CUT_IMAGE_RECORD_INDEX_H
 #define D88CUT_IMAGE_RECORD_INDEX_H
 
@@ -14,16 +16,15 @@
 
 class RecordIndex {
  public:
-  // Four times the records of 64 disks of 164 tracks of 26 sectors; about
-  // 32 MB when full.
-  static constexpr int kDefaultCapacity = 1 << 20;
+  // Twice the records of 64 disks of 164 tracks of 26 sectors.
+  static constexpr int kDefaultCapacity = 1 << 19;
   static constexpr std::int32_t kNone = -1;
 
   struct Entry {
     std::int64_t position;  // of the 16-byte header
     SectorHeader header;
-    std::int32_t next;  // the entry of the record after this one's data, or kNone
     bool hasHeader;     // false: 16 bytes could not be read there
+    std::int32_t next;  // the entry of the record after this one's data, or kNone
   };
 
   // Forgets every entry and frees their memory; capacity caps the entries
@@ -41,12 +42,18 @@ class RecordIndex {
  private:
   std::size_t slotOf(std::int64_t position) const;
   void grow();
+  void place(std::int64_t position, std::int32_t number);
 
   int capacity = kDefaultCapacity;
   std::vector<Entry> entries;
-  // Open addressing: entry numbers, kNone where empty; never more than
-  // half full.
-  std::vector<std::int32_t> slots;
+  // Open addressing, never more than half full. A slot holds the position
+  // with the entry number (kNone where empty), so that a search reads only
+  // the slots.
+  struct Slot {
+    std::int64_t position;
+    std::int32_t number;
+  };
+  std::vector<Slot> slots;
 };
 
 #endif

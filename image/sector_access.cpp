@@ -1,7 +1,9 @@
 // The sector operations of D88Image. Every operation walks its track from
 // the first record, as the records' sector counts say; the walks go through
 // the record index, so that the file is read once for each record header
-// and once for each sector's data, and skipping data never reads it.
+// and once for each sector's data, and skipping data never reads it. A
+// sector read looks its ID up in what the walk of its track has found
+// (TrackIds) and walks on only while it is not found there.
 #include <algorithm>
 
 #include "image/d88_image.h"
@@ -37,19 +39,36 @@ const RecordIndex::Entry& D88Image::loadRecord(std::int64_t position, std::int32
                                                std::int32_t& number, RecordIndex::Entry& scratch) {
   number = recordIndex.find(position);
   if (number == RecordIndex::kNone) {
-    SectorHeader header{};
-    imageFile.seek(position);
-    const bool hasHeader = readSectorHeader(header);
-    number = recordIndex.add(position, hasHeader, header);
-    if (number == RecordIndex::kNone) {
-      scratch = RecordIndex::Entry{position, header, RecordIndex::kNone, hasHeader};
-      return scratch;
-    }
+    readRecord(position, scratch);
+    number = recordIndex.add(position, scratch.hasHeader, scratch.header);
+    if (number == RecordIndex::kNone) return scratch;
   }
   if (previous != RecordIndex::kNone) {
     recordIndex.entry(previous).next = number;
   }
   return recordIndex.entry(number);
+}
+
+void D88Image::readRecord(std::int64_t position, RecordIndex::Entry& scratch) {
+  scratch = RecordIndex::Entry{position, SectorHeader{}, false, RecordIndex::kNone};
+  imageFile.seek(position);
+  scratch.hasHeader = readSectorHeader(scratch.header);
+}
+
+const RecordIndex::Entry& D88Image::nextRecord(std::int64_t position, std::int32_t& number,
+                                               RecordIndex::Entry& scratch) {
+  // Once the index was full, the rest of a walk reads the file: it would
+  // find nothing there but pay for the search at every record.
+  if (number == RecordIndex::kNone) {
+    readRecord(position, scratch);
+    return scratch;
+  }
+  const std::int32_t next = recordIndex.entry(number).next;
+  if (next != RecordIndex::kNone) {
+    number = next;
+    return recordIndex.entry(next);
+  }
+  return loadRecord(position, number, number, scratch);
 }
 
 template <typename Visit>
@@ -77,38 +96,63 @@ int D88Image::forEachRecord(int track, Visit visit) {
     if (next == number + 1) {
       ++number;
       ++record;
-    } else if (next != RecordIndex::kNone) {
-      number = next;
-      record = &recordIndex.entry(next);
     } else {
-      record = &loadRecord(position, number, number, scratch);
+      record = &nextRecord(position, number, scratch);
     }
   }
   return visited;
 }
 
+TrackIds& D88Image::idsOf(std::int64_t start) {
+  int oldest = 0;
+  for (int i = 0; i < kKeptTracks; ++i) {
+    if (trackIds[i].holds(start)) {
+      idsUsed[i] = ++idsClock;
+      return trackIds[i];
+    }
+    if (idsUsed[i] < idsUsed[oldest]) oldest = i;
+  }
+  trackIds[oldest].begin(start);
+  idsUsed[oldest] = ++idsClock;
+  return trackIds[oldest];
+}
+
+const TrackIds::Record* D88Image::findRecord(TrackIds& ids, std::uint32_t key) {
+  const TrackIds::Record* match = ids.find(key);
+  // The walk goes on from where it stopped, as forEachRecord would go.
+  while (match == nullptr && !ids.complete()) {
+    RecordIndex::Entry scratch{};
+    std::int32_t number = ids.lastEntry();
+    const RecordIndex::Entry& record =
+        ids.walked() == 0 ? loadRecord(ids.nextPosition(), RecordIndex::kNone, number, scratch)
+                          : nextRecord(ids.nextPosition(), number, scratch);
+    if (!record.hasHeader || record.header.sectorCount == 0) {
+      ids.finish();
+      break;
+    }
+    ids.add(record.header, record.position);
+    ids.setLastEntry(number);
+    if (ids.walked() >= record.header.sectorCount) ids.finish();
+    if (TrackIds::keyOf(record.header) == key) match = ids.find(key);
+  }
+  return match;
+}
+
 int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
   lastMatch.found = false;
-  if (length < 0) {
+  const auto isByte = [](int value) { return value >= 0 && value <= 0xFF; };
+  std::int64_t start = 0;
+  if (length < 0 || !isByte(c) || !isByte(h) || !isByte(r) || !isByte(n) ||
+      !trackStart(track, start)) {
     return 0;
   }
   // Header bytes 6-13 take no part in matching; the first match wins.
-  std::int64_t dataAt = -1;
-  int wanted = 0;
-  forEachRecord(track, [&](const SectorHeader& header, std::int64_t position) {
-    if (header.c != c || header.h != h || header.r != r || header.n != n) {
-      return true;
-    }
-    dataAt = position + kSectorHeaderSize;
-    // The data length, not N, says how many bytes the sector holds.
-    wanted = std::min<int>(header.dataLength, length);
-    lastMatch = FoundSector{true, track, header};
-    return false;
-  });
-  if (dataAt < 0) {
-    return 0;
-  }
-  imageFile.seek(dataAt);
+  const TrackIds::Record* match = findRecord(idsOf(start), TrackIds::keyOf(c, h, r, n));
+  if (match == nullptr) return 0;
+  lastMatch = FoundSector{true, track, match->header};
+  // The data length, not N, says how many bytes the sector holds.
+  const int wanted = std::min<int>(match->header.dataLength, length);
+  imageFile.seek(match->position + kSectorHeaderSize);
   return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
 }
 
@@ -171,4 +215,17 @@ int D88Image::listSectorRecords(int track, SectorListing* records, int capacity)
     records[written++] = SectorListing{header, position};
     return written < capacity;
   });
+}
+
+int D88Image::listRecordsFrom(std::int64_t position, SectorListing* records, int capacity) {
+  int count = 0;
+  if (!imageFile.isOpen()) return 0;
+  while (count < capacity) {
+    SectorHeader header{};
+    imageFile.seek(position);
+    if (!readSectorHeader(header)) break;
+    records[count++] = SectorListing{header, position};
+    position += kSectorHeaderSize + header.dataLength;
+  }
+  return count;
 }
