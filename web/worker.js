@@ -195,22 +195,23 @@ function diskTracks(report, index) {
     }
   }
   const { byPlace } = report;
+  // A fold's first `count` records are the other track's from its record
+  // `record` (counted from 1); the track's own "records" follow them.
   const recordsOf = (track, depth) => {
-    if (Array.isArray(track.records)) {
-      const out = [];
-      for (const record of track.records) {
-        // Repeated records follow one another, each header and its data.
-        for (let i = 0; i < Math.max(1, record.repeat ?? 1); ++i) out.push(i === 0 ? record : { ...record, copy: i });
-      }
-      return out;
+    const own = [];
+    for (const record of track.records ?? []) {
+      // Repeated records follow one another, each header and its data.
+      for (let i = 0; i < Math.max(1, record.repeat ?? 1); ++i) own.push(i === 0 ? record : { ...record, copy: i });
     }
     const fold = track.same_as;
-    if (!fold || depth > 8) return null;
+    if (!fold) return Array.isArray(track.records) ? own : null;
+    if (depth > 8) return null;
     const other = byPlace.get(`${fold.disk}/${fold.track}`);
-    if (!other) return null;
-    const records = recordsOf(other, depth + 1);
-    const from = fold.record ?? fold.from_record ?? 0;
-    return records && from > 0 ? records.slice(from) : records;
+    const records = other ? recordsOf(other, depth + 1) : null;
+    if (!records) return null;
+    const from = Math.max(0, (fold.record ?? 1) - 1);
+    const count = fold.count ?? records.length - from;
+    return records.slice(from, from + count).concat(own);
   };
   const disk = (report.disks ?? []).find((d) => d.index === index);
   return (disk?.tracks ?? []).map((track) => ({

@@ -65,6 +65,11 @@ function writeImages() {
   const flagged = Buffer.from(labelled);
   flagged[trackOffset(flagged, 0, 0) + 4 * (16 + 256) + 8] = 0xb0;
   fs.writeFileSync(path.join(images, 'flagged.d88'), flagged);
+  // The labelled disk with track 12's entry pointing at track 11's records:
+  // d88info's --sectors gives track 12 as the same records as track 11.
+  const shared = Buffer.from(labelled);
+  shared.writeUInt32LE(shared.readUInt32LE(0x20 + 4 * 11), 0x20 + 4 * 12);
+  fs.writeFileSync(path.join(images, 'shared.d88'), shared);
   fs.writeFileSync(path.join(images, 'notes.txt'), 'These are notes about my disks, not a disk image.\n');
   // One disk more than are read: the 64 of the benchmark, then the demo's first.
   fs.writeFileSync(path.join(images, 'sixty-five.d88'), Buffer.concat([benchBytes, demoBytes.subarray(0, firstSize)]));
@@ -574,7 +579,7 @@ describe('the page', () => {
   test('the map of a disk: files, flagged and absent sectors as the image holds them', async () => {
     const { page, context, errors } = await openPage();
     const group = (name) => (name.startsWith('MA') ? 'MA' : name.startsWith('MB') ? 'MB' : 'system');
-    for (const name of ['flagged.d88', 'short.d88']) {
+    for (const name of ['flagged.d88', 'short.d88', 'shared.d88']) {
       await chooseImage(page, name);
       const cells = await mapCells(page, 0);
       const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
@@ -601,6 +606,11 @@ describe('the page', () => {
         for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
         assert.equal(await page.textContent('details.disk-map[data-disk="0"] .map-readout'),
           'Track 0 (C 0, H 0), record 5: C 0 H 0 R 5 N 1, status 0xB0, file BIOS');
+      } else if (name === 'shared.d88') {
+        // A track folded onto another shows all of that track's records.
+        const present = (t) => cells.filter((cell) => cell.track === t && cell.kind !== 'absent').length;
+        assert.equal(present(12), 18);
+        assert.equal(present(12), present(11));
       } else {
         assert.ok(cells.some((cell) => cell.kind === 'absent' && cell.track === 74));
         await page.hover('details.disk-map[data-disk="0"] rect[data-kind="absent"][data-track="71"][data-row="0"]');
