@@ -94,7 +94,7 @@ TEST_F(ImageFailureTest, WhatCannotBeReadAsAnImageDoesNotOpen) {
     const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", c.path, "1"}, work);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.out, "");
-    EXPECT_EQ(cut.err, kCannotOpen);
+    EXPECT_EQ(cut.err, kCannotOpen + ("d88cut: " + c.path + ": " + c.reason + "\n"));
     const RunResult info = runProgram(D88INFO_BINARY, {"d88info", c.path}, work);
     EXPECT_EQ(info.status, 1);
     EXPECT_EQ(info.out, "");

@@ -2,6 +2,9 @@
 // the messages, byte for byte, through the built program.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "builder/d88_builder.h"
 #include "testing/cut_run_test.h"
 #include "testing/test_support.h"
@@ -29,24 +32,33 @@ TEST_F(D88CutTest, AWrongArgumentCountPrintsUsage) {
     const RunResult result = run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Usage: d88cut [d88file]\n");
+    EXPECT_EQ(result.err, "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n");
   }
   // The program name is printed as it was invoked.
   const RunResult result = runProgram(D88CUT_BINARY, {"/opt/bin/d88cut"}, work);
-  EXPECT_EQ(result.err, "Usage: /opt/bin/d88cut [d88file]\n");
+  EXPECT_EQ(result.err,
+            "Usage: /opt/bin/d88cut [d88file]\nTry '/opt/bin/d88cut --help' for the options.\n");
   EXPECT_TRUE(listDir(work).empty());
 }
 
-TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJis) {
+TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJisThenNamedWithTheReason) {
   // A folder too: no platform opens it as an image.
-  for (const std::string& path :
-       {dir.file("missing.d88"), std::string("-v"), std::string(""), dir.path()}) {
-    SCOPED_TRACE(path);
+  struct Case {
+    std::string path;
+    int reason;
+  } cases[] = {{dir.file("missing.d88"), ENOENT},
+               {"-v", ENOENT},
+               {"-Cout", ENOENT},
+               {"", ENOENT},
+               {dir.path(), EISDIR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     // Even where the locale uses UTF-8: the stream is not a terminal.
-    const RunResult result = run({path}, {"LANG=ja_JP.UTF-8"});
+    const RunResult result = run({c.path}, {"LANG=ja_JP.UTF-8"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCannotOpen);
+    EXPECT_EQ(result.err,
+              kCannotOpen + ("d88cut: " + c.path + ": " + std::strerror(c.reason) + "\n"));
   }
 }
 
@@ -165,7 +177,8 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
   // With a mode, --help is an image path like any other.
-  EXPECT_EQ(run({"--help", "1"}).err, kCannotOpen);
+  EXPECT_EQ(run({"--help", "1"}).err,
+            kCannotOpen + ("d88cut: --help: " + std::string(std::strerror(ENOENT)) + "\n"));
 }
 
 TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
@@ -195,7 +208,8 @@ TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
     EXPECT_EQ(result.out, c.recognised);
     result = runOnTerminal(D88CUT_BINARY, {"d88cut", dir.file("missing")}, work, c.env);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.cannotOpen);
+    EXPECT_EQ(result.out, c.cannotOpen + "d88cut: " + dir.file("missing") + ": " +
+                              std::strerror(ENOENT) + "\n");
   }
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] = "Usage: d88cut [d88file]\n";
+const char kUsage[] = "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n";
 
 using DailyUseTest = CutRunTest;
 
@@ -242,6 +242,83 @@ TEST_F(DailyUseTest, AnUnknownLongOptionIsAnErrorAndASingleDashNameAnImage) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, cutOutput());
     EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
+  DiskSpec flagged = standardDisk(true);
+  flagged.tracks[70][14].status = kStatusDataCrcError;  // R 15, in MA003
+  const std::string folderFailure = "d88cut: cannot write into ";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string err;      // of the run
+    std::string listErr;  // of the listing
+    std::string mark;     // a line of the listing; "" for none
+  } cases[] = {
+      {"a folder past a file",
+       {"-C", "file/x", "g.d88"},
+       1,
+       folderFailure + "file/x: " + failureReason(PathFailure::kPastAFile) + "\n",
+       folderFailure + "file/x: " + failureReason(PathFailure::kPastAFile) + "\n",
+       ""},
+      {"a folder whose parent is missing",
+       {"-C", "no/x", "g.d88"},
+       1,
+       folderFailure + "no/x: " + failureReason(PathFailure::kMissingParent) + "\n",
+       folderFailure + "no/x: " + failureReason(PathFailure::kMissingParent) + "\n",
+       ""},
+      {"a folder to be made",
+       {"-q", "-C", "new", "--per-disk", "g.d88"},
+       0,
+       "",
+       "",
+       "new/disk-00/BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n"},
+      {"a file -k keeps",
+       {"-k", "-q", "g.d88"},
+       1,
+       "d88cut: not writing BIOS: it already exists\n"
+       "d88cut: not writing PSGDRV: it already exists\n",
+       "",
+       "BIOS: 1280 bytes from track 0 (C 0 H 0 R 5), not written: it already exists\n"},
+      {"the image itself",
+       {"-q", "PSGDRV"},
+       1,
+       "d88cut: not writing PSGDRV: it is the image being read\n",
+       "",
+       "PSGDRV: 2304 bytes from track 65 (C 32 H 1 R 8), not written: it is the image being "
+       "read\n"},
+      {"a flagged sector",
+       {"-q", "-C", "f", "flagged.d88"},
+       0,
+       "d88cut: warning: f/MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n",
+       "",
+       "f/MA003: 1280 bytes from track 70 (C 35 H 0 R 13), flagged C 35 H 0 R 15\n"},
+  };
+  const std::vector<std::string> before = {"BIOS", "PSGDRV", "file", "flagged.d88", "g.d88"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const bool list : {true, false}) {
+      SCOPED_TRACE(list ? "listing" : "cutting");
+      fs::remove_all(work);
+      ASSERT_TRUE(makeDir(work));
+      ASSERT_TRUE(writeBytes(work + "/g.d88", buildImage({standardDisk(true)})));
+      ASSERT_TRUE(writeBytes(work + "/PSGDRV", buildImage({standardDisk(true)})));
+      ASSERT_TRUE(writeBytes(work + "/flagged.d88", buildImage({flagged})));
+      ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
+      ASSERT_TRUE(writeBytes(work + "/file", {'x'}));
+      std::vector<std::string> args = c.args;
+      if (list) args.insert(args.begin(), "-l");
+      const RunResult result = run(args);
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_EQ(result.err, list ? c.listErr : c.err);
+      if (!list) continue;
+      EXPECT_EQ(listDir(work), before);
+      if (!c.mark.empty()) {
+        EXPECT_NE(result.out.find(c.mark), std::string::npos) << result.out;
+      }
+    }
   }
 }
 

@@ -5,12 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "d88cut/cut_run.h"
 #include "d88cut/file_listing.h"
-#include "d88cut/output_files.h"
+#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
-
-ExtractionStyle gExtractionStyle;
 
 namespace {
 
@@ -38,18 +37,14 @@ static_assert(std::size(kMaTable) == 16 && kMaTable[15].track == 0 && std::size(
               "each table holds 15 files and ends with its track-0 row");
 static_assert(std::size(kSystemNames) == std::size(kSystemRuns), "a name for every run");
 
-void extract(const char* name, const ExtractEntry& e) {
-  extractFile(name, e.track, e.track >> 1, e.track & 1, e.firstSector, kExtractN, e.skip, e.length);
-}
-
 // One line for a file read from a sector flagged when the disk was imaged
 // (its C and H are the track's: a run asks for those); the bytes are
 // written as read.
-void warnIfFlagged(const char* name) {
+void warnIfFlagged(CutRun& run, const char* name) {
   const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
   if (!flagged.found) return;
   const SectorHeader& h = flagged.header;
-  std::fflush(stdout);
+  run.lines.flush();
   std::fprintf(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
   if (h.status != kStatusNormal) {
     std::fprintf(stderr, ", status 0x%02X", h.status);
@@ -60,54 +55,67 @@ void warnIfFlagged(const char* name) {
   std::fputc('\n', stderr);
 }
 
-void extractTable(const ExtractEntry* table, const char* format) {
+void extractTable(CutRun& run, const ExtractEntry* table, const char* format) {
   for (int j = 0; table[j].track != 0; ++j) {
     char name[16];
     std::snprintf(name, sizeof name, format, j);
-    extract(name, table[j]);
+    extractFile(run, name, table[j]);
   }
 }
 
 }  // namespace
 
-bool extractFile(const char* name, int track, int c, int h, int r, int n, int skip, int length) {
+bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
+  const int skip = entry.skip;
+  const int length = entry.length;
   if (!fitsTransferBuffer(skip, length)) {
     return false;
   }
+  const int track = entry.track;
+  const int c = track >> 1;
+  const int h = track & 1;
+  const int r = entry.firstSector;
   const int wanted = skip + length;
-  const int got = gDiskImage.readSectors(track, c, h, r, n, transferBuffer, wanted);
-  const std::string& path = gOutputFiles.pathFor(name);
-  if (gExtractionStyle.listOnly) {
-    printFileListing(path, track, c, h, r, length, got, wanted);
+  const int got = gDiskImage.readSectors(track, c, h, r, kExtractN, transferBuffer, wanted);
+  OutputFiles& files = run.files;
+  const std::string& path = files.pathFor(name);
+  if (run.options.list) {
+    // What the run would meet: a refusal counts as it would there.
+    const char* refusal = got > 0 ? files.refusal(path) : nullptr;
+    if (refusal != nullptr) files.countFailure();
+    const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
+    printFileListing(run.lines.stream,
+                     {&path, track, c, h, r, length, got, wanted,
+                      got > 0 && flagged.found ? &flagged.header : nullptr, refusal});
     return false;
   }
   if (got == 0) {
     return false;
   }
-  if (!gOutputFiles.mayReplace(path)) {
+  if (!files.mayReplace(path)) {
     return false;
   }
-  if (!gExtractionStyle.quiet) {
-    std::printf("cutting ... %s\n", path.c_str());
+  if (!run.options.quiet) {
+    std::fprintf(run.lines.stream, "cutting ... %s\n", shownPath(path).c_str());
   }
   // A short run: only the bytes read go into the file, never what earlier
   // reads left in the buffer.
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
-    std::fflush(stdout);
+    run.lines.flush();
     std::fprintf(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
-                 path.c_str(), got, wanted);
+                 shownPath(path).c_str(), got, wanted);
   }
-  warnIfFlagged(path.c_str());
-  return gOutputFiles.write(path, transferBuffer + skip, count);
+  warnIfFlagged(run, shownPath(path).c_str());
+  return files.write(path, transferBuffer + skip, count);
 }
 
-bool runExtractionSequence() {
-  const int failuresBefore = gOutputFiles.failures();
+bool runExtractionSequence(CutRun& run) {
+  const int failuresBefore = run.files.failures();
   for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
-    extract(kSystemNames[i], kSystemRuns[i]);
+    extractFile(run, kSystemNames[i], kSystemRuns[i]);
   }
-  extractTable(kMaTable, "MA0%02d");
-  extractTable(kMbTable, "MB0%02d");
-  return gOutputFiles.failures() == failuresBefore;
+  extractTable(run, kMaTable, "MA0%02d");
+  extractTable(run, kMbTable, "MB0%02d");
+  return run.files.failures() == failuresBefore;
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+struct CutRun;
+
 // One file of the numbered series: a run of 256-byte sectors from sector R
 // of linear track t (C = t >> 1, H = t & 1); `skip` bytes are read but not
 // written, `length` bytes are written. A row with track 0 ends its table.
@@ -42,27 +44,21 @@ inline constexpr ExtractEntry kMbTable[] = {  // MB000-MB014, then the end row
 };
 // clang-format on
 
-// How the sequence runs: listing the files instead of cutting them, and
-// without the progress lines.
-struct ExtractionStyle {
-  bool listOnly = false;
-  bool quiet = false;
-};
-extern ExtractionStyle gExtractionStyle;
-
-// Reads skip + length bytes of sectors from the current disk of gDiskImage
-// into transferBuffer and writes the file `name` in the output folder of
-// gOutputFiles (the working directory unless set), printing "cutting ...
-// PATH". Returns true iff a file was written. Nothing read: returns false,
+// Reads skip + length bytes of the run `entry` (C = track >> 1, H = track &
+// 1, N kExtractN) from the current disk of gDiskImage into transferBuffer
+// and writes the file `name` in the output folder of run.files (the working
+// directory unless set), printing "cutting ... PATH" to run.lines unless
+// quiet. Returns true iff a file was written. Nothing read: returns false,
 // prints nothing and leaves any file of that name as it was. A short run
 // writes only what was read and warns. A file that cannot be written, or may
 // not be replaced, is reported and an earlier file of that name kept whole.
-// When listing: prints the file's listing line instead and returns false.
-bool extractFile(const char* name, int track, int c, int h, int r, int n, int skip, int length);
+// When listing (run.options.list): prints the file's listing line instead
+// and returns false.
+bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry);
 
 // Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 in that order from
 // the current disk; the sector range must be 1-18. Returns false iff some
 // file could not be written or replaced (each was reported already).
-bool runExtractionSequence();
+bool runExtractionSequence(CutRun& run);
 
 #endif

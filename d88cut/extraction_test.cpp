@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "builder/d88_builder.h"
+#include "d88cut/cut_run.h"
 #include "image/d88_image.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
@@ -139,49 +142,67 @@ TEST_F(ExtractionTest, EveryDiskInModeOneIsCutEvenWithoutSectors) {
   EXPECT_EQ(listDir(work), allNames());
 }
 
-// extractFile itself, on gDiskImage, in a working folder of its own.
+// extractFile itself, on gDiskImage, with a run built here: its lines go
+// to a file, its files into the working folder of the fixture.
 class ExtractFileTest : public ExtractionTest {
  protected:
   void SetUp() override {
     ExtractionTest::SetUp();
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(work.c_str()), 0);
     writeImage({standardDisk(true)});
     ASSERT_TRUE(gDiskImage.open(image.c_str()));
     ASSERT_TRUE(gDiskImage.selectDisk(0));
     gDiskImage.setSectorRange(1, 18);
+    lines = std::fopen(dir.file("lines").c_str(), "w+b");
+    ASSERT_NE(lines, nullptr);
+    run.lines.stream = lines;
+    run.files.setFolder(work);
   }
   void TearDown() override {
     gDiskImage.open(nullptr);
-    ASSERT_EQ(chdir(previous), 0);
+    if (lines != nullptr) std::fclose(lines);
+  }
+  // What the run printed since the last call.
+  std::string printed() {
+    std::fflush(lines);
+    const std::string text = readFileText(dir.file("lines"));
+    std::string fresh = text.substr(seen);
+    seen = text.size();
+    return fresh;
   }
 
-  char previous[4096] = {};
+  CutRun run;
+  std::FILE* lines = nullptr;
+  std::size_t seen = 0;
 };
 
 TEST_F(ExtractFileTest, WritesLengthBytesAfterSkip) {
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(extractFile("PART", 2, 1, 0, 17, 1, 300, 400));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "cutting ... PART\n");
+  EXPECT_TRUE(extractFile(run, "PART", {2, 17, 300, 400}));
+  EXPECT_EQ(printed(), "cutting ... " + work + "/PART\n");
   EXPECT_EQ(output("PART"), runContents(2, 17, 700).substr(300));
 }
 
 TEST_F(ExtractFileTest, ReturnsFalseAndWritesNothingWhenNothingIsRead) {
   struct Case {
     const char* label;
-    int track, c, h, r, skip, length;
+    ExtractEntry entry;
   } cases[] = {
-      {"absent track", 160, 80, 0, 1, 0, 256}, {"no such sector", 2, 1, 0, 19, 0, 256},
-      {"nothing asked", 2, 1, 0, 1, 0, 0},     {"more than the buffer", 2, 1, 0, 1, 0, 368641},
-      {"negative skip", 2, 1, 0, 1, -1, 256},
+      {"absent track", {160, 1, 0, 256}}, {"no such sector", {2, 19, 0, 256}},
+      {"nothing asked", {2, 1, 0, 0}},    {"more than the buffer", {2, 1, 0, 368641}},
+      {"negative skip", {2, 1, -1, 256}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(extractFile("NONE", c.track, c.c, c.h, c.r, 1, c.skip, c.length));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(pathExists("NONE"));
+    EXPECT_FALSE(extractFile(run, "NONE", c.entry));
+    EXPECT_EQ(printed(), "");
+    EXPECT_FALSE(pathExists(work + "/NONE"));
   }
+}
+
+TEST_F(ExtractFileTest, ListingPrintsTheLineAndWritesNothing) {
+  run.options.list = true;
+  EXPECT_FALSE(extractFile(run, "PART", {2, 17, 300, 400}));
+  EXPECT_EQ(printed(), work + "/PART: 400 bytes from track 2 (C 1 H 0 R 17)\n");
+  EXPECT_FALSE(pathExists(work + "/PART"));
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 
 #include <cstdio>
 
-void printFileListing(const std::string& path, int track, int c, int h, int r, int length, int got,
-                      int wanted) {
-  std::printf("%s: %d bytes from track %d (C %d H %d R %d)", path.c_str(), length, track, c, h, r);
-  if (got == 0) {
-    std::fputs(", absent", stdout);
-  } else if (got < wanted) {
-    std::printf(", short: %d of %d bytes", got, wanted);
+#include "d88cut/shown_path.h"
+
+void printFileListing(std::FILE* out, const FileListing& l) {
+  std::fprintf(out, "%s: %d bytes from track %d (C %d H %d R %d)", shownPath(*l.path).c_str(),
+               l.length, l.track, l.c, l.h, l.r);
+  if (l.got == 0) {
+    std::fputs(", absent", out);
+  } else if (l.got < l.wanted) {
+    std::fprintf(out, ", short: %d of %d bytes", l.got, l.wanted);
   }
-  std::putchar('\n');
+  if (l.flagged != nullptr) {
+    std::fprintf(out, ", flagged C %d H %d R %d", l.flagged->c, l.flagged->h, l.flagged->r);
+  }
+  if (l.refusal != nullptr) std::fprintf(out, ", not written: %s", l.refusal);
+  std::fputc('\n', out);
 }

@@ -6,6 +6,8 @@
 
 // "Usage: %s [d88file]\n" with the program name as invoked.
 inline constexpr char kUsageFormat[] = "Usage: %s [d88file]\n";
+// The line after it on a usage error.
+inline constexpr char kTryHelpFormat[] = "Try '%s --help' for the options.\n";
 
 // "ファイルをオープンできません." (the file cannot be opened)
 inline constexpr char kCannotOpenShiftJis[] =

@@ -6,6 +6,7 @@
 
 #include "common/version.h"
 #include "d88cut/messages.h"
+#include "platform/file_identity.h"
 
 namespace {
 
@@ -14,40 +15,57 @@ void printHelp(const char* program) {
   std::printf(
       "       %s [d88file] [mode]\n"
       "       %s [options] [--] d88file [mode]\n"
+      "       %s [options] [--] d88file d88file...\n"
       "\n"
       "Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 out of each disk of\n"
       "the D88 image d88file that carries the label \"RIV3 A-DISK\", into the\n"
       "current directory, replacing files of those names. The image is only read.\n"
       "Each file is written to a temporary file beside it and renamed over its name\n"
-      "once complete: an earlier file is replaced whole or not at all, and a link\n"
-      "under the name is replaced, never written through.\n"
+      "once complete: an earlier file is replaced whole or not at all, keeping its\n"
+      "permissions, and a link under the name is replaced, never written through.\n"
       "\n"
       "mode:\n"
       "  1      extract from every disk, labelled or not\n"
       "  2      extract from no disk\n"
       "  other  extract from the disks that carry the label (also without mode)\n"
       "\n"
-      "options, before d88file (-- ends them):\n"
+      "Several images: when the second argument is no mode (digits, maybe signed)\n"
+      "and names a file, every argument is an image, and each image's files go\n"
+      "into a folder named after it without its extension (a.d88 into a/) in the\n"
+      "output folder, after a line naming the image. Two images whose names give\n"
+      "one folder are kept apart: the later one gets a-2/, then a-3/ and so on\n"
+      "(names compared without regard to case). A failing image is reported and\n"
+      "the run goes on.\n"
+      "\n"
+      "options, anywhere before -- (which ends them):\n"
       "  -C, --directory=DIR   write into folder DIR, made if missing\n"
       "      --per-disk        each disk's files into a folder disk-NN (its index)\n"
       "      --disk=N[,N...]   look only at these disks (0 is the first; repeatable)\n"
-      "  -l, --list            write nothing: list the files each disk would give\n"
+      "      --mode=N          the mode, for every image (then every argument is\n"
+      "                        an image)\n"
+      "  -l, --list            write nothing: list the files each disk would give,\n"
+      "                        marking those that would not be written and those\n"
+      "                        read from flagged sectors\n"
       "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
-      "  -q, --quiet           no recognition or progress lines\n"
+      "  -q, --quiet           no header, recognition or progress lines\n"
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
       "\n"
       "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
       "  d88cut -C out --per-disk games.d88\n"
+      "Every image of a folder, each into its own folder (out/games, out/tools):\n"
+      "  d88cut -C out *.d88\n"
       "\n"
-      "Exit status: 0 when every disk was walked; 1 on a usage error, an image\n"
-      "that cannot be opened or read, an output file that cannot be written or\n"
-      "was kept (-k), or an output name that is the image itself.\n",
-      program, program);
+      "Exit status: 0 when every disk of every image was walked; 1 on a usage\n"
+      "error, an image that cannot be opened or read, an output file that cannot\n"
+      "be written or was kept (-k), an output name that is the image itself, or\n"
+      "standard output that did not take every line.\n",
+      program, program, program);
 }
 
 ParseOutcome usageError(const char* program) {
   std::fprintf(stderr, kUsageFormat, program);
+  std::fprintf(stderr, kTryHelpFormat, program);
   return ParseOutcome::kExitFailure;
 }
 
@@ -84,13 +102,15 @@ const char* optionValue(int argc, char** argv, int& i, const char* inlineValue) 
 
 ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "d88cut";
+  std::vector<const char*> words;
+  bool modeOption = false;
   int i = 1;
   // As always: --help or --version first of several arguments is the image.
-  const bool legacyImage = argc > 2 && isHelpOrVersion(argv[1]);
-  for (; i < argc && !legacyImage; ++i) {
+  if (argc > 2 && isHelpOrVersion(argv[1])) words.push_back(argv[i++]);
+  for (; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--") == 0) {
-      ++i;
+      words.insert(words.end(), argv + i + 1, argv + argc);
       break;
     }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -108,14 +128,17 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     const auto is = [&](const char* name) {
       return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
     };
-    if (is("-C") || is("--directory") || is("--disk")) {
+    if (is("-C") || is("--directory") || is("--disk") || is("--mode")) {
       const char* value = optionValue(argc, argv, i, inlineValue);
       if (value == nullptr || value[0] == '\0') {
         std::fprintf(stderr, "d88cut: option %.*s needs an argument\n",
                      static_cast<int>(nameLength), arg);
         return usageError(program);
       }
-      if (!is("--disk")) {
+      if (is("--mode")) {
+        options.mode = value;
+        modeOption = true;
+      } else if (!is("--disk")) {
         options.folder = value;
       } else if (!parseDiskList(value, options.disks)) {
         std::fprintf(stderr, "d88cut: --disk: not a disk index or a comma list of them: %s\n",
@@ -134,14 +157,29 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       std::fprintf(stderr, "d88cut: unknown option %s\n", arg);
       return usageError(program);
     } else {
-      break;  // the image, even when it begins with '-'
+      words.push_back(arg);  // an image or the mode, even when it begins with '-'
     }
   }
-  const int left = argc - i;
-  if (left != 1 && left != 2) return usageError(program);
-  options.image = argv[i];
-  options.mode = left == 2 ? argv[i + 1] : nullptr;
+  if (words.empty()) return usageError(program);
+  const bool allImages =
+      modeOption || words.size() == 1 || (!isModeSpelling(words[1]) && entryExists(words[1]));
+  if (allImages) {
+    options.images = words;
+    return ParseOutcome::kRun;
+  }
+  if (words.size() != 2) return usageError(program);
+  options.images = {words[0]};
+  options.mode = words[1];
   return ParseOutcome::kRun;
+}
+
+bool isModeSpelling(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  if (*p == '-' || *p == '+') ++p;
+  if (*p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  return *p == '\0';
 }
 
 bool isChosenDisk(const CutOptions& options, int index) {

@@ -1,5 +1,5 @@
-// d88cut's command line: the options, given before the image, and what is
-// left after them.
+// d88cut's command line: the options, given anywhere before "--", and the
+// images and the mode among them.
 #ifndef D88CUT_D88CUT_OPTIONS_H
 #define D88CUT_D88CUT_OPTIONS_H
 
@@ -7,14 +7,14 @@
 #include <vector>
 
 struct CutOptions {
-  std::string folder;      // -C, --directory; "" is the working folder
-  bool perDisk = false;    // --per-disk: a folder disk-NN for each disk
-  std::vector<int> disks;  // --disk; empty: every disk
-  bool list = false;       // -l, --list
-  bool keepOld = false;    // -k, --keep-old-files
-  bool quiet = false;      // -q, --quiet
-  const char* image = nullptr;
-  const char* mode = nullptr;  // null when absent
+  std::string folder;               // -C, --directory; "" is the working folder
+  bool perDisk = false;             // --per-disk: a folder disk-NN for each disk
+  std::vector<int> disks;           // --disk; empty: every disk
+  bool list = false;                // -l, --list
+  bool keepOld = false;             // -k, --keep-old-files
+  bool quiet = false;               // -q, --quiet
+  std::vector<const char*> images;  // one, or several
+  const char* mode = nullptr;       // the MODE argument or --mode; null when absent
 };
 
 enum class ParseOutcome { kRun, kExitSuccess, kExitFailure };
@@ -23,12 +23,20 @@ enum class ParseOutcome { kRun, kExitSuccess, kExitFailure };
 // version or the error (with the usage line) is printed already and the
 // program ends with that outcome.
 //
-// Without options the arguments are read as always: an argument that begins
-// with a single '-' and is no option is the image; --help, -h or --version
-// act alone or after other options, and as the first of several arguments
-// are the image. An unknown argument that begins with "--" is an error;
-// "--" ends the options.
+// Options may stand anywhere before "--", which ends them. An argument that
+// begins with a single '-' and is no option is an image or the mode, as its
+// place says; --help, -h and --version act wherever they stand, but as the
+// first of several arguments are the image. An unknown argument that
+// begins with "--" is an error.
+//
+// Of the other arguments the first is an image. A second one is the mode,
+// unless it is no mode spelling (blanks, an optional sign, digits) and
+// names an existing entry: then every one is an image. With --mode, every
+// one is an image. Two arguments and no more are allowed otherwise.
 ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options);
+
+// True iff text is blanks, an optional sign and one or more decimal digits.
+bool isModeSpelling(const char* text);
 
 // True iff disk `index` is one that the options let d88cut look at.
 bool isChosenDisk(const CutOptions& options, int index);

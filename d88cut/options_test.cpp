@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,7 +31,8 @@ Parsed parse(std::vector<std::string> args) {
   parsed.outcome = parseCutOptions(static_cast<int>(args.size()), argv.data(), parsed.options);
   parsed.out = testing::internal::GetCapturedStdout();
   parsed.err = testing::internal::GetCapturedStderr();
-  parsed.options.image = parsed.options.mode = nullptr;  // they pointed into args
+  parsed.options.images.clear();  // they pointed into args
+  parsed.options.mode = nullptr;
   return parsed;
 }
 
@@ -40,11 +46,13 @@ std::string imageOf(std::vector<std::string> args) {
   const ParseOutcome outcome = parseCutOptions(static_cast<int>(args.size()), argv.data(), options);
   testing::internal::GetCapturedStderr();
   if (outcome != ParseOutcome::kRun) return "(no run)";
-  return std::string(options.image) +
-         (options.mode != nullptr ? std::string("|") + options.mode : "");
+  std::string images;
+  for (const char* image : options.images)
+    images += (images.empty() ? "" : "+") + std::string(image);
+  return images + (options.mode != nullptr ? std::string("|") + options.mode : "");
 }
 
-TEST(CutOptionsTest, OptionsComeBeforeTheImageAndTheRestIsTheImageAndMode) {
+TEST(CutOptionsTest, OptionsStandAnywhereAndTheRestIsTheImageAndMode) {
   struct Case {
     std::vector<std::string> args;
     std::string imageAndMode;
@@ -55,7 +63,14 @@ TEST(CutOptionsTest, OptionsComeBeforeTheImageAndTheRestIsTheImageAndMode) {
       {{"-C"}, "(no run)"},
       {{"-Cout", "1"}, "-Cout|1"},
       {{"-", "2"}, "-|2"},
-      {{"-q", "game.d88", "-q"}, "game.d88|-q"},  // options end at the image
+      {{"-q", "game.d88", "-q"}, "game.d88"},   // an option after the image
+      {{"game.d88", "1", "-k"}, "game.d88|1"},  // and after the mode
+      {{"game.d88", "-1"}, "game.d88|-1"},      // no option: the mode
+      {{"game.d88", "-x"}, "game.d88|-x"},
+      {{"game.d88", "--", "-k"}, "game.d88|-k"},
+      {{"game.d88", "-C", "out", "2"}, "game.d88|2"},
+      {{"--mode=1", "game.d88"}, "game.d88|1"},
+      {{"game.d88", "--mode", "1", "x"}, "game.d88+x|1"},  // with --mode, every one an image
       {{"--", "--list"}, "--list"},
       {{"--", "-q", "1"}, "-q|1"},
       {{"-C", "out", "--per-disk", "game.d88"}, "game.d88"},
@@ -91,7 +106,7 @@ TEST(CutOptionsTest, EachOptionSetsItsField) {
 }
 
 TEST(CutOptionsTest, ABadOptionIsNamedAndTheUsageFollows) {
-  const std::string usage = "Usage: d88cut [d88file]\n";
+  const std::string usage = "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -102,7 +117,9 @@ TEST(CutOptionsTest, ABadOptionIsNamedAndTheUsageFollows) {
       {{"-q"}, usage},
       {{"-C"}, "d88cut: option -C needs an argument\n" + usage},
       {{"--directory=", "game.d88"}, "d88cut: option --directory needs an argument\n" + usage},
-      {{"game.d88", "--disk"}, ""},  // after the image: the mode
+      {{"game.d88", "--disk"}, "d88cut: option --disk needs an argument\n" + usage},
+      {{"game.d88", "--bogus"}, "d88cut: unknown option --bogus\n" + usage},
+      {{"game.d88", "1", "--mode="}, "d88cut: option --mode needs an argument\n" + usage},
       {{"--disk=1,,2", "game.d88"},
        "d88cut: --disk: not a disk index or a comma list of them: 1,,2\n" + usage},
       {{"--disk", "-1", "game.d88"},
@@ -123,12 +140,54 @@ TEST(CutOptionsTest, HelpAndVersionActAloneOrAfterOptions) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                {"-h"},
                                                {"-q", "--help", "game.d88"},
-                                               {"-C", "out", "--version"}}) {
+                                               {"-C", "out", "--version"},
+                                               {"game.d88", "-h"},
+                                               {"game.d88", "1", "--version"}}) {
     SCOPED_TRACE(args.back());
     const Parsed p = parse(args);
     EXPECT_EQ(p.outcome, ParseOutcome::kExitSuccess);
     EXPECT_EQ(p.err, "");
     EXPECT_NE(p.out, "");
+  }
+}
+
+TEST(CutOptionsTest, ASecondArgumentThatNamesAFileAndNoModeMakesEveryOneAnImage) {
+  const ScratchDir dir;
+  for (const char* name : {"a.d88", "b.d88", "1", " 2"})
+    ASSERT_TRUE(writeBytes(dir.file(name), {}));
+  const std::string a = dir.file("a.d88");
+  const std::string b = dir.file("b.d88");
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::string imagesAndMode;
+  } cases[] = {
+      {"two images", {a, b}, a + "+" + b},
+      {"three images", {a, b, a}, a + "+" + b + "+" + a},
+      {"options between", {a, "-q", b}, a + "+" + b},
+      {"a missing second: the mode", {a, dir.file("c.d88")}, a + "|" + dir.file("c.d88")},
+      {"a missing second of three", {a, dir.file("c.d88"), b}, "(no run)"},
+      {"a mode spelling that names a file", {a, "1"}, a + "|1"},
+      {"signed, with blanks", {a, " 2"}, a + "| 2"},
+      {"a mode and more", {a, "1", b}, "(no run)"},
+  };
+  const std::string previous = fs::current_path().string();
+  fs::current_path(dir.path());  // "1" and " 2" name files here
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(imageOf(c.args), c.imagesAndMode);
+  }
+  fs::current_path(previous);
+}
+
+TEST(CutOptionsTest, AModeSpellingIsBlanksASignAndDigits) {
+  for (const char* text : {"1", "-1", "+2", "  7", "\t0", "0012"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(isModeSpelling(text));
+  }
+  for (const char* text : {"", "x", "1x", "1 ", "-", "+", "--1", "a.d88"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(isModeSpelling(text));
   }
 }
 

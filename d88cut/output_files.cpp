@@ -2,11 +2,16 @@
 
 #include <cstdio>
 
+#include "d88cut/shown_path.h"
 #include "platform/file_replace.h"
 #include "platform/folder.h"
 #include "platform/system_error.h"
 
-OutputFiles gOutputFiles;
+namespace {
+
+constexpr char kExists[] = "it already exists";
+
+}  // namespace
 
 void OutputFiles::reset() {
   folder_.clear();
@@ -22,29 +27,35 @@ const std::string& OutputFiles::pathFor(const char* name) {
   return path_;
 }
 
+const char* OutputFiles::refusal(const std::string& path) const {
+  if (hasImage_ && namesFile(path, image_)) return "it is the image being read";
+  if (keepOld_ && entryExists(path)) return kExists;
+  return nullptr;
+}
+
 bool OutputFiles::mayReplace(const std::string& path) {
-  const char* why = nullptr;
-  if (hasImage_ && namesFile(path, image_)) {
-    why = "it is the image being read";
-  } else if (keepOld_ && entryExists(path)) {
-    why = "it already exists";
-  } else {
-    return true;
-  }
-  std::fflush(stdout);
-  std::fprintf(stderr, "d88cut: not writing %s: %s\n", path.c_str(), why);
+  const char* why = refusal(path);
+  if (why == nullptr) return true;
+  lines_.flush();
+  std::fprintf(stderr, "d88cut: not writing %s: %s\n", shownPath(path).c_str(), why);
   ++failures_;
   return false;
 }
 
 bool OutputFiles::write(const std::string& path, const std::uint8_t* bytes, int count) {
   FileReplacement file;
-  if (file.begin(path) && file.write(bytes, static_cast<std::size_t>(count)) && file.commit()) {
+  if (file.begin(path) && file.write(bytes, static_cast<std::size_t>(count)) &&
+      file.commit(!keepOld_)) {
     return true;
   }
-  std::fflush(stdout);
-  std::fprintf(stderr, "d88cut: cannot write %s: %s\n", path.c_str(),
-               systemErrorText(file.error()).c_str());
+  lines_.flush();
   ++failures_;
+  if (file.existed()) {
+    // It appeared after mayReplace looked.
+    std::fprintf(stderr, "d88cut: not writing %s: %s\n", shownPath(path).c_str(), kExists);
+    return false;
+  }
+  std::fprintf(stderr, "d88cut: cannot write %s: %s\n", shownPath(path).c_str(),
+               systemErrorText(file.error()).c_str());
   return false;
 }

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "d88cut/lines.h"
 #include "platform/file_identity.h"
 
 class OutputFiles {
  public:
+  // Each message is preceded by a flush of lines.
+  explicit OutputFiles(Lines& lines) : lines_(lines) {}
+
   // Back to the start of a run: the working folder, old files replaced, no
   // image, no failures.
   void reset();
@@ -26,14 +30,20 @@ class OutputFiles {
   // until the next call.
   const std::string& pathFor(const char* name);
 
-  // Returns true iff path may be replaced. Returns false, reported and
-  // counted, when path names the image (or links to it), and, when old
-  // files are kept, when anything stands under path.
+  // Why path may not be replaced: "it is the image being read" when it
+  // names the image (or links to it), and, when old files are kept, "it
+  // already exists" when anything stands under it. Null when it may be.
+  const char* refusal(const std::string& path) const;
+
+  // Returns true iff path may be replaced. Otherwise the refusal is
+  // reported ("d88cut: not writing PATH: REASON") and counted.
   bool mayReplace(const std::string& path);
 
-  // Writes count bytes as the file path. Returns false iff that failed;
-  // then "d88cut: cannot write PATH: REASON" is reported and counted, and
-  // an earlier file of that name is as it was.
+  // Writes count bytes as the file path; when old files are kept, only if
+  // nothing stands under path when it is put in place. Returns false iff
+  // that failed; then "d88cut: cannot write PATH: REASON" (or the refusal
+  // of what appeared meanwhile) is reported and counted, and an earlier
+  // file of that name is as it was.
   bool write(const std::string& path, const std::uint8_t* bytes, int count);
 
   // Counts a failure reported elsewhere.
@@ -41,6 +51,7 @@ class OutputFiles {
   int failures() const { return failures_; }
 
  private:
+  Lines& lines_;
   std::string folder_;
   std::string path_;
   bool keepOld_ = false;
@@ -48,8 +59,5 @@ class OutputFiles {
   FileIdentity image_;
   int failures_ = 0;
 };
-
-// The files of the one run of d88cut.
-extern OutputFiles gOutputFiles;
 
 #endif

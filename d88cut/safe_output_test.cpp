@@ -5,8 +5,10 @@
 // messages carry whole paths.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "builder/d88_builder.h"
@@ -110,6 +112,8 @@ TEST_F(SafeOutputTest, ANewFileGetsTheDefaultPermissionsLessTheUmask) {
   writeImage({standardDisk(true)});
   for (const int mask : {022, 027, 0}) {
     SCOPED_TRACE(mask);
+    fs::remove_all(work);  // a name that is new on every run
+    ASSERT_TRUE(makeDir(work));
     RunSetup setup;
     setup.umask = mask;
     ASSERT_EQ(runWith({image}, setup).status, 0);
@@ -197,6 +201,95 @@ TEST_F(SafeOutputTest, MessagesCarryTheWholePathHoweverLong) {
   EXPECT_EQ(result.err, "d88cut: cannot write " + folder +
                             "/OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
   EXPECT_NE(result.out.find(progress(folder + "/MB014")), std::string::npos);
+}
+
+TEST_F(SafeOutputTest, AReplacedFileKeepsItsPermissionBits) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "permission bits are POSIX's";
+  writeImage({standardDisk(true)});
+  RunSetup setup;
+  setup.umask = 022;
+  for (const unsigned mode : {0600u, 0755u, 0444u}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
+    fs::permissions(work + "/BIOS", static_cast<fs::perms>(mode));
+    ASSERT_EQ(runWith({image}, setup).status, 0);
+    EXPECT_EQ(output("BIOS"), fileContents("BIOS"));
+    EXPECT_EQ(static_cast<unsigned>(fs::status(work + "/BIOS").permissions()), mode);
+    // A name that was free gets the default.
+    EXPECT_EQ(static_cast<unsigned>(fs::status(work + "/MB014").permissions()), 0644u);
+    fs::permissions(work + "/BIOS", fs::perms::owner_all);
+  }
+}
+
+// Each step that puts a file in place waits ms milliseconds, so that the
+// test can act meanwhile.
+std::vector<std::string> slowPlacing(int ms) {
+  return {"LANG=C", "LD_PRELOAD=" SLOW_RENAME_LIBRARY,
+          "D88CUT_TEST_RENAME_DELAY_MS=" + std::to_string(ms),
+          "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+TEST_F(SafeOutputTest, AKilledRunLeavesNoTemporaryFile) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that is signalled";
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
+  // Killed while OPMDRV, complete, is about to be put in place.
+  const auto biosDone = [&] { return pathExists(work + "/BIOS"); };
+  const RunResult result =
+      runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, slowPlacing(100), biosDone, SIGKILL);
+  EXPECT_EQ(result.signal, SIGKILL);
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "OPMDRV"}));
+  EXPECT_EQ(output("OPMDRV"), "old");
+}
+
+TEST_F(SafeOutputTest, KeepOldFilesNeverReplacesAFileThatAppearsMeanwhile) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that can be slowed";
+  writeImage({standardDisk(true)});
+  // Once BIOS is in place, OPMDRV appears while d88cut is at it.
+  bool planted = false;
+  const auto plant = [&] {
+    if (!pathExists(work + "/BIOS")) return false;
+    planted = writeBytes(work + "/OPMDRV", {'m', 'i', 'n', 'e'});
+    return true;
+  };
+  const RunResult result =
+      runAndSignal(D88CUT_BINARY, {"d88cut", "-k", "-q", image}, work, slowPlacing(20), plant, 0);
+  ASSERT_TRUE(planted);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: not writing OPMDRV: it already exists\n");
+  EXPECT_EQ(output("OPMDRV"), "mine");
+  EXPECT_EQ(listDir(work), allNames());
+}
+
+TEST_F(SafeOutputTest, AClosedStandardOutputStopsNoFileAndFailsTheRun) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a pipe that closes";
+  writeImage(std::vector<DiskSpec>(64, standardDisk(true)));
+  RunSetup setup;
+  setup.stdoutKept = 1;  // as "| head -1" would
+  const RunResult result = runWith({"-C", "out", "--per-disk", image, "1"}, setup);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: write error: " + std::string(std::strerror(EPIPE)) + "\n");
+  const std::vector<std::string> disks = listDir(work + "/out");
+  ASSERT_EQ(disks.size(), 64u);
+  EXPECT_EQ(listDir(work + "/out/disk-63"), allNames());
+}
+
+TEST_F(SafeOutputTest, ADiskFolderThatIsALinkIsNotFollowed) {
+  writeImage({standardDisk(true), standardDisk(true)});
+  ASSERT_TRUE(makeDir(work + "/out"));
+  ASSERT_TRUE(makeDir(dir.file("elsewhere")));
+  if (!makeSymlink(dir.file("elsewhere"), work + "/out/disk-01")) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  for (const char* list : {"-l", "-q"}) {
+    SCOPED_TRACE(list);
+    const RunResult result = run({list, "-C", "out", "--per-disk", image});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "d88cut: not writing into out/disk-01: it is a symbolic link\n");
+  }
+  EXPECT_TRUE(listDir(dir.file("elsewhere")).empty());
+  EXPECT_EQ(listDir(work + "/out/disk-00"), allNames());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // to a new temporary file in the same folder, which is renamed over the name
 // once it is complete and closed. So an earlier file of that name is
 // replaced whole or not at all, and a link, FIFO or device standing under
-// the name is replaced, never written through.
+// the name is replaced, never written through. On Linux the temporary file
+// has no name until it is complete (O_TMPFILE), so that a run killed while
+// writing leaves nothing behind; elsewhere, and on a file system without
+// such files, it is ".NAME.tmp-PID" beside the name.
 #ifndef D88CUT_PLATFORM_FILE_REPLACE_H
 #define D88CUT_PLATFORM_FILE_REPLACE_H
 
@@ -18,20 +21,27 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Creates the temporary file for target, ".NAME.tmp-PID" beside it, with
-  // the permissions a new file gets by default (0666 less the umask on
-  // POSIX). Returns false iff it cannot be created.
+  // Creates the temporary file for target. It gets the permission bits of
+  // the file under target, and its owner and group where the runner may
+  // set them (POSIX); when no file stands there, the permissions a new file
+  // gets by default (0666 less the umask on POSIX). Returns false iff it
+  // cannot be created.
   bool begin(const std::string& target);
   // Returns false iff not all count bytes were written.
   bool write(const std::uint8_t* bytes, std::size_t count);
-  // Closes the temporary file and renames it over the target in one step.
-  // Returns false iff that failed; the temporary file is then gone.
-  bool commit();
+  // Closes the temporary file and renames it over the target in one step;
+  // unless overwrite, only if nothing stands under the target at that
+  // moment. Returns false iff that failed (existed() tells whether
+  // something stood there); the temporary file is then gone.
+  bool commit(bool overwrite = true);
   // Closes and removes the temporary file, if there is one.
   void discard();
 
   // The code of lastSystemError of the last failure.
   int error() const { return error_; }
+  // True iff the last commit without overwrite found an entry under the
+  // target.
+  bool existed() const { return existed_; }
 
  private:
   bool close();
@@ -43,7 +53,10 @@ class FileReplacement {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  bool pending_ = false;  // a temporary file is open or named
+  bool unnamed_ = false;  // it is an O_TMPFILE
 #endif
+  bool existed_ = false;
   int error_ = 0;
 };
 

@@ -21,8 +21,8 @@ TEST(FileReplacementTest, CommitPutsTheBytesUnderTheNameReplacingALinkNotItsTarg
   if (!makeSymlink("target", dir.file("name"))) GTEST_SKIP() << "no symbolic links here";
   FileReplacement file;
   ASSERT_TRUE(file.begin(dir.file("name")));
-  // Until the commit, the name is untouched and the bytes sit beside it.
-  EXPECT_EQ(listDir(dir.path()).size(), 3u);
+  // Until the commit, the name is untouched: the bytes sit beside it, in a
+  // file with no name where the system has such files.
   ASSERT_TRUE(file.write(kNew, sizeof kNew));
   EXPECT_EQ(readFileText(dir.file("name")), "old");
   ASSERT_TRUE(file.commit());

@@ -59,6 +59,10 @@ struct RunSetup {
   int umask = -1;                // the program's umask; -1 keeps the test's
   int timeoutSeconds = 0;        // ended by SIGALRM after this long; 0 never
   std::optional<Bytes> input;    // standard input a pipe that carries these bytes, then ends
+  // Standard output read until it holds this many bytes, then its pipe
+  // closed, as "| head -c N" does (SIGPIPE as a shell leaves it); -1 reads
+  // it all.
+  long long stdoutKept = -1;
 };
 #ifdef _WIN32
 inline constexpr bool kRunSetupSupported = false;

@@ -83,6 +83,7 @@ struct Exec {
     if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
   }
   if (setup.umask >= 0) umask(static_cast<mode_t>(setup.umask));
+  if (setup.stdoutKept >= 0) signal(SIGPIPE, SIG_DFL);
   if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
@@ -117,17 +118,20 @@ void waitStatus(pid_t pid, RunResult& result) {
 
 // Reads both descriptors to their end; an EIO on a terminal is its end.
 // With a `tick`, calls it about once a millisecond until it returns false.
-void drain(int outFd, std::string& out, int errFd, std::string& err,
-           const std::function<bool()>& tick = nullptr) {
+// Once out holds outKept bytes (when not negative), closes outFd. Returns
+// true iff it closed outFd.
+bool drain(int outFd, std::string& out, int errFd, std::string& err,
+           const std::function<bool()>& tick = nullptr, long long outKept = -1) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   int open = errFd < 0 ? 1 : 2;
   bool ticking = static_cast<bool>(tick);
+  bool closedOut = false;
   while (open > 0) {
     if (ticking) ticking = tick();
     if (poll(fds, errFd < 0 ? 1 : 2, ticking ? 1 : -1) < 0) {
       if (errno == EINTR) continue;
-      return;
+      return closedOut;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -135,12 +139,19 @@ void drain(int outFd, std::string& out, int errFd, std::string& err,
       const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
       if (got > 0) {
         sinks[i]->append(chunk, static_cast<std::size_t>(got));
+        if (i == 0 && outKept >= 0 && out.size() >= static_cast<std::size_t>(outKept)) {
+          close(fds[0].fd);
+          fds[0].fd = -1;
+          --open;
+          closedOut = true;
+        }
       } else if (got == 0 || errno != EINTR) {
         fds[i].fd = -1;
         --open;
       }
     }
   }
+  return closedOut;
 }
 
 // Runs the program with stdout and stderr on pipes; `ready` and `signal`
@@ -182,8 +193,9 @@ RunResult runPiped(const std::string& binary, const std::vector<std::string>& ar
       return false;
     };
   }
-  drain(outPipe[0], result.out, errPipe[0], result.err, tick);
-  close(outPipe[0]);
+  if (!drain(outPipe[0], result.out, errPipe[0], result.err, tick, setup.stdoutKept)) {
+    close(outPipe[0]);
+  }
   close(errPipe[0]);
   waitStatus(pid, result);
   if (feeder > 0) {

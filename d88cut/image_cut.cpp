@@ -1,0 +1,205 @@
+#include "d88cut/image_cut.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "common/identification.h"
+#include "common/image_failure.h"
+#include "d88cut/disk_mode.h"
+#include "d88cut/extraction.h"
+#include "d88cut/messages.h"
+#include "d88cut/shown_path.h"
+#include "d88cut/transfer_buffer.h"
+#include "image/d88_image.h"
+#include "platform/console.h"
+#include "platform/file_identity.h"
+#include "platform/folder.h"
+#include "platform/system_error.h"
+
+namespace {
+
+void writeShownPath(std::FILE* stream, const char* path) {
+  std::fputs(shownPath(path).c_str(), stream);
+}
+
+// Makes folder ("" the working folder) unless it exists, inside parent (""
+// when the folder was given as it is); when listing, only checks that it
+// could be made, and beneath a parent that does not exist yet finds nothing
+// to check. Returns false iff it is not (or could not become) a folder;
+// that is reported. A link under folder is followed iff followLink.
+bool makeFolder(CutRun& run, const std::string& parent, const std::string& folder,
+                bool followLink) {
+  if (folder.empty()) return true;
+  int error = 0;
+  if (!run.options.list) {
+    error = ensureFolder(folder, followLink);
+  } else if (parent.empty() || entryExists(parent)) {
+    error = checkFolder(folder, followLink);
+  }
+  if (error == 0) return true;
+  run.lines.flush();
+  if (error == kFolderIsLink) {
+    std::fprintf(stderr, "d88cut: not writing into %s: it is a symbolic link\n",
+                 shownPath(folder).c_str());
+  } else {
+    std::fprintf(stderr, "d88cut: cannot write into %s: %s\n", shownPath(folder).c_str(),
+                 systemErrorText(error).c_str());
+  }
+  return false;
+}
+
+// Returns true iff the image has every disk the options name; otherwise
+// says which one it lacks.
+bool hasChosenDisks(const CutOptions& options, const std::string& shown, int count) {
+  const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
+                                    [count](int index) { return index >= count; });
+  if (missing == options.disks.end()) return true;
+  std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(),
+               count, count == 1 ? "" : "s");
+  return false;
+}
+
+// Points run.files at the folder for the files of disk `index`: folder, or
+// its "disk-07" with --per-disk, made (a link there not followed) or, when
+// listing, checked. Returns false iff that folder is not to be had
+// (reported and counted).
+bool useFolderOfDisk(CutRun& run, const std::string& folder, int index) {
+  if (!run.options.perDisk) {
+    run.files.setFolder(folder);
+    return true;
+  }
+  char name[16];
+  std::snprintf(name, sizeof name, "disk-%02d", index);
+  run.files.setFolder(joinPath(folder, name));
+  if (makeFolder(run, folder, run.files.folder(), false)) return true;
+  run.files.countFailure();
+  return false;
+}
+
+void reportOpenFailure(CutRun& run, const std::string& shown) {
+  run.lines.flush();
+  if (gDiskImage.openTooLarge()) {
+    reportTooLargeStream("d88cut", shown.c_str(), writeShownPath);
+    return;
+  }
+  writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
+  const int error = gDiskImage.openError();
+  std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(),
+               error != 0 ? std::strerror(error) : "not a D88 image");
+}
+
+void printNoLabelNotice(CutRun& run, const std::string& shown) {
+  run.lines.flush();
+  if (gDiskImage.diskCount() == 0) {
+    std::fprintf(stderr, "d88cut: %s holds no D88 disk\n", shown.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
+               run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
+}
+
+std::string asciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string imageStem(const std::string& path) {
+  std::string name = lastPathPart(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  if (name.find_first_not_of('.') == std::string::npos) return "image";
+  return name;
+}
+
+ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path)}; }
+
+std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images) {
+  std::vector<std::string> folders;
+  std::set<std::string> taken;
+  for (const ImageToCut& image : images) {
+    std::string folder = image.stem;
+    for (int n = 2; taken.count(asciiLower(folder)) != 0; ++n) {
+      folder = image.stem + "-" + std::to_string(n);
+    }
+    taken.insert(asciiLower(folder));
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
+  const CutOptions& options = run.options;
+  const std::string shown = shownPath(image.shown);
+  if (!gDiskImage.open(image.source.c_str())) {
+    reportOpenFailure(run, image.shown);
+    return false;
+  }
+  const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
+  const int count = gDiskImage.diskCount();
+  if (!hasChosenDisks(options, shown, count)) return false;
+  // An own folder is made with the first disk that is cut: an image that
+  // gives nothing leaves no empty folder.
+  bool folderReady = !ownFolder && makeFolder(run, "", folder, true);
+  if (!ownFolder && !folderReady) return false;
+
+  OutputFiles& files = run.files;
+  files.reset();
+  files.keepOldFiles(options.keepOld);
+  files.setImage(image.source.c_str());
+  bool processedAny = false;
+  for (int i = 0; i < count; ++i) {
+    if (!isChosenDisk(options, i)) continue;
+    // A disk that cannot be selected has no readable sector: it is never
+    // labelled, and in mode 1 its sequence cuts nothing.
+    gDiskImage.selectDisk(i);
+    gDiskImage.setSectorRange(1, kExtractLastSector);
+    const int got = readIdentificationSector(gDiskImage, transferBuffer);
+    const bool labelled = carriesLabel(transferBuffer, got);
+    if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {
+      processedAny = true;
+      if (!options.quiet) writeJapanese(run.lines.stream, kRecognisedShiftJis, kRecognisedUtf8);
+      if (!folderReady && !makeFolder(run, options.folder, folder, false)) {
+        files.countFailure();
+        break;
+      }
+      folderReady = true;
+      if (useFolderOfDisk(run, folder, i)) runExtractionSequence(run);
+    }
+  }
+  if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
+    printNoLabelNotice(run, shown);
+  }
+  if (gDiskImage.readError() != 0) run.lines.flush();
+  const bool readFailed =
+      reportReadError("d88cut", image.shown.c_str(), gDiskImage, writeShownPath);
+  gDiskImage.open(nullptr);
+  return files.failures() == 0 && !readFailed;
+}
+
+int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolders) {
+  const std::string& folder = run.options.folder;
+  bool allCut = true;
+  if (!ownFolders) {
+    for (const ImageToCut& image : images) allCut = cutImage(run, image, folder, false) && allCut;
+  } else if (!makeFolder(run, "", folder, true)) {
+    allCut = false;
+  } else {
+    const std::vector<std::string> names = imageFolders(images);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      if (!run.options.quiet) {
+        std::fprintf(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n",
+                     shownPath(images[i].shown).c_str());
+      }
+      allCut = cutImage(run, images[i], joinPath(folder, names[i]), true) && allCut;
+    }
+  }
+  const bool arrived = run.lines.arrived();
+  return allCut && arrived ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#include "d88cut/lines.h"
+
+#include <cerrno>
+#include <cstring>
+
+void Lines::flush() {
+  errno = 0;
+  if (std::fflush(stream) == 0 || error_ != 0) return;
+  error_ = errno != 0 ? errno : -1;
+}
+
+bool Lines::arrived() {
+  const bool failedBefore = std::ferror(stream) != 0;
+  flush();
+  if (!failedBefore && error_ == 0) return true;
+  if (error_ > 0) {
+    std::fprintf(stderr, "d88cut: write error: %s\n", std::strerror(error_));
+  } else {
+    std::fprintf(stderr, "d88cut: write error\n");
+  }
+  std::clearerr(stream);
+  error_ = 0;
+  return false;
+}

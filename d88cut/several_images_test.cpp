@@ -1,0 +1,224 @@
+// d88cut's command line end to end: options wherever they stand, several
+// images in one run, each into a folder of its own, and the words of its
+// messages.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
+#include "testing/cut_files.h"
+#include "testing/cut_run_test.h"
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "ファイルをオープンできません." in Shift_JIS, the line before the reason.
+const char kCannotOpenLine[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82"
+    "\xDC\x82\xB9\x82\xF1\x2E\x0A";
+const char kUsage[] = "Usage: d88cut [d88file]\nTry 'd88cut --help' for the options.\n";
+
+class CommandLineTest : public CutRunTest {
+ protected:
+  // An image of the disks at work/NAME, named in a run by NAME alone.
+  void writeImageAt(const std::string& name, const std::vector<DiskSpec>& disks) {
+    ASSERT_TRUE(writeBytes(work + "/" + name, buildImage(disks)));
+  }
+  void clearWork() {
+    fs::remove_all(work);
+    ASSERT_TRUE(makeDir(work));
+  }
+};
+
+TEST_F(CommandLineTest, AnOptionIsHonouredAfterTheImageAndAfterTheMode) {
+  const std::string kListing = "(the listing)";
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+    std::vector<std::string> files;  // what work holds after the run, but g.d88
+  } cases[] = {
+      {"-k after the image",
+       {"g.d88", "-k", "-q", "--disk=1"},
+       1,
+       "",
+       "d88cut: not writing BIOS: it already exists\n",
+       allNames()},
+      {"--list after the image", {"g.d88", "--list", "-q"}, 0, kListing, "", {"BIOS"}},
+      {"--directory after the mode",
+       {"g.d88", "0", "--directory=out", "-q"},
+       0,
+       "",
+       "",
+       {"BIOS", "out"}},
+      {"--disk after the image",
+       {"g.d88", "--disk=5"},
+       1,
+       "",
+       "d88cut: no disk 5 in g.d88, which holds 2 disks\n",
+       {"BIOS"}},
+      {"--per-disk after the mode",
+       {"g.d88", "1", "--per-disk", "-q"},
+       0,
+       "",
+       "",
+       {"BIOS", "disk-00", "disk-01"}},
+      {"an unknown option after the image",
+       {"g.d88", "--bogus"},
+       1,
+       "",
+       std::string("d88cut: unknown option --bogus\n") + kUsage,
+       {"BIOS"}},
+      {"-1 is a mode", {"g.d88", "-1", "-q"}, 0, "", "", allNames()},
+      {"-- ends the options", {"g.d88", "--", "-q"}, 0, cutOutput(), "", allNames()},
+      {"--mode with one image", {"--mode=2", "g.d88"}, 0, "", "", {"BIOS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clearWork();
+    writeImageAt("g.d88", {standardDisk(false), standardDisk(true)});
+    ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    if (c.out == kListing) {
+      EXPECT_EQ(result.out.rfind("BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n", 0), 0u);
+    } else {
+      EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_EQ(result.err, c.err);
+    std::vector<std::string> expected = c.files;
+    expected.push_back("g.d88");
+    EXPECT_EQ(listDir(work), sortedNames(expected));
+    if (c.status == 1) {
+      EXPECT_EQ(output("BIOS"), "old");
+    }
+  }
+}
+
+TEST_F(CommandLineTest, SeveralImagesGoEachIntoAFolderNamedAfterIt) {
+  writeImageAt("a.d88", {standardDisk(true)});
+  writeImageAt("b.D88", {standardDisk(true)});
+  writeImageAt("c.d88", {standardDisk(true)});
+  const RunResult two = run({"-C", "out", "a.d88", "b.D88"});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.out, "a.d88:\n" + cutOutput("out/a/") + "\nb.D88:\n" + cutOutput("out/b/"));
+  EXPECT_EQ(two.err, "");
+  EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(listDir(work + "/out/b"), allNames());
+  EXPECT_EQ(output("out/b/MB014"), fileContents("MB014"));
+
+  // Three, as a shell glob gives them, with the mode for each and folders
+  // per disk; the headers and lines alone are left out.
+  const RunResult three = run({"--mode=1", "-q", "--per-disk", "a.d88", "b.D88", "c.d88"});
+  EXPECT_EQ(three.status, 0);
+  EXPECT_EQ(three.out + three.err, "");
+  for (const char* folder : {"a", "b", "c"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(listDir(work + "/" + folder), std::vector<std::string>{"disk-00"});
+    EXPECT_EQ(listDir(work + "/" + folder + "/disk-00"), allNames());
+  }
+}
+
+TEST_F(CommandLineTest, ImagesWhoseNamesGiveOneFolderAreKeptApart) {
+  ASSERT_TRUE(makeDir(work + "/x"));
+  writeImageAt("a.d88", {standardDisk(true)});
+  writeImageAt("x/A.d88", {standardDisk(true)});
+  writeImageAt("a-2.d88", {standardDisk(true)});
+  writeImageAt("x/a", {standardDisk(true)});
+  const RunResult result = run({"-q", "-C", "out", "a.d88", "x/A.d88", "a-2.d88", "x/a"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  // In the order given: each takes its stem, or the first free "-N" after it.
+  EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"A-2", "a", "a-2-2", "a-3"}));
+  for (const std::string& folder : listDir(work + "/out")) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(listDir(work + "/out/" + folder), allNames());
+  }
+}
+
+TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
+  writeImageAt("a.d88", {standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/notes.txt", {'h', 'i', '\n'}));
+  writeImageAt("c.d88", {standardDisk(true)});
+  const RunResult result =
+      run({"-C", "out", "a.d88", "notes.txt", "gone.d88", "c.d88", "--disk=0"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "a.d88:\n" + cutOutput("out/a/") + "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" +
+                            cutOutput("out/c/"));
+  EXPECT_EQ(result.err, "d88cut: no disk 0 in notes.txt, which holds 0 disks\n" +
+                            std::string(kCannotOpenLine) +
+                            "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
+  // An image that gives no file leaves no folder.
+  EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(CommandLineTest, ASecondArgumentIsTheModeUnlessItNamesAFile) {
+  writeImageAt("a.d88", {standardDisk(false)});
+  writeImageAt("1", {standardDisk(true)});
+  // "1" names a file but is a mode spelling: mode 1 for a.d88.
+  RunResult result = run({"-q", "a.d88", "1"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(listDir(work), sortedNames([] {
+              std::vector<std::string> names = allNames();
+              names.push_back("1");
+              names.push_back("a.d88");
+              return names;
+            }()));
+  // A word that names nothing is the mode as always; three need a file.
+  clearWork();
+  writeImageAt("a.d88", {standardDisk(true)});
+  result = run({"-q", "a.d88", "none"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(listDir(work).size(), 34u);
+  result = run({"a.d88", "none", "a.d88"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, kUsage);
+}
+
+TEST_F(CommandLineTest, AFileWithNoDiskIsSaidToHoldNone) {
+  struct Case {
+    const char* label;
+    Bytes bytes;
+  } cases[] = {
+      {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
+      {"gzip", {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeBytes(work + "/x.d88", c.bytes));
+    const RunResult result = run({"x.d88"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "d88cut: x.d88 holds no D88 disk\n");
+  }
+}
+
+TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
+  if (!kNamesAreBytes) GTEST_SKIP() << "Windows names hold no control characters";
+  const std::string name = "a\x1b[2J\n.d88";
+  writeImageAt(name, {standardDisk(false)});
+  RunResult result = run({name});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "d88cut: no disk of a\\x1B[2J\\x0A.d88 carries the label \"RIV3 A-DISK\" (d88info "
+            "a\\x1B[2J\\x0A.d88 shows why)\n");
+  result = run({"gone\x7f.d88"});
+  EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
+                            "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");
+  writeImageAt("b.d88", {standardDisk(true)});
+  result = run({"-C", "o\tut", "b.d88"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, cutOutput("o\\x09ut/"));
+  EXPECT_EQ(listDir(work + "/o\tut"), allNames());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The name of the temporary file a FileReplacement writes, on every platform.
+#ifndef D88CUT_PLATFORM_FILE_REPLACE_NAME_H
+#define D88CUT_PLATFORM_FILE_REPLACE_NAME_H
+
+#include <string>
+
+// ".NAME.tmp-PID", then ".NAME.tmp-PID-1" and so on, beside target whose
+// folder part (up to and with its last separator) is folderLength bytes
+// long: never an output name.
+inline std::string temporaryName(const std::string& target, std::size_t folderLength,
+                                 unsigned long pid, int attempt) {
+  std::string name = target.substr(0, folderLength) + "." + target.substr(folderLength) + ".tmp-" +
+                     std::to_string(pid);
+  if (attempt > 0) name += "-" + std::to_string(attempt);
+  return name;
+}
+
+#endif

@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/file_replace.h"
+#include "platform/file_replace_name.h"
+#include "platform/system_error.h"
+#include "platform/unnamed_file.h"
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+// The length of target's folder part, up to and with its last separator;
+// 0 for a name in the working folder.
+std::size_t folderLength(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::atomic<const char*> gPendingTemporary{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal handler");
+
+constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ};
+
+// Installed with SA_RESETHAND | SA_NODEFER: raising the signal again ends
+// the program as the signal would have.
+extern "C" void removePendingOnSignal(int signal) {
+  const char* pending = gPendingTemporary.load();
+  if (pending != nullptr) unlink(pending);
+  raise(signal);
+}
+
+// Gives fd what the regular file under target has: its owner and group
+// where the runner may set them, then its permission bits.
+void takeOverAttributes(int fd, const std::string& target) {
+  struct stat old {};
+  if (lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Not the runner's to give: the new file stays the runner's.
+  }
+  fchmod(fd, old.st_mode & 0777);
+}
+
+}  // namespace
+
+bool FileReplacement::begin(const std::string& target) {
+  discard();
+  target_ = target;
+  error_ = 0;
+  existed_ = false;
+  fd_ = openUnnamedFile(target.substr(0, folderLength(target)));
+  unnamed_ = fd_ >= 0;
+  pending_ = unnamed_;
+  static const unsigned long pid = static_cast<unsigned long>(getpid());
+  for (int attempt = 0; !pending_ && attempt < kNameAttempts; ++attempt) {
+    temporary_ = temporaryName(target, folderLength(target), pid, attempt);
+    // Published before the file exists: no moment has a file an interrupt
+    // would leave behind. The name holds our pid, so no one else makes it.
+    gPendingTemporary.store(temporary_.c_str());
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    pending_ = fd_ >= 0;
+    if (pending_) break;
+    error_ = errno;
+    gPendingTemporary.store(nullptr);
+    if (error_ != EEXIST) break;
+  }
+  if (!pending_) {
+    temporary_.clear();
+    return false;
+  }
+  takeOverAttributes(fd_, target);
+  return true;
+}
+
+bool FileReplacement::write(const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(fd_, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool FileReplacement::close() {
+  if (fd_ < 0) return true;
+  const bool closed = ::close(fd_) == 0;
+  if (!closed) error_ = errno;
+  fd_ = -1;
+  return closed;
+}
+
+bool FileReplacement::commit(bool overwrite) {
+  existed_ = false;
+  if (!pending_) return false;
+  int failure = 0;
+  if (unnamed_ && !overwrite) {
+    // The complete file takes the name only if it is still free.
+    failure = linkUnnamedFile(fd_, target_);
+    if (failure == 0 && !close()) {
+      unlink(target_.c_str());
+      failure = error_;
+    }
+  } else {
+    if (unnamed_) {
+      // Named beside the target only now that it is complete, then renamed
+      // over it: a name cannot be replaced by linking.
+      static const unsigned long pid = static_cast<unsigned long>(getpid());
+      for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporary_ = temporaryName(target_, folderLength(target_), pid, attempt);
+        gPendingTemporary.store(temporary_.c_str());
+        failure = linkUnnamedFile(fd_, temporary_);
+        if (failure != EEXIST) break;
+      }
+      if (failure != 0) temporary_.clear();
+    }
+    if (failure == 0 && !close()) failure = error_;
+    if (failure == 0) {
+      if (overwrite) {
+        failure = std::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+      } else {
+        failure = renameNoReplace(temporary_, target_);
+      }
+    }
+  }
+  if (failure != 0) {
+    error_ = failure;
+    existed_ = !overwrite && failure == EEXIST;
+    discard();
+    return false;
+  }
+  gPendingTemporary.store(nullptr);
+  temporary_.clear();
+  pending_ = false;
+  return true;
+}
+
+void FileReplacement::discard() {
+  if (!pending_) return;
+  const int kept = error_;
+  close();
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  gPendingTemporary.store(nullptr);
+  temporary_.clear();
+  pending_ = false;
+  error_ = kept;
+}
+
+void removeTemporaryFileOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = removePendingOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int signal : kCleanupSignals) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
+}

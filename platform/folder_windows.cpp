@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include "platform/folder.h"
+#include "platform/wide_path.h"
+
+namespace {
+
+// 0 iff the attributes are a folder's (a link to one only when followLink);
+// else why not.
+int folderState(DWORD attributes, bool followLink) {
+  if (!followLink && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return kFolderIsLink;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ERROR_DIRECTORY;
+}
+
+}  // namespace
+
+int ensureFolder(const std::string& path, bool followLink) {
+  const std::wstring wide = widePath(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr) != 0) return 0;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return static_cast<int>(error);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  return folderState(attributes, followLink);
+}
+
+int checkFolder(const std::string& path, bool followLink) {
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return folderState(attributes, followLink);
+  // "Not found" of the last part alone: the folders before it exist.
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  // "/" as on POSIX, which Windows takes as well: the messages that name an
+  // output are the same bytes on every platform.
+  return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "/" + name;
+}
+
+std::string lastPathPart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -1,0 +1,5 @@
+#include <csignal>
+
+#include "platform/signals.h"
+
+void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
