@@ -1,5 +1,6 @@
 #include "d88cut/d88cut.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "d88cut/cut_run.h"
@@ -19,7 +20,8 @@ int runD88Cut(int argc, char** argv) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
-  std::vector<ImageToCut> images;
-  for (const char* path : run.options.images) images.push_back(imageAtPath(path));
+  std::vector<ImageToCut> images(run.options.images.size());
+  std::transform(run.options.images.begin(), run.options.images.end(), images.begin(),
+                 [](const char* path) { return imageAtPath(path); });
   return cutImages(run, images, images.size() > 1);
 }

@@ -235,9 +235,11 @@ TEST_F(SafeOutputTest, AKilledRunLeavesNoTemporaryFile) {
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
   // Killed while OPMDRV, complete, is about to be put in place.
   const auto biosDone = [&] { return pathExists(work + "/BIOS"); };
+  // SIGKILL, 9 on every POSIX system; Windows' headers lack it.
+  constexpr int kKill = 9;
   const RunResult result =
-      runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, slowPlacing(100), biosDone, SIGKILL);
-  EXPECT_EQ(result.signal, SIGKILL);
+      runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, slowPlacing(100), biosDone, kKill);
+  EXPECT_EQ(result.signal, kKill);
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "OPMDRV"}));
   EXPECT_EQ(output("OPMDRV"), "old");
 }

@@ -82,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!image.empty()) std::fwrite(image.data(), 1, image.size(), file);
   std::fclose(file);
 
-  // Mode: none, 1, 2, or text drawn from the input.
+  // Mode: none, 1, 2, or text drawn from the input, given as --mode=TEXT:
+  // a drawn word that names an entry ("." say) would be a second image.
   static const char* const kModes[] = {nullptr, "1", "2", nullptr, nullptr};
   std::string program = "d88cut";
-  std::string mode = kModes[modeKind] != nullptr ? kModes[modeKind] : modeText;
+  std::string mode = kModes[modeKind] != nullptr ? kModes[modeKind] : "--mode=" + modeText;
   char* argv[] = {program.data(), gImagePath.data(), mode.data(), nullptr};
   const int argc = modeKind == 0 ? 2 : 3;
   const int status = runD88Cut(argc, argv);

@@ -36,15 +36,28 @@ extern "C" void removePendingOnSignal(int signal) {
   raise(signal);
 }
 
+// The permissions a new file gets: 0666 less the umask, read once.
+mode_t defaultMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
 // Gives fd what the regular file under target has: its owner and group
-// where the runner may set them, then its permission bits.
+// where the runner may set them, then its permission bits. What fd has
+// already is not set again.
 void takeOverAttributes(int fd, const std::string& target) {
   struct stat old {};
   if (lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
+      fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Not the runner's to give: the new file stays the runner's.
   }
-  fchmod(fd, old.st_mode & 0777);
+  const mode_t mode = old.st_mode & 0777;
+  if (mode != defaultMode()) fchmod(fd, mode);
 }
 
 }  // namespace

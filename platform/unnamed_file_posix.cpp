@@ -6,9 +6,9 @@
 
 #include "platform/unnamed_file.h"
 
-int openUnnamedFile(const std::string&) { return -1; }
+int openUnnamedFile(const std::string& /*folder*/) { return -1; }
 
-int linkUnnamedFile(int, const std::string&) { return ENOTSUP; }
+int linkUnnamedFile(int /*fd*/, const std::string& /*name*/) { return ENOTSUP; }
 
 int renameNoReplace(const std::string& from, const std::string& to) {
   // A second name, which link never puts over an entry; then the first goes.

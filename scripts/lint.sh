@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support')
+product=$(git ls-files 'image/*.cpp' 'platform/*.cpp' 'common/*.cpp' 'd88cut/*.cpp' 'd88info/*.cpp' | grep -v -e '_test\.cpp$' -e 'test_support' -e '_windows\.cpp$')
 support=$(git ls-files 'builder/*.cpp' 'testing/*.cpp' 'bench/*.cpp' | grep -v '_test\.cpp$')
 # Built only by the fuzz and web presets, so not in build/default's
 # compile_commands.json; they need no flags but these.
