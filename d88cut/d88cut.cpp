@@ -1,11 +1,13 @@
 #include "d88cut/d88cut.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "d88cut/archive_cut.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/image_cut.h"
 #include "d88cut/options.h"
+#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 
 std::uint8_t transferBuffer[kTransferBufferSize];
@@ -20,8 +22,15 @@ int runD88Cut(int argc, char** argv) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
-  std::vector<ImageToCut> images(run.options.images.size());
-  std::transform(run.options.images.begin(), run.options.images.end(), images.begin(),
-                 [](const char* path) { return imageAtPath(path); });
-  return cutImages(run, images, images.size() > 1);
+  bool failed = false;
+  const std::vector<ImageToCut> images = imagesToCut(run, failed);
+  const bool several = images.size() > 1 || run.options.images.size() > 1;
+  // The one image member of an archive goes where the image itself would;
+  // a listing still names it.
+  if (!several && run.options.list && !run.options.quiet && !images.empty() &&
+      images[0].member >= 0) {
+    std::fprintf(run.lines.stream, "%s:\n", shownPath(images[0].shown).c_str());
+  }
+  const int status = images.empty() ? 0 : cutImages(run, images, several);
+  return failed ? 1 : status;
 }

@@ -7,6 +7,7 @@
 
 #include "common/identification.h"
 #include "common/image_failure.h"
+#include "d88cut/archive_cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
 #include "d88cut/messages.h"
@@ -78,14 +79,13 @@ bool useFolderOfDisk(CutRun& run, const std::string& folder, int index) {
   return false;
 }
 
-void reportOpenFailure(CutRun& run, const std::string& shown) {
+void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int error) {
   run.lines.flush();
-  if (gDiskImage.openTooLarge()) {
+  if (tooLarge) {
     reportTooLargeStream("d88cut", shown.c_str(), writeShownPath);
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  const int error = gDiskImage.openError();
   std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(),
                error != 0 ? std::strerror(error) : "not a D88 image");
 }
@@ -137,8 +137,16 @@ std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images) {
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   const CutOptions& options = run.options;
   const std::string shown = shownPath(image.shown);
-  if (!gDiskImage.open(image.source.c_str())) {
-    reportOpenFailure(run, image.shown);
+  bool tooLarge = false;
+  int error = 0;
+  std::string reason;
+  if (!openImageToCut(image, tooLarge, error, reason)) {
+    if (image.member >= 0) {
+      run.lines.flush();
+      std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());
+    } else {
+      reportOpenFailure(run, image.shown, tooLarge, error);
+    }
     return false;
   }
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;

@@ -14,6 +14,7 @@ struct ImageToCut {
   std::string source;  // what gDiskImage opens
   std::string shown;   // its name in messages and headers (escaped when shown)
   std::string stem;    // the name of its own folder (imageStem of its file name)
+  int member = -1;     // >= 0: that file member (0 the first) of the archive at source
 };
 
 // The file name of path without its folder and its extension: "games" of

@@ -43,6 +43,7 @@ void printHelp(const char* program) {
       "      --disk=N[,N...]   look only at these disks (0 is the first; repeatable)\n"
       "      --mode=N          the mode, for every image (then every argument is\n"
       "                        an image)\n"
+      "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
       "  -l, --list            write nothing: list the files each disk would give,\n"
       "                        marking those that would not be written and those\n"
       "                        read from flagged sectors\n"
@@ -50,6 +51,10 @@ void printHelp(const char* program) {
       "  -q, --quiet           no header, recognition or progress lines\n"
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
+      "\n"
+      "d88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
+      "one image member is cut as the image itself; several each into a folder\n"
+      "named after the member (a.d88 into a/).\n"
       "\n"
       "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
       "  d88cut -C out --per-disk games.d88\n"
@@ -128,7 +133,7 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     const auto is = [&](const char* name) {
       return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
     };
-    if (is("-C") || is("--directory") || is("--disk") || is("--mode")) {
+    if (is("-C") || is("--directory") || is("--disk") || is("--mode") || is("--member")) {
       const char* value = optionValue(argc, argv, i, inlineValue);
       if (value == nullptr || value[0] == '\0') {
         std::fprintf(stderr, "d88cut: option %.*s needs an argument\n",
@@ -138,6 +143,8 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       if (is("--mode")) {
         options.mode = value;
         modeOption = true;
+      } else if (is("--member")) {
+        options.members.emplace_back(value);
       } else if (!is("--disk")) {
         options.folder = value;
       } else if (!parseDiskList(value, options.disks)) {

@@ -7,14 +7,15 @@
 #include <vector>
 
 struct CutOptions {
-  std::string folder;               // -C, --directory; "" is the working folder
-  bool perDisk = false;             // --per-disk: a folder disk-NN for each disk
-  std::vector<int> disks;           // --disk; empty: every disk
-  bool list = false;                // -l, --list
-  bool keepOld = false;             // -k, --keep-old-files
-  bool quiet = false;               // -q, --quiet
-  std::vector<const char*> images;  // one, or several
-  const char* mode = nullptr;       // the MODE argument or --mode; null when absent
+  std::string folder;                // -C, --directory; "" is the working folder
+  bool perDisk = false;              // --per-disk: a folder disk-NN for each disk
+  std::vector<int> disks;            // --disk; empty: every disk
+  bool list = false;                 // -l, --list
+  bool keepOld = false;              // -k, --keep-old-files
+  bool quiet = false;                // -q, --quiet
+  std::vector<std::string> members;  // --member; empty: every image member of an archive
+  std::vector<const char*> images;   // one, or several
+  const char* mode = nullptr;        // the MODE argument or --mode; null when absent
 };
 
 enum class ParseOutcome { kRun, kExitSuccess, kExitFailure };

@@ -6,11 +6,13 @@
 #include "common/image_failure.h"
 #include "common/standard_output.h"
 #include "common/version.h"
+#include "d88info/archive_report.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "input/image_input.h"
 #include "platform/console.h"
 
 namespace {
@@ -148,34 +150,22 @@ void writeEscapedPath(std::FILE* stream, const char* path) {
   printEscaped(stream, asBytes(path), std::strlen(path));
 }
 
-}  // namespace
-
-int runD88Info(int argc, char** argv) {
-  Options options;
-  const int parsed = parseArguments(argc, argv, options);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
-
-  if (!gDiskImage.open(options.path)) {
-    if (gDiskImage.openTooLarge()) {
-      reportTooLargeStream("d88info", options.path, writeEscapedPath);
-    } else {
-      printPathMessage("d88info: cannot open ", options.path, ": ");
-      std::fprintf(stderr, "%s\n", std::strerror(gDiskImage.openError()));
-    }
-    return 1;
-  }
+// The report of the image open in gDiskImage; member names it inside the
+// archive at path, or is null. Returns the exit status.
+int reportOpenImage(const Options& options, const char* path, const char* member) {
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
-    printPathMessage("d88info: ", options.path, ": no disk found\n");
-    reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
+    printPathMessage("d88info: ", path, ": no disk found\n");
+    reportReadError("d88info", path, gDiskImage, writeEscapedPath);
     return 1;
   }
 
   if (options.json) {
-    printJsonHead(options.path, size, count);
+    printJsonHead(path, size, count, member);
   } else {
-    printPath(stdout, options.path);
+    printPath(stdout, path);
+    if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
@@ -201,6 +191,35 @@ int runD88Info(int argc, char** argv) {
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
   const bool outputArrived = flushStandardOutput("d88info");
-  const bool readFailed = reportReadError("d88info", options.path, gDiskImage, writeEscapedPath);
+  const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
   return outputArrived && !readFailed ? 0 : 1;
+}
+
+}  // namespace
+
+int runD88Info(int argc, char** argv) {
+  Options options;
+  const int parsed = parseArguments(argc, argv, options);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+
+  static ImageInput input;
+  if (!input.open(options.path)) {
+    if (input.tooLarge()) {
+      reportTooLargeStream("d88info", options.path, writeEscapedPath);
+    } else {
+      printPathMessage("d88info: cannot open ", options.path, ": ");
+      std::fprintf(stderr, "%s\n", std::strerror(input.openError()));
+    }
+    return 1;
+  }
+  if (!input.isArchive()) {
+    input.openPlain(gDiskImage);
+    return reportOpenImage(options, options.path, nullptr);
+  }
+  const ArchiveReport report{options.path, options.json, &options,
+                             [](const void* context, const char* member) {
+                               const auto& given = *static_cast<const Options*>(context);
+                               return reportOpenImage(given, given.path, member);
+                             }};
+  return reportArchive(input, report);
 }

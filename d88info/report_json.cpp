@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/report_text.h"
 
@@ -87,7 +88,7 @@ void printJsonNotes(const DiskReport& report) {
 
 }  // namespace
 
-void printJsonHead(const char* path, long long size, int count) {
+void printJsonHead(const char* path, long long size, int count, const char* member) {
   const std::size_t length = std::strlen(path);
   const bool pathIsText = isValidUtf8(asBytes(path), length);
   std::fputs("{\"file\": ", stdout);
@@ -97,6 +98,10 @@ void printJsonHead(const char* path, long long size, int count) {
     printJsonString(stdout, asBytes(path), length);
   }
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
+  if (member != nullptr) {
+    std::fputs(", \"member\": ", stdout);
+    printJsonMemberName(stdout, member);
+  }
   std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
 }
 

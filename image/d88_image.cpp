@@ -32,7 +32,22 @@ bool D88Image::open(const char* path) {
   if (!imageFile.open(path)) {
     return false;
   }
+  recordDisks();
+  return true;
+}
 
+bool D88Image::open(ImageStream& source) {
+  open(nullptr);
+  clearSelection();
+  if (!source.isOpen()) {
+    return false;
+  }
+  imageFile.takeOver(source);
+  recordDisks();
+  return true;
+}
+
+void D88Image::recordDisks() {
   // A header is accepted on its length alone. A disk size of 0 makes the
   // next step read the same header again, up to the limit of 64 disks.
   std::int64_t position = 0;
@@ -48,7 +63,6 @@ bool D88Image::open(const char* path) {
     ++count;
   }
   foundDisks = count;
-  return true;
 }
 
 void D88Image::clearSelection() {

@@ -37,6 +37,9 @@ class D88Image {
   // header opens with 0 disks.
   // With nullptr: closes the file; disk count 0, no current disk. Returns true.
   bool open(const char* path);
+  // Closes any file already open, takes over source's open image (left
+  // closed) and records its disks. Returns false iff source is not open.
+  bool open(ImageStream& source);
 
   // After a failed open: its errno (0 when openTooLarge()), and whether
   // the image was a stream of more than ImageStream::kStreamLimit bytes.
@@ -120,6 +123,7 @@ class D88Image {
   template <typename Visit>
   int forEachRecord(int track, Visit visit);
   void clearSelection();
+  void recordDisks();
 
   ImageStream imageFile;
   RecordIndex recordIndex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_io.h"
 
@@ -47,28 +48,83 @@ bool ImageStream::openRegular(std::int64_t fileSize) {
 }
 
 bool ImageStream::holdStream() {
+  struct Context {
+    ImageStream* stream;
+    std::int64_t total;
+  } context{this, 0};
+  const Reader fromFile{&context, [](void* c, std::uint8_t* out, std::size_t count, int* error) {
+                          auto& from = *static_cast<Context*>(c);
+                          std::size_t got = 0;
+                          if (!from.stream->readFile(from.total, out, count, got)) *error = EIO;
+                          from.total += static_cast<std::int64_t>(got);
+                          return got;
+                        }};
+  const bool held = holdFrom(fromFile);
+  std::fclose(file);
+  file = nullptr;
+  return held;
+}
+
+bool ImageStream::hold(Reader reader) {
+  close();
+  failedOpenError = 0;
+  failedTooLarge = false;
+  const bool held = holdFrom(reader);
+  if (!held) {
+    failedOpenError = firstReadError;
+    close();
+  }
+  return held;
+}
+
+bool ImageStream::holdFrom(Reader reader) {
   std::int64_t total = 0;
+  // Returns false iff the reader met an error; got is what arrived anyway.
+  const auto readMore = [&](std::uint8_t* out, std::size_t count, std::size_t& got) {
+    int error = 0;
+    got = reader.read(reader.context, out, count, &error);
+    if (error != 0 && firstReadError == 0) {
+      firstReadError = error;
+      firstReadErrorAt = total + static_cast<std::int64_t>(got);
+    }
+    return error == 0;
+  };
   while (true) {
+    std::size_t got = 0;
     if (total == kStreamLimit) {
       std::uint8_t probe = 0;
-      std::size_t got = 0;
-      readFile(total, &probe, 1, got);
+      readMore(&probe, 1, got);
       failedTooLarge = got > 0;
       break;
     }
     blocks.push_back(std::make_unique<std::uint8_t[]>(kBlockSize));
-    std::size_t got = 0;
-    const bool ok = readFile(total, blocks.back().get(), kBlockSize, got);
+    const bool ok = readMore(blocks.back().get(), kBlockSize, got);
     total += static_cast<std::int64_t>(got);
     if (!ok || got < kBlockSize) break;
   }
-  std::fclose(file);
-  file = nullptr;
   holding = true;
   imageSize = total;
   at = 0;
   // An error before the first byte: nothing of it can be read.
   return !failedTooLarge && !(total == 0 && firstReadError != 0);
+}
+
+void ImageStream::takeOver(ImageStream& other) {
+  close();
+  file = other.file;
+  other.file = nullptr;
+  holding = other.holding;
+  blocks = std::move(other.blocks);
+  imageSize = other.imageSize;
+  at = other.at;
+  windowStart = other.windowStart;
+  windowLength = other.windowLength;
+  std::memcpy(window, other.window, windowLength);
+  failedOpenError = other.failedOpenError;
+  failedTooLarge = other.failedTooLarge;
+  firstReadError = other.firstReadError;
+  firstReadErrorAt = other.firstReadErrorAt;
+  other.close();
 }
 
 void ImageStream::close() {

@@ -34,6 +34,20 @@ class ImageStream {
   // its first bytes cannot be read, or it is a stream of more than
   // kStreamLimit bytes; openError() and tooLarge() then say why.
   bool open(const char* path);
+  // A source of bytes read once, to its end, as a stream is: read puts up
+  // to count bytes at out and returns how many; fewer at the end, or on an
+  // error, which it sets as *error (an errno value).
+  struct Reader {
+    void* context;
+    std::size_t (*read)(void* context, std::uint8_t* out, std::size_t count, int* error);
+  };
+  // Closes any open image first, then holds what reader gives, as open
+  // does a stream. Returns false iff it gives more than kStreamLimit bytes
+  // (tooLarge()) or fails before its first byte (openError()).
+  bool hold(Reader reader);
+  // Closes this image and takes over other's, with its window and
+  // position, so that nothing is read again; other is left closed.
+  void takeOver(ImageStream& other);
   void close();
   bool isOpen() const { return file != nullptr || holding; }
 
@@ -69,6 +83,7 @@ class ImageStream {
 
   bool openRegular(std::int64_t fileSize);
   bool holdStream();
+  bool holdFrom(Reader reader);
   bool refill();
   std::size_t readHeld(std::uint8_t* out, std::size_t count);
   // One read of the file from where it stands; false on an error, whose

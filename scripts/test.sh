@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev nlohmann-json3-dev)
+packages=(cmake ninja-build g++ libarchive-dev libgtest-dev nlohmann-json3-dev)
 
 missing=()
 if command -v dpkg-query >/dev/null; then

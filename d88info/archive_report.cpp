@@ -1,0 +1,92 @@
+#include "d88info/archive_report.h"
+
+#include <cstring>
+
+#include "d88info/escape.h"
+#include "image/d88_image.h"
+
+namespace {
+
+const char* skipReason(MemberKind kind) {
+  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
+                                      : "not a D88 image";
+}
+
+class Reporter : public MemberVisitor {
+ public:
+  explicit Reporter(const ArchiveReport& archiveReport) : report(archiveReport) {}
+
+  bool visit(ArchiveMember& member) override {
+    const char* name = member.name().c_str();
+    if (member.kind() == MemberKind::kImage) {
+      if (member.openIn(gDiskImage)) {
+        ++images;
+        if (report.reportImage(report.context, name) != 0) status = 1;
+      } else {
+        fail(name, member.reason().c_str());
+      }
+    } else if (member.kind() == MemberKind::kUnreadable) {
+      fail(name, member.reason().c_str());
+    } else if (report.json) {
+      std::fputs("{\"file\": ", stdout);
+      printJsonMemberName(stdout, report.path);
+      std::fputs(", \"member\": ", stdout);
+      printJsonMemberName(stdout, name);
+      std::printf(", \"skipped\": \"%s\"}\n", skipReason(member.kind()));
+    } else {
+      printPath(stdout, report.path);
+      printMemberName(stdout, name);
+      std::printf(": skipped, %s\n", skipReason(member.kind()));
+    }
+    return true;
+  }
+
+  void fail(const char* member, const char* reason) {
+    std::fflush(stdout);
+    std::fputs("d88info: ", stderr);
+    printPath(stderr, report.path);
+    printMemberName(stderr, member);
+    std::fprintf(stderr, ": %s\n", reason);
+    status = 1;
+  }
+
+  const ArchiveReport& report;
+  int images = 0;
+  int status = 0;
+};
+
+}  // namespace
+
+void printMemberName(std::FILE* out, const char* member) {
+  std::fputs(": ", out);
+  printPath(out, member);
+}
+
+void printJsonMemberName(std::FILE* out, const char* member) {
+  if (isValidUtf8(asBytes(member), std::strlen(member))) {
+    printJsonText(out, member);
+  } else {
+    printJsonString(out, member);
+  }
+}
+
+int reportArchive(ImageInput& input, const ArchiveReport& report) {
+  Reporter reporter(report);
+  const bool whole = input.visitMembers(reporter);
+  gDiskImage.open(nullptr);
+  if (!whole) {
+    std::fflush(stdout);
+    std::fputs("d88info: ", stderr);
+    printPath(stderr, report.path);
+    std::fprintf(stderr, ": %s\n", input.archiveError().c_str());
+    reporter.status = 1;
+  }
+  if (reporter.images == 0 && reporter.status == 0) {
+    std::fflush(stdout);
+    std::fputs("d88info: ", stderr);
+    printPath(stderr, report.path);
+    std::fputs(": no D88 image in the archive\n", stderr);
+    reporter.status = 1;
+  }
+  return reporter.status;
+}

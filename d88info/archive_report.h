@@ -1,0 +1,32 @@
+// d88info on an archive: each image member reported in turn, under a line
+// that names it, and each other member named with the reason it is skipped.
+#ifndef D88CUT_D88INFO_ARCHIVE_REPORT_H
+#define D88CUT_D88INFO_ARCHIVE_REPORT_H
+
+#include <cstdio>
+
+#include "input/image_input.h"
+
+struct ArchiveReport {
+  const char* path;  // the archive, as given
+  bool json;
+  // Reports the member open in gDiskImage; returns its exit status.
+  const void* context;
+  int (*reportImage)(const void* context, const char* member);
+};
+
+// REQUIRES: input.isArchive(). Text: an image member's report begins
+// "PATH: MEMBER: SIZE bytes, ..."; a skipped member is the line
+// "PATH: MEMBER: skipped, REASON". JSON: one document per member, with
+// "member" (and "skipped" for a skipped one). A member that cannot be read
+// is reported on stderr. Returns 1 when one could not be read, the
+// archive is damaged or it holds no image, else the worst member status.
+int reportArchive(ImageInput& input, const ArchiveReport& report);
+
+// ": MEMBER", control bytes escaped as printPath does.
+void printMemberName(std::FILE* out, const char* member);
+
+// A member name as a JSON string: its text when it is UTF-8, else its bytes.
+void printJsonMemberName(std::FILE* out, const char* member);
+
+#endif

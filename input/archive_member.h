@@ -1,0 +1,45 @@
+// One member of an archive, as ImageInput shows it to a visitor.
+#ifndef D88CUT_INPUT_ARCHIVE_MEMBER_H
+#define D88CUT_INPUT_ARCHIVE_MEMBER_H
+
+#include <string>
+
+#include "image/d88_image.h"
+
+enum class MemberKind {
+  kImage,       // its content begins a plausible D88 disk
+  kNotImage,    // a file whose content is no D88 disk
+  kArchive,     // an archive or compressed file inside the archive: not opened
+  kUnreadable,  // encrypted, an unsupported method, damaged: reason() says
+};
+
+class ArchiveMember {
+ public:
+  virtual ~ArchiveMember() = default;
+  // UTF-8: names in Shift_JIS (CP932) without a UTF-8 mark are decoded.
+  virtual const std::string& name() const = 0;
+  virtual MemberKind kind() const = 0;
+  // Why a member is unreadable, or why openIn failed; "" otherwise.
+  virtual const std::string& reason() const = 0;
+  // REQUIRES: kind() is kImage, and nothing else of the archive was read
+  // since this member was visited. Reads the whole member into memory and
+  // hands it to image. Returns false iff it is larger than
+  // ImageStream::kStreamLimit (reason() "too large (more than 256 MiB)") or
+  // cannot be read whole (reason() says why); image is then closed.
+  virtual bool openIn(D88Image& image) = 0;
+};
+
+class MemberVisitor {
+ public:
+  virtual ~MemberVisitor() = default;
+  // Returns false to stop the walk.
+  virtual bool visit(ArchiveMember& member) = 0;
+};
+
+// The member's file name (after its last / or \) without its extension, as
+// one folder name: control bytes and the characters \ / : * ? " < > | are
+// replaced by '_', and a name that is empty, "." or ".." becomes "_". It
+// never leads out of the folder it is joined to.
+std::string folderNameOf(const std::string& memberName);
+
+#endif

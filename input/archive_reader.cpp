@@ -1,0 +1,271 @@
+// libarchive over an ImageStream. Only the formats and filters that
+// d88cut's users meet are registered, one by one: "all" would pull in
+// readers (xar) that need libxml2 and ICU.
+#include "input/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "image/d88_format.h"
+#include "input/image_input.h"
+
+namespace {
+class Member;
+}  // namespace
+
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(ImageStream& from) : source(from) {}
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  // Opens libarchive over source from its start. Returns false iff that
+  // fails; error() then says why.
+  bool start();
+  void finish();
+  archive* handle() const { return reading; }
+  const char* error() const;
+  // Where a member is held until a D88Image takes it over.
+  ImageStream& memberBytes() { return bytes; }
+  // The member the walk stands at.
+  std::unique_ptr<Member> current;
+
+ private:
+  static la_ssize_t readSource(archive* handle, void* self, const void** out);
+  static la_int64_t seekSource(archive* handle, void* self, la_int64_t offset, int whence);
+  static la_int64_t skipSource(archive* handle, void* self, la_int64_t request);
+
+  ImageStream& source;
+  archive* reading = nullptr;
+  ImageStream bytes;
+  std::uint8_t buffer[ImageStream::kWindowSize] = {};
+};
+
+namespace {
+
+constexpr char kCannotRead[] = "cannot be read";
+
+class Member : public ArchiveMember {
+ public:
+  Member(ArchiveReader& from, std::string memberName)
+      : reader(from), memberName(std::move(memberName)) {}
+  const std::string& name() const override { return memberName; }
+  MemberKind kind() const override { return memberKind; }
+  const std::string& reason() const override { return why; }
+  bool openIn(D88Image& image) override;
+
+  // Reads the member's first bytes and finds its kind; r is what
+  // archive_read_next_header returned for it.
+  void examine(archive_entry* entry, int r);
+
+ private:
+  static std::size_t readData(void* self, std::uint8_t* out, std::size_t count, int* error);
+  void unreadable(const char* reason) {
+    memberKind = MemberKind::kUnreadable;
+    why = reason != nullptr ? reason : kCannotRead;
+  }
+
+  ArchiveReader& reader;
+  std::string memberName;
+  MemberKind memberKind = MemberKind::kNotImage;
+  std::string why;
+  std::uint8_t head[kDiskHeaderSize] = {};
+  std::size_t headLength = 0;
+  std::size_t headGiven = 0;
+};
+
+void Member::examine(archive_entry* entry, int r) {
+  if (r == ARCHIVE_FAILED) return unreadable(reader.error());
+  if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
+  while (headLength < sizeof head) {
+    const la_ssize_t got =
+        archive_read_data(reader.handle(), head + headLength, sizeof head - headLength);
+    if (got < 0) return unreadable(reader.error());
+    if (got == 0) break;
+    headLength += static_cast<std::size_t>(got);
+  }
+  memberKind = looksLikeDisk(head, headLength)      ? MemberKind::kImage
+               : looksLikeArchive(head, headLength) ? MemberKind::kArchive
+                                                    : MemberKind::kNotImage;
+}
+
+std::size_t Member::readData(void* self, std::uint8_t* out, std::size_t count, int* error) {
+  auto& member = *static_cast<Member*>(self);
+  std::size_t done = 0;
+  if (member.headGiven < member.headLength) {
+    done = std::min(count, member.headLength - member.headGiven);
+    std::memcpy(out, member.head + member.headGiven, done);
+    member.headGiven += done;
+  }
+  while (done < count) {
+    const la_ssize_t got = archive_read_data(member.reader.handle(), out + done, count - done);
+    if (got < 0) {
+      member.why = member.reader.error();
+      *error = EIO;
+      break;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+bool Member::openIn(D88Image& image) {
+  ImageStream& bytes = reader.memberBytes();
+  headGiven = 0;
+  why.clear();
+  const bool held = bytes.hold(ImageStream::Reader{this, readData});
+  if (held && bytes.readError() == 0) return image.open(bytes);
+  if (bytes.tooLarge()) {
+    char text[64];
+    std::snprintf(text, sizeof text, "too large (more than %lld MiB)",
+                  static_cast<long long>(ImageStream::kStreamLimit >> 20));
+    why = text;
+  } else if (why.empty()) {
+    why = kCannotRead;
+  }
+  bytes.close();
+  image.open(nullptr);
+  return false;
+}
+
+}  // namespace
+
+ArchiveReader::~ArchiveReader() { finish(); }
+
+void ArchiveCloser::operator()(ArchiveReader* reader) const { delete reader; }
+
+la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** out) {
+  auto& reader = *static_cast<ArchiveReader*>(self);
+  const std::size_t got = reader.source.read(reader.buffer, sizeof reader.buffer);
+  *out = reader.buffer;
+  if (got == 0 && reader.source.readError() != 0) {
+    archive_set_error(handle, reader.source.readError(), "read error: %s",
+                      std::strerror(reader.source.readError()));
+    return -1;
+  }
+  return static_cast<la_ssize_t>(got);
+}
+
+la_int64_t ArchiveReader::seekSource(archive* /*handle*/, void* self, la_int64_t offset,
+                                     int whence) {
+  ImageStream& source = static_cast<ArchiveReader*>(self)->source;
+  const std::int64_t base = whence == SEEK_CUR   ? source.position()
+                            : whence == SEEK_END ? source.size()
+                                                 : 0;
+  if (offset < -base) return ARCHIVE_FATAL;
+  source.seek(base + offset);
+  return source.position();
+}
+
+la_int64_t ArchiveReader::skipSource(archive* /*handle*/, void* self, la_int64_t request) {
+  ImageStream& source = static_cast<ArchiveReader*>(self)->source;
+  const std::int64_t left = source.size() - source.position();
+  const std::int64_t step = request < left ? request : left;
+  if (step <= 0) return 0;
+  source.skip(static_cast<std::uint32_t>(step < INT32_MAX ? step : INT32_MAX));
+  return step < INT32_MAX ? step : INT32_MAX;
+}
+
+bool ArchiveReader::start() {
+  finish();
+  // Member names are given in UTF-8 only under a UTF-8 locale; without it
+  // a CP932 name cannot be converted and the LZH reader fails outright.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  reading = archive_read_new();
+  if (reading == nullptr) return false;
+  archive_read_support_filter_gzip(reading);
+  archive_read_support_filter_bzip2(reading);
+  archive_read_support_filter_xz(reading);
+  archive_read_support_filter_lzma(reading);
+  archive_read_support_format_zip(reading);
+  archive_read_support_format_7zip(reading);
+  archive_read_support_format_lha(reading);
+  archive_read_support_format_rar(reading);
+  archive_read_support_format_rar5(reading);
+  archive_read_support_format_tar(reading);
+  archive_read_support_format_raw(reading);
+  // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions.
+  archive_read_set_options(reading, "hdrcharset=CP932");
+  archive_read_set_callback_data(reading, this);
+  archive_read_set_read_callback(reading, readSource);
+  archive_read_set_seek_callback(reading, seekSource);
+  archive_read_set_skip_callback(reading, skipSource);
+  source.seek(0);
+  return archive_read_open1(reading) == ARCHIVE_OK;
+}
+
+void ArchiveReader::finish() {
+  current.reset();
+  if (reading != nullptr) archive_read_free(reading);
+  reading = nullptr;
+}
+
+const char* ArchiveReader::error() const {
+  const char* text = reading != nullptr ? archive_error_string(reading) : nullptr;
+  return text != nullptr ? text : kCannotRead;
+}
+
+ArchiveHandle openArchive(ImageStream& source) {
+  ArchiveHandle reader(new ArchiveReader(source));
+  bool isArchive = false;
+  if (reader->start()) {
+    archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(reader->handle(), &entry);
+    const int format = archive_format(reader->handle()) & ARCHIVE_FORMAT_BASE_MASK;
+    // Raw data with no compression is what every other input would be; a
+    // tar without members or broken at its first header is as likely to be
+    // zeros (or an image cut short) as an archive.
+    const bool bare = format == ARCHIVE_FORMAT_RAW &&
+                      archive_filter_code(reader->handle(), 0) == ARCHIVE_FILTER_NONE;
+    const bool weak = format == ARCHIVE_FORMAT_RAW || format == ARCHIVE_FORMAT_TAR;
+    isArchive = format != 0 && !bare && r != ARCHIVE_EOF && (r != ARCHIVE_FATAL || !weak);
+  }
+  reader->finish();
+  source.seek(0);
+  if (!isArchive) reader.reset();
+  return reader;
+}
+
+bool startMembers(ArchiveReader& reader, std::string& error) {
+  if (reader.start()) return true;
+  error = reader.error();
+  reader.finish();
+  return false;
+}
+
+ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, std::string& error) {
+  error.clear();
+  reader.current.reset();
+  if (reader.handle() == nullptr) return nullptr;
+  while (true) {
+    archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(reader.handle(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) {
+      error = reader.error();
+      break;
+    }
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    const bool lone =
+        (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (name == nullptr) name = archive_entry_pathname(entry);
+    reader.current = std::make_unique<Member>(
+        reader, lone ? loneName : std::string(name != nullptr ? name : "?"));
+    reader.current->examine(entry, r);
+    return reader.current.get();
+  }
+  reader.finish();
+  return nullptr;
+}

@@ -1,0 +1,33 @@
+// The archive side of ImageInput: libarchive over an open ImageStream
+// (archive_reader.cpp), or, in a build without archive support
+// (D88_WITH_ARCHIVES off), nothing is an archive (archive_reader_none.cpp).
+#ifndef D88CUT_INPUT_ARCHIVE_READER_H
+#define D88CUT_INPUT_ARCHIVE_READER_H
+
+#include <memory>
+#include <string>
+
+#include "image/image_stream.h"
+#include "input/archive_member.h"
+
+class ArchiveReader;
+struct ArchiveCloser {
+  void operator()(ArchiveReader* reader) const;
+};
+using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
+
+// Non-null iff source's content is an archive of a format read here, or
+// data in one of the compressions read here; the reader then reads source,
+// which must stay open while it lives. When null, source is at position 0.
+ArchiveHandle openArchive(ImageStream& source);
+
+// Starts the walk of the members from the first (the archive read again
+// from its start). Returns false iff libarchive cannot start; error says why.
+bool startMembers(ArchiveReader& reader, std::string& error);
+
+// The next file member, loneName naming the one member of a lone
+// compressed file; valid until the next call. Null at the end, and when
+// the archive cannot be read on (error then says why, else it is empty).
+ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, std::string& error);
+
+#endif

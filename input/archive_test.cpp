@@ -1,0 +1,260 @@
+// d88cut and d88info on archives, end to end: each format read gives the
+// files of the bare image; one, several, chosen and no image members;
+// Shift_JIS names; names that would lead out of the folder; a member past
+// the bound; encrypted and damaged members, the others still cut.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
+#include "testing/archive_writer.h"
+#include "testing/cut_files.h"
+#include "testing/cut_run_test.h"
+#include "testing/test_support.h"
+
+namespace {
+
+// ソフト①.d88 and 表示.d88 in Shift_JIS (CP932), and the folder names
+// they give in UTF-8.
+const char kSoftSjis[] = "\x83\x5C\x83\x74\x83\x67\x87\x40.d88";
+const char kSoftUtf8[] = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE2\x91\xA0";
+const char kShowSjis[] = "\x95\x5C\x8E\xA6.d88";
+const char kShowUtf8[] = "\xE8\xA1\xA8\xE7\xA4\xBA";
+
+Bytes bareImage() { return buildImage({standardDisk(true)}); }
+
+// A labelled disk whose BIOS differs from bareImage's in its byte 100.
+Bytes otherImage() {
+  DiskSpec disk = standardDisk(true);
+  disk.tracks[0][4].data[100] ^= 0xFF;  // BIOS starts at R 5
+  return buildImage({disk});
+}
+std::string otherBios() {
+  std::string bios = fileContents("BIOS");
+  bios[100] = static_cast<char>(bios[100] ^ 0xFF);
+  return bios;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+class ArchiveTest : public CutRunTest {
+ protected:
+  std::string archive = dir.file("games.zip");
+
+  void writeArchiveFile(ArchiveKind kind, const std::vector<ArchiveEntry>& entries,
+                        const char* method = "lzma2") {
+    const Bytes bytes = writeArchive(kind, entries, method);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(writeBytes(archive, bytes));
+  }
+  RunResult info(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"d88info"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(D88INFO_BINARY, argv, work);
+  }
+  // The 33 files of bareImage (BIOS as given) in folder of the working folder.
+  void expectFiles(const std::string& folder, const std::string& bios = fileContents("BIOS")) {
+    const std::string base = work + (folder.empty() ? "" : "/" + folder);
+    ASSERT_EQ(listDir(base), allNames());
+    EXPECT_EQ(readFileText(base + "/BIOS"), bios);
+    for (const ExpectedFile& f : kFiles) {
+      if (std::string(f.name) == "BIOS") continue;
+      EXPECT_EQ(readFileText(base + "/" + f.name), fileContents(f.name)) << f.name;
+    }
+  }
+};
+
+TEST_F(ArchiveTest, EachFormatGivesTheFilesOfTheBareImage) {
+  const struct {
+    const char* label;
+    ArchiveKind kind;
+    const char* method;
+  } cases[] = {
+      {"zip deflate", ArchiveKind::kZip, ""},
+      {"zip stored", ArchiveKind::kZipStored, ""},
+      {"7z lzma", ArchiveKind::kSevenZip, "lzma1"},
+      {"7z lzma2", ArchiveKind::kSevenZip, "lzma2"},
+      {"7z bzip2", ArchiveKind::kSevenZip, "bzip2"},
+      {"7z ppmd", ArchiveKind::kSevenZip, "ppmd"},
+      {"7z deflate", ArchiveKind::kSevenZip, "deflate"},
+      {"7z copy", ArchiveKind::kSevenZip, "copy"},
+      {"tar.gz", ArchiveKind::kTarGzip, ""},
+      {"tar.bz2", ArchiveKind::kTarBzip2, ""},
+      {"tar.xz", ArchiveKind::kTarXz, ""},
+      {"gz", ArchiveKind::kGzip, ""},
+      {"xz", ArchiveKind::kXz, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<ArchiveEntry> entries = {{"games/image.d88", bareImage()}};
+    const bool lone = c.kind == ArchiveKind::kGzip || c.kind == ArchiveKind::kXz;
+    if (!lone) entries.push_back({"readme.txt", text("read me\n")});
+    writeArchiveFile(c.kind, entries, c.method);
+    const RunResult result = run({archive});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, cutOutput());
+    EXPECT_EQ(result.err, "");
+    expectFiles("");
+    std::filesystem::remove_all(work);
+    ASSERT_TRUE(makeDir(work));
+  }
+  SCOPED_TRACE("LZH lh5, level-2 header");
+  const RunResult result = run({D88CUT_TESTDATA "/shift_jis_name.lzh"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, cutOutput());
+  EXPECT_EQ(result.err, "");
+  expectFiles("");
+}
+
+TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
+  Bytes inner = writeArchive(ArchiveKind::kZip, {{"x.d88", bareImage()}});
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()},
+                                       {"readme.txt", text("read me\n")},
+                                       {"sub/b.d88", otherImage()},
+                                       {"inner.zip", inner}});
+  const RunResult list = run({"-l", archive});
+  EXPECT_EQ(list.status, 0);
+  const std::string skipped = "skipped " + archive + ": readme.txt: not a D88 image\nskipped " +
+                              archive + ": inner.zip: an archive inside the archive, not opened\n";
+  EXPECT_EQ(list.out.substr(0, skipped.size()), skipped);
+  EXPECT_NE(list.out.find("\n" + archive + ": a.d88:\n" + kRecognised + "a/BIOS: 1280 bytes"),
+            std::string::npos);
+  EXPECT_NE(list.out.find("\n\n" + archive + ": sub/b.d88:\n"), std::string::npos);
+  EXPECT_EQ(listDir(work), std::vector<std::string>{});
+
+  const RunResult result = run({archive});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, archive + ": a.d88:\n" + cutOutput("a/") + "\n" + archive +
+                            ": sub/b.d88:\n" + cutOutput("b/"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"a", "b"}));
+  expectFiles("a");
+  expectFiles("b", otherBios());
+
+  const RunResult chosen = run({"-C", "one", "--member=sub/b.d88", archive});
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.out, cutOutput("one/"));
+  expectFiles("one", otherBios());
+
+  const RunResult missing = run({"--member=c.d88", archive});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "d88cut: no member c.d88 in " + archive + "\n");
+  const RunResult notImage = run({"--member=readme.txt", archive});
+  EXPECT_EQ(notImage.status, 1);
+  EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
+}
+
+TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
+  if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
+  RunSetup setup;
+  setup.input =
+      writeArchive(ArchiveKind::kTarGzip, {{"a.d88", bareImage()}, {"b.d88", otherImage()}});
+  const RunResult result = runWith({"/dev/stdin"}, setup);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "/dev/stdin: a.d88:\n" + cutOutput("a/") + "\n/dev/stdin: b.d88:\n" + cutOutput("b/"));
+  EXPECT_EQ(result.err, "");
+  expectFiles("a");
+  expectFiles("b", otherBios());
+}
+
+TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped) {
+  writeArchiveFile(
+      ArchiveKind::kZip,
+      {{"a.d88", bareImage()}, {"readme.txt", text("read me\n")}, {kShowSjis, otherImage()}});
+  const RunResult result = info({archive});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string head = archive + ": a.d88: 784048 bytes, 1 disk\n";
+  EXPECT_EQ(result.out.substr(0, head.size()), head);
+  EXPECT_NE(result.out.find("\n" + archive + ": readme.txt: skipped, not a D88 image\n" + archive +
+                            ": " + kShowUtf8 + ".d88: 784048 bytes, 1 disk\n"),
+            std::string::npos);
+
+  const RunResult json = info({"--json", archive});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"member\": \"a.d88\", \"size\": 784048"), std::string::npos);
+  EXPECT_NE(json.out.find("{\"file\": \"" + archive +
+                          "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
+            std::string::npos);
+
+  const RunResult lzh = info({D88CUT_TESTDATA "/shift_jis_name.lzh"});
+  EXPECT_EQ(lzh.status, 0);
+  EXPECT_EQ(lzh.out.substr(0, lzh.out.find('\n')),
+            std::string(D88CUT_TESTDATA "/shift_jis_name.lzh: ") + kSoftUtf8 +
+                ".d88: 784048 bytes, 1 disk");
+}
+
+TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
+  writeArchiveFile(ArchiveKind::kZip, {{"readme.txt", text("read me\n")}});
+  const RunResult cut = run({archive});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err, "d88cut: " + archive + " holds no D88 image (d88info " + archive +
+                         " lists its members)\n");
+  const RunResult report = info({archive});
+  EXPECT_EQ(report.status, 1);
+  EXPECT_EQ(report.out, archive + ": readme.txt: skipped, not a D88 image\n");
+  EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
+}
+
+TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
+  writeArchiveFile(ArchiveKind::kZip, {{kSoftSjis, bareImage()},
+                                       {kShowSjis, otherImage()},
+                                       {"../../up.d88", bareImage()},
+                                       {"a/../../C:x.d88", otherImage()},
+                                       {"z/up.d88", bareImage()}});
+  const RunResult result = run({archive});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"games.zip", "work"}));
+  EXPECT_EQ(listDir(work), sortedNames({kSoftUtf8, kShowUtf8, "up", "C_x", "up-2"}));
+  expectFiles(kSoftUtf8);
+  expectFiles(kShowUtf8, otherBios());
+  expectFiles("C_x", otherBios());
+  expectFiles("up-2");
+}
+
+TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
+  // A member of a plausible header and 257 MiB of zeros: a bomb of 260 KB.
+  Bytes header = bareImage();
+  header.resize(kDiskHeaderSize);
+  writeArchiveFile(ArchiveKind::kZip,
+                   {{"bomb.d88", header, std::int64_t{257} << 20}, {"good.d88", bareImage()}});
+  RunResult result = run({archive});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+  EXPECT_EQ(result.err, "d88cut: " + archive + ": bomb.d88: too large (more than 256 MiB)\n");
+  expectFiles("good");
+
+  writeArchiveFile(ArchiveKind::kZipEncrypted, {{"secret.d88", bareImage()}});
+  result = run({archive});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "d88cut: " + archive + ": secret.d88: encrypted\n");
+  result = info({archive});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88info: " + archive + ": secret.d88: encrypted\n");
+
+  // A stored member with one byte changed fails its CRC; a tar.gz cut off
+  // inside its second member is damaged from there on.
+  Bytes damaged =
+      writeArchive(ArchiveKind::kZipStored, {{"bad.d88", bareImage()}, {"good.d88", bareImage()}});
+  ASSERT_FALSE(damaged.empty());
+  damaged[5000] ^= 0x01;
+  ASSERT_TRUE(writeBytes(archive, damaged));
+  std::filesystem::remove_all(work + "/good");
+  result = run({archive});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+  EXPECT_EQ(result.err.substr(0, result.err.find(':', result.err.find("bad.d88"))),
+            "d88cut: " + archive + ": bad.d88");
+  EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;
+  expectFiles("good");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "input/image_input.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "image/d88_format.h"
+#include "input/archive_reader.h"
+
+namespace {
+
+constexpr std::uint32_t kLargestDisk = std::uint32_t{64} << 20;
+// An older header ends after 160 track offsets.
+constexpr std::uint32_t kShortHeaderSize = kTrackTableOffset + 160 * 4;
+
+// "dir/a.d88.gz" gives "a.d88"; a name without an extension is kept.
+std::string withoutLastExtension(const char* path) {
+  std::string name(path);
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+bool looksLikeDisk(const std::uint8_t* header, std::size_t available) {
+  if (available < static_cast<std::size_t>(kDiskHeaderSize)) return false;
+  std::uint32_t smallest = 0;
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::uint32_t offset = readLe32(header + kTrackTableOffset + std::ptrdiff_t{4} * t);
+    if (offset != 0 && (smallest == 0 || offset < smallest)) smallest = offset;
+  }
+  if (smallest != 0)
+    return smallest >= kShortHeaderSize && smallest <= static_cast<std::uint32_t>(kDiskHeaderSize);
+  const std::uint32_t size = readLe32(header + kDiskSizeOffset);
+  return size >= static_cast<std::uint32_t>(kDiskHeaderSize) && size <= kLargestDisk;
+}
+
+bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
+  const auto startsWith = [&](std::size_t at, const char* magic, std::size_t length) {
+    return count >= at + length && std::memcmp(bytes + at, magic, length) == 0;
+  };
+  return startsWith(0, "PK\x03\x04", 4) || startsWith(0, "7z\xBC\xAF\x27\x1C", 6) ||
+         startsWith(0, "Rar!\x1A\x07", 6) || startsWith(0, "\x1F\x8B", 2) ||
+         startsWith(0, "BZh", 3) ||
+         startsWith(0,
+                    "\xFD"
+                    "7zXZ",
+                    6) ||
+         startsWith(2, "-lh", 3) || startsWith(2, "-lz", 3) || startsWith(257, "ustar", 5);
+}
+
+ImageInput::ImageInput() = default;
+ImageInput::~ImageInput() = default;
+
+bool ImageInput::open(const char* path) {
+  archive.reset();
+  error.clear();
+  if (!source.open(path)) return false;
+  // Read from the window that open filled: no further system call.
+  std::uint8_t header[kDiskHeaderSize];
+  const std::size_t got = source.read(header, sizeof header);
+  source.seek(0);
+  if (looksLikeDisk(header, got) && !looksLikeArchive(header, got)) return true;
+  archive = openArchive(source);
+  loneName = withoutLastExtension(path);
+  return true;
+}
+
+bool ImageInput::visitMembers(MemberVisitor& visitor) {
+  if (!startMembers()) return false;
+  while (ArchiveMember* member = nextMember()) {
+    if (!visitor.visit(*member)) break;
+  }
+  return error.empty();
+}
+
+bool ImageInput::startMembers() {
+  error.clear();
+  return ::startMembers(*archive, error);
+}
+
+ArchiveMember* ImageInput::nextMember() { return ::nextMember(*archive, loneName, error); }

@@ -1,0 +1,76 @@
+// ImageInput: what the user names as an image, opened in the one place that
+// every program goes through. The reader is handed an open ImageStream,
+// never a path.
+//
+// A file or stream whose first bytes begin a plausible D88 disk header, and
+// not an archive's signature (a 7z of stored data holds the image's header
+// at byte 32), is a plain image and is never shown to an archive reader: it is read as
+// ImageStream reads it, the same bytes at the same cost. Anything else is
+// offered to the archive reader (zip, 7z, LZH, RAR 4 and 5, tar, and a lone
+// gzip, bzip2 or xz file), which knows it by its content, never by its name;
+// what no archive format knows is again a plain image.
+#ifndef D88CUT_INPUT_IMAGE_INPUT_H
+#define D88CUT_INPUT_IMAGE_INPUT_H
+
+#include <string>
+
+#include "image/d88_image.h"
+#include "image/image_stream.h"
+#include "input/archive_member.h"
+#include "input/archive_reader.h"
+
+class ImageInput {
+ public:
+  ImageInput();
+  ~ImageInput();
+  ImageInput(const ImageInput&) = delete;
+  ImageInput& operator=(const ImageInput&) = delete;
+
+  // Returns false iff path cannot be opened as ImageStream::open says;
+  // openError() and tooLarge() then say why.
+  bool open(const char* path);
+  int openError() const { return source.openError(); }
+  bool tooLarge() const { return source.tooLarge(); }
+
+  bool isArchive() const { return archive != nullptr; }
+
+  // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
+  void openPlain(D88Image& image) { image.open(source); }
+
+  // REQUIRES: isArchive(). Visits the members from the first, in archive
+  // order, until the visitor returns false. Returns false iff the archive
+  // could not be read to its end; archiveError() then says why.
+  bool visitMembers(MemberVisitor& visitor);
+
+  // REQUIRES: isArchive(). The same walk, one member at a time: start,
+  // then each file member in archive order, valid until the next call;
+  // null at the end or when the archive cannot be read on (archiveError()
+  // then says why). startMembers returns false iff the walk cannot start.
+  bool startMembers();
+  ArchiveMember* nextMember();
+  const std::string& archiveError() const { return error; }
+
+  // The name a lone compressed file gives its one member: the archive's
+  // file name without its last extension ("a.d88.gz" gives "a.d88").
+  const std::string& loneMemberName() const { return loneName; }
+
+ private:
+  ImageStream source;
+  ArchiveHandle archive;
+  std::string error;
+  std::string loneName;
+};
+
+// True iff header (available bytes of it) begins a plausible D88 disk: the
+// whole header is there, and its smallest track offset that is not 0 (where
+// the first track starts) is 672 or 688, or, with every offset 0, the disk
+// size is at least 688 and at most 64 MiB. Text, archives and compressed
+// data fail this.
+bool looksLikeDisk(const std::uint8_t* header, std::size_t available);
+
+// True iff the first bytes are those of an archive or of a compressed file
+// of the kinds read here: the signatures of zip, 7z, RAR, gzip, bzip2, xz,
+// LZH ("-lh" or "-lz" at byte 2) and tar ("ustar" at byte 257).
+bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count);
+
+#endif
