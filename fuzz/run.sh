@@ -11,17 +11,26 @@ seconds=${1:-60}
 per_input=${PER_INPUT_SECONDS:-2}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reader_fuzzer tool_fuzzer args_fuzzer)
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(reader_fuzzer tool_fuzzer args_fuzzer)
+  # Built where libarchive is (D88_WITH_ARCHIVES).
+  [ ! -x "$build/fuzz/archive_fuzzer" ] || targets+=(archive_fuzzer)
+fi
 build=$(pwd)/build/fuzz  # absolute: tool_fuzzer works in a folder of its own
 
-mkdir -p "$build/seeds" "$build/seeds-args" "$build/artifacts"
+mkdir -p "$build/seeds" "$build/seeds-args" "$build/seeds-archive" "$build/artifacts"
 "$build/fuzz/make_corpus" "$build/seeds" "$build/seeds-args"
+[ ! -x "$build/fuzz/make_archive_seeds" ] || "$build/fuzz/make_archive_seeds" "$build/seeds-archive"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  # Each target's seeds: the made ones, and the inputs of its findings.
+  # Each target's seeds: the made ones, and the committed ones in
+  # fuzz/seeds/TARGET (the inputs of its findings, kept as regression seeds,
+  # and seeds no program here makes).
   seeds=("$build/seeds")
   dict=fuzz/d88.dict
+  # No allocation is larger than the stream bound (256 MiB) and a little.
+  malloc_limit=320
   case $target in
     reader_fuzzer) max_len=16384 ;;
     args_fuzzer)
@@ -29,15 +38,19 @@ for target in "${targets[@]}"; do
       seeds=("$build/seeds-args")
       dict=fuzz/args.dict
       ;;
+    archive_fuzzer)
+      max_len=65536
+      seeds=("$build/seeds-archive")
+      ;;
     *) max_len=131072 ;;
   esac
-  [ ! -d "fuzz/regressions/$target" ] || seeds+=("$(pwd)/fuzz/regressions/$target")
+  [ ! -d "fuzz/seeds/$target" ] || seeds+=("$(pwd)/fuzz/seeds/$target")
   echo "== $target: ${seconds}s"
   log="$build/$target.log"
   set +e
   "$build/fuzz/$target" "$corpus" "${seeds[@]}" \
     -dict="$(pwd)/$dict" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout="$per_input" -rss_limit_mb=2048 -print_final_stats=1 \
+    -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
   status=$?
   set -e
