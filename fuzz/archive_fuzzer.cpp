@@ -66,8 +66,7 @@ int runCut(const std::string& folder, const std::string& image) {
   std::string option = "-C";
   std::string target = folder;
   std::string path = image;
-  char* argv[] = {program.data(), quiet.data(), option.data(), target.data(), path.data(),
-                  nullptr};
+  char* argv[] = {program.data(), quiet.data(), option.data(), target.data(), path.data(), nullptr};
   const int status = runD88Cut(5, argv);
   if (status != 0 && status != 1) broken("exit status neither 0 nor 1", std::to_string(status));
   return status;

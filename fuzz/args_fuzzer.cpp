@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -195,22 +196,33 @@ void addComponents(const std::string& word) {
   }
 }
 
+// The components of a relative path, "." and empty ones left out, with
+// lnk (a link to out) as out.
+std::vector<std::string> componentsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "lnk" && parts.empty()) part = "out";
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
 // True iff a word (or an option's inline value) leads into a trap link:
 // then writing through it is what the user asked for.
 bool namesTrapLink(const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (equals != std::string::npos && namesTrapLink(word.substr(equals + 1))) return true;
+  const std::vector<std::string> parts = componentsOf(word);
   for (const char* link : kTrapLinks) {
-    const std::string path = link;
-    for (const std::string& prefix : {std::string(), std::string("-C"), std::string("./"),
-                                      std::string("lnk/"), std::string("-Clnk/")}) {
-      const std::string whole = prefix + path;
-      if (word == whole || word.rfind(whole + "/", 0) == 0) return true;
-      const std::size_t equals = word.find('=');
-      if (equals != std::string::npos) {
-        const std::string value = word.substr(equals + 1);
-        if (value == whole || value.rfind(whole + "/", 0) == 0) return true;
-      }
+    const std::vector<std::string> trap = componentsOf(link);
+    if (parts.size() >= trap.size() && std::equal(trap.begin(), trap.end(), parts.begin())) {
+      return true;
     }
-    // "lnk" is out: its trap links are reached as lnk/disk-01 and lnk/small.
   }
   return false;
 }
@@ -222,13 +234,16 @@ void checkAfterRun(bool trapNamed) {
     broken("an entry appeared outside the working folder", gRoot);
   }
   for (const auto& [relative, bytes] : gImageBytes) {
-    if (readWholeFile(gRoot + "/" + relative) != bytes) broken("an image changed", relative);
+    std::string path = gRoot;
+    path += "/";
+    path += relative;
+    if (readWholeFile(path) != bytes) broken("an image changed", relative);
   }
   if (readWholeFile(gRoot + "/work/self.d88") != gImageBytes["images/small.d88"]) {
     broken("an image changed", "work/self.d88");
   }
-  if (!trapNamed && (countUnder(gRoot + "/trap") != 2 ||
-                     readWholeFile(gRoot + "/trap/victim") != kVictim)) {
+  if (!trapNamed &&
+      (countUnder(gRoot + "/trap") != 2 || readWholeFile(gRoot + "/trap/victim") != kVictim)) {
     broken("written through a link", "trap/");
   }
   if (nftw((gRoot + "/work").c_str(), checkWorkEntry, 16, FTW_PHYS) != 0) std::abort();

@@ -69,14 +69,16 @@ int main(int argc, char** argv) {
                            {"C:\\x\\..\\a.d88", flagged},
                            {"notes.txt", text}};
   bool ok = writeBytes(folder + "/tiny.d88", tiny);
-  ok = writeArchive(folder + "/tiny.zip", archive_write_set_format_zip, nullptr, nullptr, one) && ok;
+  ok =
+      writeArchive(folder + "/tiny.zip", archive_write_set_format_zip, nullptr, nullptr, one) && ok;
   ok = writeArchive(folder + "/stored.zip", archive_write_set_format_zip, nullptr,
                     "zip:compression=store", one) &&
        ok;
   ok = writeArchive(folder + "/several.zip", archive_write_set_format_zip, nullptr, nullptr,
                     several) &&
        ok;
-  ok = writeArchive(folder + "/tiny.7z", archive_write_set_format_7zip, nullptr, nullptr, one) && ok;
+  ok =
+      writeArchive(folder + "/tiny.7z", archive_write_set_format_7zip, nullptr, nullptr, one) && ok;
   ok = writeArchive(folder + "/several.7z", archive_write_set_format_7zip, nullptr, nullptr,
                     several) &&
        ok;

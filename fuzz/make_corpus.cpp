@@ -132,7 +132,8 @@ bool writeArgumentSeeds(const std::string& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "Usage: %s FOLDER [ARGUMENT_FOLDER]\n", argc > 0 ? argv[0] : "make_corpus");
+    std::fprintf(stderr, "Usage: %s FOLDER [ARGUMENT_FOLDER]\n",
+                 argc > 0 ? argv[0] : "make_corpus");
     return 2;
   }
   if (argc == 3 && !writeArgumentSeeds(argv[2])) return 1;

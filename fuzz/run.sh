@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for SECONDS (default 60) on the seed corpus, after
+# Runs each fuzz target for SECONDS (default 60) on its seeds, after
 # `cmake --workflow --preset fuzz`. Any crash, leak, hang or broken
 # invariant makes it fail, and so does an input that takes more than
 # PER_INPUT_SECONDS (default 2): the cost of an image is to stay in

@@ -44,9 +44,21 @@ bool emptyFolder(const std::string& folder) {
   return nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
+namespace {
+
+std::string gScratchRoot;
+
+void removeScratchRoot() {
+  if (emptyFolder(gScratchRoot)) rmdir(gScratchRoot.c_str());
+}
+
+}  // namespace
+
 std::string makeScratchRoot(const char* name) {
   const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(shm) + "/" + name + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  gScratchRoot = pattern;
+  std::atexit(removeScratchRoot);
   return pattern;
 }

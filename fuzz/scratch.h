@@ -16,7 +16,8 @@ std::string readWholeFile(const std::string& path);
 bool emptyFolder(const std::string& folder);
 
 // Makes a folder in the process's temporary space (/dev/shm where it can)
-// for the target called name; aborts when it cannot.
+// for the target called name, removed with what it holds when the process
+// exits; aborts when it cannot. Called once a process.
 std::string makeScratchRoot(const char* name);
 
 #endif
