@@ -73,7 +73,8 @@ int runCut(const std::string& folder, const std::string& image) {
 }
 
 // The image members of data, read whole by libarchive with the formats
-// d88cut reads. Returns false iff the archive cannot be read to its end, a
+// d88cut reads. Returns false iff the input is no archive to d88cut (raw
+// data without compression), the archive cannot be read to its end, a
 // member is encrypted or larger than the stream bound, or an image member
 // also looks like an archive.
 bool readImageMembers(const std::uint8_t* data, std::size_t size,
@@ -93,9 +94,14 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
   archive_read_support_format_raw(reading);
   bool intact = archive_read_open_memory(reading, data, size) == ARCHIVE_OK;
   archive_entry* entry = nullptr;
-  while (intact) {
+  for (bool first = true; intact; first = false) {
     const int r = archive_read_next_header(reading, &entry);
-    if (r == ARCHIVE_EOF) break;
+    // Raw data without compression is no archive: d88cut reads it plain.
+    if (first && (archive_format(reading) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW &&
+        archive_filter_code(reading, 0) == ARCHIVE_FILTER_NONE) {
+      intact = false;
+    }
+    if (r == ARCHIVE_EOF || !intact) break;
     if (r != ARCHIVE_OK || archive_entry_is_encrypted(entry)) {
       intact = false;
       break;
