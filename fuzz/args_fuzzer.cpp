@@ -30,6 +30,9 @@
 #include "builder/d88_builder.h"
 #include "d88cut/d88cut.h"
 #include "fuzz/scratch.h"
+#if D88_WITH_ARCHIVES
+#include "fuzz/archive_writing.h"
+#endif
 
 namespace {
 
@@ -86,6 +89,18 @@ void makeImages() {
   addImage("images/text.txt", "not an image\n");
   addImage("images/empty.d88", "");
   writeFile(gRoot + "/trap/victim", kVictim);
+#if D88_WITH_ARCHIVES
+  // Two image members of one stem, one that tries to leave the folder, and
+  // a text member.
+  const Bytes small = buildDisk(labelledDisk(16));
+  const Members members = {{"x/pair.d88", small},
+                           {"PAIR.d88", buildDisk(flagged)},
+                           {"../../up.d88", small},
+                           {"notes.txt", {'n', '\n'}}};
+  const std::string zip = gRoot + "/images/pair.zip";
+  if (!writeArchive(zip, archive_write_set_format_zip, nullptr, nullptr, members)) std::abort();
+  gImageBytes["images/pair.zip"] = readWholeFile(zip);
+#endif
 
   const std::map<std::string, std::string> tokens = {
       {"@a", "../images/a.d88"},
@@ -105,6 +120,7 @@ void makeImages() {
       {"@plain", "plain"},
       {"@dang", "danglink"},
       {"@victim", "MA000"},
+      {"@zip", "../images/pair.zip"},
   };
   gTokens = tokens;
 }
@@ -278,7 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words.emplace_back(at, stop);
     at = stop + 1;
   }
-  gAllowed.names = {"out", "lnk", "new", "deep", "images", "sub", "image"};
+  // The zip's stem and its members' folders too.
+  gAllowed.names = {"out", "lnk", "new", "deep", "images", "sub", "image", "pair", "PAIR", "up"};
   bool trapNamed = false;
   for (std::string& word : words) {
     if (word[0] == '/' || word.find("..") != std::string::npos) return -1;

@@ -4,48 +4,11 @@
 // leave the folder), 7z, tar.gz, tar.bz2 and a lone gzip and xz file. The
 // LZH seed cannot be written by libarchive: fuzz/seeds/archive_fuzzer holds
 // tiny.lzh, made from this tiny.d88 with `lha a tiny.lzh tiny.d88` (lh5).
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "builder/d88_builder.h"
-
-namespace {
-
-using Members = std::vector<std::pair<std::string, Bytes>>;
-
-// Returns true iff the archive of members was written to path; raw is a
-// format of one member with no name.
-bool writeArchive(const std::string& path, int (*format)(archive*), int (*filter)(archive*),
-                  const char* options, const Members& members) {
-  archive* writing = archive_write_new();
-  if (writing == nullptr) return false;
-  bool ok = format(writing) == ARCHIVE_OK && (filter == nullptr || filter(writing) == ARCHIVE_OK) &&
-            (options == nullptr || archive_write_set_options(writing, options) == ARCHIVE_OK) &&
-            archive_write_open_filename(writing, path.c_str()) == ARCHIVE_OK;
-  for (const auto& [name, bytes] : members) {
-    if (!ok) break;
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, name.c_str());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-    ok = archive_write_header(writing, entry) == ARCHIVE_OK &&
-         archive_write_data(writing, bytes.data(), bytes.size()) ==
-             static_cast<la_ssize_t>(bytes.size());
-    archive_entry_free(entry);
-  }
-  ok = archive_write_close(writing) == ARCHIVE_OK && ok;
-  archive_write_free(writing);
-  if (!ok) std::fprintf(stderr, "make_archive_seeds: cannot write %s\n", path.c_str());
-  return ok;
-}
-
-}  // namespace
+#include "fuzz/archive_writing.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

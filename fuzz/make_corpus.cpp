@@ -103,6 +103,11 @@ const char* const kCommandLines[] = {
     "-C @victim @a",
     "@a @a",
     "-C . @small @self",
+    "-C @out @zip",
+    "-l @zip",
+    "--member=PAIR.d88 @zip",
+    "--member x/pair.d88 --member nothing @zip @a",
+    "-C @out --per-disk @zip @a",
 };
 
 bool writeArgumentSeeds(const std::string& folder) {
