@@ -53,10 +53,12 @@ bool makeFolder(CutRun& run, const std::string& parent, const std::string& folde
 
 // Returns true iff the image has every disk the options name; otherwise
 // says which one it lacks.
-bool hasChosenDisks(const CutOptions& options, const std::string& shown, int count) {
+bool hasChosenDisks(CutRun& run, const std::string& shown, int count) {
+  const CutOptions& options = run.options;
   const auto missing = std::find_if(options.disks.begin(), options.disks.end(),
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
+  run.lines.flush();
   std::fprintf(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(),
                count, count == 1 ? "" : "s");
   return false;
@@ -118,15 +120,17 @@ std::string imageStem(const std::string& path) {
   return name;
 }
 
-ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path)}; }
+ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
 
-std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images) {
+std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
+                                      const std::string& outputFolder) {
   std::vector<std::string> folders;
   std::set<std::string> taken;
   for (const ImageToCut& image : images) {
-    std::string folder = image.stem;
+    const std::string& parent = image.parent.empty() ? outputFolder : image.parent;
+    std::string folder = joinPath(parent, image.stem);
     for (int n = 2; taken.count(asciiLower(folder)) != 0; ++n) {
-      folder = image.stem + "-" + std::to_string(n);
+      folder = joinPath(parent, image.stem + "-" + std::to_string(n));
     }
     taken.insert(asciiLower(folder));
     folders.push_back(folder);
@@ -151,7 +155,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   }
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
-  if (!hasChosenDisks(options, shown, count)) return false;
+  if (!hasChosenDisks(run, shown, count)) return false;
   // An own folder is made with the first disk that is cut: an image that
   // gives nothing leaves no empty folder.
   bool folderReady = !ownFolder && makeFolder(run, "", folder, true);
@@ -173,7 +177,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
     if (mode == kModeEveryDisk || (mode != kModeNoDisk && labelled)) {
       processedAny = true;
       if (!options.quiet) writeJapanese(run.lines.stream, kRecognisedShiftJis, kRecognisedUtf8);
-      if (!folderReady && !makeFolder(run, options.folder, folder, false)) {
+      const std::string& parent = image.parent.empty() ? options.folder : image.parent;
+      if (!folderReady && !makeFolder(run, parent, folder, false)) {
         files.countFailure();
         break;
       }
@@ -199,13 +204,13 @@ int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolder
   } else if (!makeFolder(run, "", folder, true)) {
     allCut = false;
   } else {
-    const std::vector<std::string> names = imageFolders(images);
+    const std::vector<std::string> folders = imageFolders(images, folder);
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (!run.options.quiet) {
         std::fprintf(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n",
                      shownPath(images[i].shown).c_str());
       }
-      allCut = cutImage(run, images[i], joinPath(folder, names[i]), true) && allCut;
+      allCut = cutImage(run, images[i], folders[i], true) && allCut;
     }
   }
   const bool arrived = run.lines.arrived();

@@ -1,7 +1,14 @@
 // Cutting images: one image into a folder, and the images of a run, each
 // into a folder of its own when there are several. The command line, a drop
 // of several files, the image members of an archive and the web page each
-// build their list of ImageToCut and hand it to cutImages.
+// build their list of ImageToCut and hand it to cutImages:
+//   the command line and the page: imageAtPath of each path, ownFolders
+//     when there are several;
+//   a drop: the same, with `parent` the folder each image lies in, so that
+//     its files go beside it;
+//   an archive: one ImageToCut per image member (source what opens it,
+//     shown "ARCHIVE/MEMBER", stem imageStem of the member's name), with
+//     ownFolders even for one member.
 #ifndef D88CUT_D88CUT_IMAGE_CUT_H
 #define D88CUT_D88CUT_IMAGE_CUT_H
 
@@ -14,6 +21,7 @@ struct ImageToCut {
   std::string source;  // what gDiskImage opens
   std::string shown;   // its name in messages and headers (escaped when shown)
   std::string stem;    // the name of its own folder (imageStem of its file name)
+  std::string parent;  // where its own folder goes; "" for the output folder
   int member = -1;     // >= 0: that file member (0 the first) of the archive at source
 };
 
@@ -26,19 +34,21 @@ std::string imageStem(const std::string& path);
 // The image at path, as the command line names it.
 ImageToCut imageAtPath(const std::string& path);
 
-// The folder name of each image, in order: its stem, but a stem that an
-// earlier image has already taken (compared without regard to ASCII case,
-// as Windows and macOS compare names) gets "-2", "-3" ... after it, the
-// first that is still free. So "a.d88 b/a.d88 a-2.d88" go to "a", "a-2"
-// and "a-2-2", the same on every run and every platform.
-std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images);
+// The own folder of each image, in order, inside its parent (or
+// outputFolder): its stem, but a stem that an earlier image has already
+// taken in the same parent (compared without regard to ASCII case, as
+// Windows and macOS compare names) gets "-2", "-3" ... after it, the first
+// that is still free. So "a.d88 b/a.d88 a-2.d88" go to "a", "a-2" and
+// "a-2-2", the same on every run and every platform.
+std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
+                                      const std::string& outputFolder);
 
 // Cuts one image with run.options into folder ("" the working folder); with
 // --per-disk into its disk-NN folders. Folder is made unless it exists
 // (when listing: checked that it could be): once the image has opened and
 // has every chosen disk, a link there followed; or, an ownFolder inside
-// run.options.folder, with the first disk that is cut, a link there not
-// followed. A disk-NN folder that is a link is not
+// image.parent (or run.options.folder), with the first disk that is cut, a
+// link there not followed. A disk-NN folder that is a link is not
 // followed: that disk fails. Every failure is reported. Returns true iff the
 // image opened, had every chosen disk, read without error and every file
 // was written (or listed).
@@ -48,7 +58,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
 // folder). Without ownFolders (the command line with one image) each image
 // is cut straight into it. With ownFolders the output folder is made first
 // (a failure ends the run), then each image goes into the folder
-// imageFolders gives it inside the output folder, after a header
+// imageFolders gives it, after a header
 // line "IMAGE:" on run.lines (unless quiet; a blank line before each but the
 // first); a failing image is reported and the run goes on with the next.
 // Returns the exit status: 0 iff every image was cut whole and all that

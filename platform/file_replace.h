@@ -52,9 +52,13 @@ class FileReplacement {
   std::wstring wideTemporary_;
   void* handle_ = nullptr;
 #else
+  // Puts the complete file under the target. Returns 0, or the errno of the
+  // failure (EEXIST when !overwrite and something stands there).
+  int place(bool overwrite);
   int fd_ = -1;
-  bool pending_ = false;  // a temporary file is open or named
-  bool unnamed_ = false;  // it is an O_TMPFILE
+  bool pending_ = false;     // a temporary file is open or named
+  bool unnamed_ = false;     // it is an O_TMPFILE
+  bool targetFree_ = false;  // nothing stood under the target at begin
 #endif
   bool existed_ = false;
   int error_ = 0;

@@ -48,16 +48,19 @@ mode_t defaultMode() {
 
 // Gives fd what the regular file under target has: its owner and group
 // where the runner may set them, then its permission bits. What fd has
-// already is not set again.
-void takeOverAttributes(int fd, const std::string& target) {
+// already is not set again. Returns false iff nothing stands under target.
+bool takeOverAttributes(int fd, const std::string& target) {
   struct stat old {};
-  if (lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-      fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if (lstat(target.c_str(), &old) != 0) return errno != ENOENT;
+  if (!S_ISREG(old.st_mode)) return true;
+  static const uid_t user = geteuid();
+  static const gid_t group = getegid();
+  if ((old.st_uid != user || old.st_gid != group) && fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Not the runner's to give: the new file stays the runner's.
   }
   const mode_t mode = old.st_mode & 0777;
   if (mode != defaultMode()) fchmod(fd, mode);
+  return true;
 }
 
 }  // namespace
@@ -87,7 +90,7 @@ bool FileReplacement::begin(const std::string& target) {
     temporary_.clear();
     return false;
   }
-  takeOverAttributes(fd_, target);
+  targetFree_ = !takeOverAttributes(fd_, target);
   return true;
 }
 
@@ -113,39 +116,43 @@ bool FileReplacement::close() {
   return closed;
 }
 
+int FileReplacement::place(bool overwrite) {
+  if (unnamed_ && (!overwrite || targetFree_)) {
+    // A name that is free is given to the complete file at once, and only
+    // while it is still free.
+    const int linked = linkUnnamedFile(fd_, target_);
+    if (linked == 0) {
+      if (close()) return 0;
+      unlink(target_.c_str());
+      return error_;
+    }
+    if (linked != EEXIST || !overwrite) return linked;
+  }
+  if (unnamed_) {
+    // Named beside the target only now that it is complete, then renamed
+    // over it: a name cannot be replaced by linking.
+    static const unsigned long pid = static_cast<unsigned long>(getpid());
+    int linked = EEXIST;
+    for (int attempt = 0; linked == EEXIST && attempt < kNameAttempts; ++attempt) {
+      temporary_ = temporaryName(target_, folderLength(target_), pid, attempt);
+      gPendingTemporary.store(temporary_.c_str());
+      linked = linkUnnamedFile(fd_, temporary_);
+    }
+    if (linked != 0) {
+      gPendingTemporary.store(nullptr);
+      temporary_.clear();
+      return linked;
+    }
+  }
+  if (!close()) return error_;
+  if (!overwrite) return renameNoReplace(temporary_, target_);
+  return std::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+}
+
 bool FileReplacement::commit(bool overwrite) {
   existed_ = false;
   if (!pending_) return false;
-  int failure = 0;
-  if (unnamed_ && !overwrite) {
-    // The complete file takes the name only if it is still free.
-    failure = linkUnnamedFile(fd_, target_);
-    if (failure == 0 && !close()) {
-      unlink(target_.c_str());
-      failure = error_;
-    }
-  } else {
-    if (unnamed_) {
-      // Named beside the target only now that it is complete, then renamed
-      // over it: a name cannot be replaced by linking.
-      static const unsigned long pid = static_cast<unsigned long>(getpid());
-      for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporary_ = temporaryName(target_, folderLength(target_), pid, attempt);
-        gPendingTemporary.store(temporary_.c_str());
-        failure = linkUnnamedFile(fd_, temporary_);
-        if (failure != EEXIST) break;
-      }
-      if (failure != 0) temporary_.clear();
-    }
-    if (failure == 0 && !close()) failure = error_;
-    if (failure == 0) {
-      if (overwrite) {
-        failure = std::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-      } else {
-        failure = renameNoReplace(temporary_, target_);
-      }
-    }
-  }
+  const int failure = place(overwrite);
   if (failure != 0) {
     error_ = failure;
     existed_ = !overwrite && failure == EEXIST;
