@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "d88cut/shown_path.h"
 #include "image/d88_image.h"
@@ -9,20 +11,30 @@
 
 namespace {
 
-// The input last opened: the archive whose members are being cut, with how
-// far its walk has come, or the run's one plain image, opened to tell it
-// from an archive and handed to gDiskImage as it stands (so nothing is
-// read twice, and a stream is read once).
-struct OpenInput {
-  ImageInput input;
-  std::string path;  // "" when input is not to be used again
-  bool plainKept = false;
+// The inputs opened to tell an archive from an image, kept where opening
+// them again would not do: the run's one image (so nothing is read twice)
+// and every stream (read once); and the archive whose members are being
+// cut, with how far its walk has come.
+struct Inputs {
+  std::vector<std::pair<std::string, std::unique_ptr<ImageInput>>> kept;
+  std::unique_ptr<ImageInput> walk;
+  std::string walkPath;  // "" when there is no walk
   int nextOrdinal = 0;
   bool started = false;
+
+  // The kept input of path, taken out of the list; null when none is kept.
+  std::unique_ptr<ImageInput> take(const std::string& path) {
+    const auto at = std::find_if(kept.begin(), kept.end(),
+                                 [&path](const auto& entry) { return entry.first == path; });
+    if (at == kept.end()) return nullptr;
+    std::unique_ptr<ImageInput> input = std::move(at->second);
+    kept.erase(at);
+    return input;
+  }
 };
-OpenInput& openInput() {
-  static OpenInput walk;
-  return walk;
+Inputs& inputs() {
+  static Inputs all;
+  return all;
 }
 
 bool isNamed(const std::vector<std::string>& names, const std::string& name) {
@@ -91,26 +103,23 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
 }  // namespace
 
 std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
-  OpenInput& walk = openInput();
+  Inputs& opened = inputs();
+  opened.kept.clear();
   const std::vector<const char*>& paths = run.options.images;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
   for (const char* path : paths) {
-    ImageInput& input = walk.input;
-    walk.path.clear();
-    walk.started = false;
-    walk.plainKept = false;
-    if (!input.open(path)) {
+    auto input = std::make_unique<ImageInput>();
+    // A failure is kept too: a stream cannot be tried again.
+    const bool open = input->open(path);
+    if (open && input->isArchive()) {
+      addMembers(run, path, *input, images, names, failed);
+    } else {
       images.push_back(imageAtPath(path));
-      continue;
     }
-    walk.path = path;
-    if (!input.isArchive()) {
-      images.push_back(imageAtPath(path));
-      walk.plainKept = paths.size() == 1;
-      continue;
+    if (!open || paths.size() == 1 || input->isStream()) {
+      opened.kept.emplace_back(path, std::move(input));
     }
-    addMembers(run, path, input, images, names, failed);
   }
   for (const std::string& name : run.options.members) {
     if (isNamed(names, name)) continue;
@@ -123,45 +132,48 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
 }
 
 bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
-  OpenInput& walk = openInput();
+  Inputs& opened = inputs();
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
-    if (walk.plainKept && walk.path == image.source) {
-      walk.plainKept = false;
-      walk.path.clear();
-      walk.input.openPlain(gDiskImage);
-      return true;
+    std::unique_ptr<ImageInput> input = opened.take(image.source);
+    if (input == nullptr) {
+      input = std::make_unique<ImageInput>();
+      input->open(image.source.c_str());
     }
-    static ImageInput input;
-    if (!input.open(image.source.c_str())) {
-      tooLarge = input.tooLarge();
-      error = input.openError();
+    if (!input->isOpen()) {
+      tooLarge = input->tooLarge();
+      error = input->openError();
       return false;
     }
-    input.openPlain(gDiskImage);
+    input->openPlain(gDiskImage);
     return true;
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
-  if (walk.path != image.source) {
-    walk.path = walk.input.open(image.source.c_str()) && walk.input.isArchive() ? image.source
-                                                                                : std::string();
-    walk.started = false;
+  if (opened.walkPath != image.source) {
+    opened.walk = opened.take(image.source);
+    if (opened.walk == nullptr) {
+      opened.walk = std::make_unique<ImageInput>();
+      opened.walk->open(image.source.c_str());
+    }
+    opened.walkPath = opened.walk->isArchive() ? image.source : std::string();
+    opened.started = false;
   }
-  if (!walk.path.empty() && (!walk.started || image.member < walk.nextOrdinal)) {
-    walk.nextOrdinal = 0;
-    walk.started = walk.input.startMembers();
+  if (!opened.walkPath.empty() && (!opened.started || image.member < opened.nextOrdinal)) {
+    opened.nextOrdinal = 0;
+    opened.started = opened.walk->startMembers();
   }
   ArchiveMember* member = nullptr;
-  while (walk.started && walk.nextOrdinal <= image.member) {
-    member = walk.input.nextMember();
+  while (opened.started && opened.nextOrdinal <= image.member) {
+    member = opened.walk->nextMember();
     if (member == nullptr) break;
-    ++walk.nextOrdinal;
+    ++opened.nextOrdinal;
   }
-  if (member == nullptr || walk.nextOrdinal != image.member + 1) {
-    walk.started = false;
-    reason = walk.input.archiveError().empty() ? "cannot be read" : walk.input.archiveError();
+  if (member == nullptr || opened.nextOrdinal != image.member + 1) {
+    opened.started = false;
+    const std::string why = opened.walk != nullptr ? opened.walk->archiveError() : std::string();
+    reason = why.empty() ? "cannot be read" : why;
     return false;
   }
   if (member->openIn(gDiskImage)) return true;

@@ -50,6 +50,8 @@ class ImageStream {
   void takeOver(ImageStream& other);
   void close();
   bool isOpen() const { return file != nullptr || holding; }
+  // True iff the image is held in memory (a stream, or what hold gave).
+  bool isHeld() const { return holding; }
 
   // After a failed open: the errno of the failure, 0 when tooLarge().
   int openError() const { return failedOpenError; }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "image/d88_format.h"
@@ -54,6 +55,51 @@ class ArchiveReader {
 namespace {
 
 constexpr char kCannotRead[] = "cannot be read";
+
+// A wide string as UTF-8: UTF-16 (with surrogate pairs) where wchar_t has
+// 16 bits, as on Windows, code points where it has 32. Returns false iff it
+// holds an unpaired surrogate or no code point.
+bool appendUtf8(const wchar_t* text, std::string& out) {
+  using Unit = std::make_unsigned_t<wchar_t>;
+  for (const wchar_t* p = text; *p != L'\0'; ++p) {
+    auto code = static_cast<std::uint32_t>(static_cast<Unit>(*p));
+    if (sizeof(wchar_t) == 2 && code >= 0xD800 && code < 0xDC00) {
+      const auto low = static_cast<std::uint32_t>(static_cast<Unit>(p[1]));
+      if (low < 0xDC00 || low >= 0xE000) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      ++p;
+    } else if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) {
+      return false;
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return !out.empty();
+}
+
+// The member's name in UTF-8. The wide form comes first: on Windows the
+// narrow forms of a name outside the ANSI code page are "?"s.
+std::string memberName(archive_entry* entry) {
+  std::string name;
+  const wchar_t* wide = archive_entry_pathname_w(entry);
+  if (wide != nullptr && appendUtf8(wide, name)) return name;
+  const char* narrow = archive_entry_pathname_utf8(entry);
+  if (narrow == nullptr) narrow = archive_entry_pathname(entry);
+  return narrow != nullptr ? narrow : "?";
+}
 
 class Member : public ArchiveMember {
  public:
@@ -195,8 +241,12 @@ bool ArchiveReader::start() {
   archive_read_support_format_rar5(reading);
   archive_read_support_format_tar(reading);
   archive_read_support_format_raw(reading);
-  // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions.
-  archive_read_set_options(reading, "hdrcharset=CP932");
+  // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
+  // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
+  // Shift_JIS, which lacks those extensions.
+  if (archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
+    archive_read_set_options(reading, "hdrcharset=SHIFT_JIS");
+  }
   archive_read_set_callback_data(reading, this);
   archive_read_set_read_callback(reading, readSource);
   archive_read_set_seek_callback(reading, seekSource);
@@ -259,10 +309,7 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const bool lone =
         (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr) name = archive_entry_pathname(entry);
-    reader.current = std::make_unique<Member>(
-        reader, lone ? loneName : std::string(name != nullptr ? name : "?"));
+    reader.current = std::make_unique<Member>(reader, lone ? loneName : memberName(entry));
     reader.current->examine(entry, r);
     return reader.current.get();
   }

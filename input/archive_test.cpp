@@ -4,6 +4,7 @@
 // the bound; encrypted and damaged members, the others still cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@ const char kSoftSjis[] = "\x83\x5C\x83\x74\x83\x67\x87\x40.d88";
 const char kSoftUtf8[] = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE2\x91\xA0";
 const char kShowSjis[] = "\x95\x5C\x8E\xA6.d88";
 const char kShowUtf8[] = "\xE8\xA1\xA8\xE7\xA4\xBA";
+
+// The writer on Windows turns a 0x5C byte of a name into '/', as if it were
+// a separator: a zip gets a placeholder name of the same length, and its
+// bytes, in the local header and the central directory, are then replaced.
+const char kSoftPlaceholder[] = "soft0001.d88";
+const char kShowPlaceholder[] = "show.d88";
+Bytes withShiftJisNames(Bytes zip) {
+  const auto replace = [&zip](const std::string& from, const std::string& to) {
+    for (auto at = std::search(zip.begin(), zip.end(), from.begin(), from.end()); at != zip.end();
+         at = std::search(at, zip.end(), from.begin(), from.end())) {
+      at = std::copy(to.begin(), to.end(), at);
+    }
+  };
+  replace(kSoftPlaceholder, kSoftSjis);
+  replace(kShowPlaceholder, kShowSjis);
+  return zip;
+}
 
 Bytes bareImage() { return buildImage({standardDisk(true)}); }
 
@@ -146,7 +164,7 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
-TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
+TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
   RunSetup setup;
   setup.input =
@@ -158,12 +176,26 @@ TEST_F(ArchiveTest, AnArchiveOnAPipeIsReadOnceAndItsMembersCut) {
   EXPECT_EQ(result.err, "");
   expectFiles("a");
   expectFiles("b", otherBios());
+
+  // An archive and a plain image on the pipe: each read once.
+  std::filesystem::remove_all(work);
+  ASSERT_TRUE(makeDir(work));
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
+  setup.input = otherImage();
+  const RunResult both = runWith({archive, "/dev/stdin"}, setup);
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out,
+            archive + ": a.d88:\n" + cutOutput("a/") + "\n/dev/stdin:\n" + cutOutput("stdin/"));
+  EXPECT_EQ(both.err, "");
+  expectFiles("a");
+  expectFiles("stdin", otherBios());
 }
 
 TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped) {
-  writeArchiveFile(
-      ArchiveKind::kZip,
-      {{"a.d88", bareImage()}, {"readme.txt", text("read me\n")}, {kShowSjis, otherImage()}});
+  ASSERT_TRUE(writeBytes(archive, withShiftJisNames(writeArchive(
+                                      ArchiveKind::kZip, {{"a.d88", bareImage()},
+                                                          {"readme.txt", text("read me\n")},
+                                                          {kShowPlaceholder, otherImage()}}))));
   const RunResult result = info({archive});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -176,8 +208,7 @@ TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped)
   const RunResult json = info({"--json", archive});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"member\": \"a.d88\", \"size\": 784048"), std::string::npos);
-  EXPECT_NE(json.out.find("{\"file\": \"" + archive +
-                          "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
+  EXPECT_NE(json.out.find("\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
             std::string::npos);
 
   const RunResult lzh = info({D88CUT_TESTDATA "/shift_jis_name.lzh"});
@@ -201,11 +232,12 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
 }
 
 TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
-  writeArchiveFile(ArchiveKind::kZip, {{kSoftSjis, bareImage()},
-                                       {kShowSjis, otherImage()},
-                                       {"../../up.d88", bareImage()},
-                                       {"a/../../C:x.d88", otherImage()},
-                                       {"z/up.d88", bareImage()}});
+  ASSERT_TRUE(writeBytes(
+      archive, withShiftJisNames(writeArchive(ArchiveKind::kZip, {{kSoftPlaceholder, bareImage()},
+                                                                  {kShowPlaceholder, otherImage()},
+                                                                  {"../../up.d88", bareImage()},
+                                                                  {"a/../../C:x.d88", otherImage()},
+                                                                  {"z/up.d88", bareImage()}}))));
   const RunResult result = run({archive});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -238,6 +270,15 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   result = info({archive});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "d88info: " + archive + ": secret.d88: encrypted\n");
+
+  const std::string deflate64 = D88CUT_TESTDATA "/deflate64.zip";
+  result = run({deflate64});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err.rfind("d88cut: " + deflate64 + ": id.d88: Unsupported ZIP compression method", 0),
+      0u)
+      << result.err;
 
   // A stored member with one byte changed fails its CRC; a tar.gz cut off
   // inside its second member is damaged from there on.

@@ -43,11 +43,7 @@ bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
   };
   return startsWith(0, "PK\x03\x04", 4) || startsWith(0, "7z\xBC\xAF\x27\x1C", 6) ||
          startsWith(0, "Rar!\x1A\x07", 6) || startsWith(0, "\x1F\x8B", 2) ||
-         startsWith(0, "BZh", 3) ||
-         startsWith(0,
-                    "\xFD"
-                    "7zXZ",
-                    6) ||
+         startsWith(0, "BZh", 3) || startsWith(0, "\xFD\x37\x7A\x58\x5A", 6) ||
          startsWith(2, "-lh", 3) || startsWith(2, "-lz", 3) || startsWith(257, "ustar", 5);
 }
 

@@ -4,11 +4,12 @@
 //
 // A file or stream whose first bytes begin a plausible D88 disk header, and
 // not an archive's signature (a 7z of stored data holds the image's header
-// at byte 32), is a plain image and is never shown to an archive reader: it is read as
-// ImageStream reads it, the same bytes at the same cost. Anything else is
-// offered to the archive reader (zip, 7z, LZH, RAR 4 and 5, tar, and a lone
-// gzip, bzip2 or xz file), which knows it by its content, never by its name;
-// what no archive format knows is again a plain image.
+// at byte 32), is a plain image and is never shown to an archive reader: it
+// is read as ImageStream reads it, the same bytes at the same cost.
+// Anything else is offered to the archive reader (zip, 7z, LZH, RAR 4 and
+// 5, tar, and a lone gzip, bzip2 or xz file), which knows it by its
+// content, never by its name; what no archive format knows is again a plain
+// image.
 #ifndef D88CUT_INPUT_IMAGE_INPUT_H
 #define D88CUT_INPUT_IMAGE_INPUT_H
 
@@ -32,7 +33,12 @@ class ImageInput {
   int openError() const { return source.openError(); }
   bool tooLarge() const { return source.tooLarge(); }
 
+  // True iff the last open succeeded and nothing has taken the image yet.
+  bool isOpen() const { return source.isOpen(); }
   bool isArchive() const { return archive != nullptr; }
+  // True iff what was opened is no regular file but a stream, held in
+  // memory: it cannot be opened again for the same bytes.
+  bool isStream() const { return source.isHeld(); }
 
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
   void openPlain(D88Image& image) { image.open(source); }

@@ -1,7 +1,9 @@
 # cmake -DOBJDUMP=... -DPROGRAMS="a.exe;b.exe" -P dll_check.cmake
 # Each Windows program needs no DLL but those every Windows has.
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls KERNEL32.DLL MSVCRT.DLL SHELL32.DLL)
+# ADVAPI32: what libarchive, where it is built in, takes of the system (random
+# bytes, the keys of encrypted zip members).
+set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL)
 foreach(program ${PROGRAMS})
   execute_process(COMMAND "${OBJDUMP}" -p "${program}" OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${headers}")
