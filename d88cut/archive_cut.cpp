@@ -66,7 +66,7 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
     const std::string shown = std::string(path) + ": " + member->name();
     switch (member->kind()) {
       case MemberKind::kImage: {
-        ImageToCut image{path, shown, folderNameOf(member->name())};
+        ImageToCut image{path, shown, folderNameOf(member->name()), ""};
         image.member = ordinal;
         images.push_back(image);
         ++found;
