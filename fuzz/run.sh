@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) on its seeds, after
-# `cmake --workflow --preset fuzz`. Any crash, leak, hang or broken
-# invariant makes it fail, and so does an input that takes more than
-# PER_INPUT_SECONDS (default 2): the cost of an image is to stay in
-# proportion to its size. What the fuzzer found is kept in build/fuzz/.
+# `cmake --workflow --preset fuzz`: the reader, the tool, d88cut's
+# arguments and, where libarchive is built in, archives. Any crash, leak,
+# hang or broken invariant makes it fail, and so does an input that takes
+# more than PER_INPUT_SECONDS (default 2): the cost of an image is to stay
+# in proportion to its size. What the fuzzer found is kept in build/fuzz/;
+# once fixed, its input goes into fuzz/seeds/TARGET.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
