@@ -6,6 +6,7 @@
 
 #include "common/version.h"
 #include "d88cut/messages.h"
+#include "input/archive_reader.h"
 #include "platform/file_identity.h"
 
 namespace {
@@ -52,10 +53,6 @@ void printHelp(const char* program) {
       "  -h, --help            show this help\n"
       "      --version         show the version\n"
       "\n"
-      "d88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
-      "one image member is cut as the image itself; several each into a folder\n"
-      "named after the member (a.d88 into a/).\n"
-      "\n"
       "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
       "  d88cut -C out --per-disk games.d88\n"
       "Every image of a folder, each into its own folder (out/games, out/tools):\n"
@@ -66,6 +63,13 @@ void printHelp(const char* program) {
       "be written or was kept (-k), an output name that is the image itself, or\n"
       "standard output that did not take every line.\n",
       program, program, program);
+  if (readsArchives()) {
+    std::fputs(
+        "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
+        "one image member is cut as the image itself; several each into a folder\n"
+        "named after the member (a.d88 into a/).\n",
+        stdout);
+  }
 }
 
 ParseOutcome usageError(const char* program) {

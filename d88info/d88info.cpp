@@ -12,6 +12,7 @@
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
+#include "input/archive_reader.h"
 #include "input/image_input.h"
 #include "platform/console.h"
 
@@ -40,6 +41,12 @@ void printHelp() {
       "Exit status: 0 on success, 1 when the image cannot be opened or read, or\n"
       "holds no disk, 2 on a usage error.\n",
       stdout);
+  if (readsArchives()) {
+    std::fputs(
+        "\nIMAGE may be an archive (zip, 7z, LZH, RAR, tar, .gz, .bz2, .xz): each image\n"
+        "member is reported under a line naming it, the others named as skipped.\n",
+        stdout);
+  }
 }
 
 // Returns 0 to go on, or the exit status to stop with.

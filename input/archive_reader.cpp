@@ -187,6 +187,8 @@ bool Member::openIn(D88Image& image) {
 
 }  // namespace
 
+bool readsArchives() { return true; }
+
 ArchiveReader::~ArchiveReader() { finish(); }
 
 void ArchiveCloser::operator()(ArchiveReader* reader) const { delete reader; }

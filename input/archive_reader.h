@@ -16,6 +16,9 @@ struct ArchiveCloser {
 };
 using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
 
+// True iff this build reads archives.
+bool readsArchives();
+
 // Non-null iff source's content is an archive of a format read here, or
 // data in one of the compressions read here; the reader then reads source,
 // which must stay open while it lives. When null, source is at position 0.

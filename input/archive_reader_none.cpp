@@ -1,6 +1,8 @@
 // A build without archive support: every input is a plain image.
 #include "input/archive_reader.h"
 
+bool readsArchives() { return false; }
+
 void ArchiveCloser::operator()(ArchiveReader* /*reader*/) const {}
 
 ArchiveHandle openArchive(ImageStream& source) {
