@@ -221,6 +221,22 @@ TEST_F(SafeOutputTest, AReplacedFileKeepsItsPermissionBits) {
   }
 }
 
+TEST_F(SafeOutputTest, AReplacedFileKeepsItsOwnerWhereTheRunnerMayGiveIt) {
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
+  const FileOwner other{65534, 65534};  // nobody, nogroup
+  if (!giveFileTo(work + "/BIOS", other)) GTEST_SKIP() << "needs a runner that may give files away";
+  ASSERT_EQ(run({"-q", image}).status, 0);
+  EXPECT_EQ(output("BIOS"), fileContents("BIOS"));
+  FileOwner bios;
+  FileOwner fresh;
+  ASSERT_TRUE(readFileOwner(work + "/BIOS", bios));
+  ASSERT_TRUE(readFileOwner(work + "/MB014", fresh));
+  EXPECT_EQ(bios.user, other.user);
+  EXPECT_EQ(bios.group, other.group);
+  EXPECT_NE(fresh.user, other.user);  // a new name stays the runner's
+}
+
 // Each step that puts a file in place waits ms milliseconds, so that the
 // test can act meanwhile.
 std::vector<std::string> slowPlacing(int ms) {

@@ -2,6 +2,7 @@
 #ifndef D88CUT_PLATFORM_FILE_REPLACE_NAME_H
 #define D88CUT_PLATFORM_FILE_REPLACE_NAME_H
 
+#include <cstddef>
 #include <string>
 
 // ".NAME.tmp-PID", then ".NAME.tmp-PID-1" and so on, beside target whose

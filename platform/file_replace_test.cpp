@@ -104,4 +104,31 @@ TEST(FolderTest, MakesAMissingFolderAndTellsWhyNot) {
   EXPECT_EQ(joinPath("", "BIOS"), "BIOS");
 }
 
+TEST(FolderTest, CheckingSaysWhatMakingWouldAndMakesNothing) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeBytes(dir.file("file"), {'x'}));
+  ASSERT_TRUE(makeDir(dir.file("there")));
+  const bool links = makeSymlink(dir.file("there"), dir.file("link"));
+  struct Case {
+    const char* name;
+    bool followLink;
+  } cases[] = {
+      {"new", true},    {"new/", true},   {"there", true}, {"file", true},
+      {"file/x", true}, {"no/new", true}, {"link", true},  {"link", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.followLink ? "" : ", link not followed"));
+    if (std::string(c.name) == "link" && !links) continue;
+    const std::string path = dir.file(c.name);
+    const bool existed = entryExists(path);
+    const int checked = checkFolder(path, c.followLink);
+    EXPECT_EQ(entryExists(path), existed);
+    EXPECT_EQ(checked, ensureFolder(path, c.followLink));
+    if (std::string(c.name).rfind("new", 0) == 0) fs::remove(dir.file("new"));
+  }
+  if (links) {
+    EXPECT_EQ(checkFolder(dir.file("link"), false), kFolderIsLink);
+  }
+}
+
 }  // namespace

@@ -27,11 +27,15 @@ int ensureFolder(const std::string& path, bool followLink) {
 int checkFolder(const std::string& path, bool followLink) {
   const int state = folderState(path, followLink);
   if (state != ENOENT) return state;
-  const std::size_t slash = path.find_last_not_of('/') == std::string::npos
-                                ? std::string::npos
-                                : path.rfind('/', path.find_last_not_of('/'));
-  const std::string parent =
-      slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  // The folder path would be made in: what comes before its last part.
+  std::string parent = path;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const std::size_t slash = parent.rfind('/');
+  if (slash == std::string::npos) {
+    parent = ".";
+  } else {
+    parent.resize(slash == 0 ? 1 : slash);
+  }
   struct stat info {};
   if (stat(parent.c_str(), &info) != 0) return errno;
   if (!S_ISDIR(info.st_mode)) return ENOTDIR;

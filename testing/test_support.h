@@ -123,6 +123,16 @@ std::string failureReason(PathFailure failure);
 // privilege for them): the test then leaves that case out.
 bool makeSymlink(const std::string& target, const std::string& link);
 
+// The owner and group of the file at path, where the platform has them and
+// the tests may hand a file to another user (POSIX, run as root): true iff
+// they were read or set. Elsewhere false, and a test leaves the case out.
+struct FileOwner {
+  long user = -1;
+  long group = -1;
+};
+bool readFileOwner(const std::string& path, FileOwner& owner);
+bool giveFileTo(const std::string& path, const FileOwner& owner);
+
 // A new folder at path (UTF-8, as every path here); false if not made.
 bool makeDir(const std::string& path);
 

@@ -43,6 +43,19 @@ std::string failureReason(PathFailure failure) {
   return "";
 }
 
+bool readFileOwner(const std::string& path, FileOwner& owner) {
+  struct stat info {};
+  if (geteuid() != 0 || stat(path.c_str(), &info) != 0) return false;
+  owner.user = static_cast<long>(info.st_uid);
+  owner.group = static_cast<long>(info.st_gid);
+  return true;
+}
+
+bool giveFileTo(const std::string& path, const FileOwner& owner) {
+  return geteuid() == 0 &&
+         chown(path.c_str(), static_cast<uid_t>(owner.user), static_cast<gid_t>(owner.group)) == 0;
+}
+
 bool makeSymlink(const std::string& target, const std::string& link) {
   return symlink(target.c_str(), link.c_str()) == 0;
 }

@@ -126,6 +126,10 @@ std::string failureReason(PathFailure failure) {
   return "";
 }
 
+bool readFileOwner(const std::string&, FileOwner&) { return false; }
+
+bool giveFileTo(const std::string&, const FileOwner&) { return false; }
+
 bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 const char* whyNoTerminal() { return "Windows has no pseudo-terminal to run a program on"; }
