@@ -13,12 +13,12 @@ seconds=${1:-60}
 per_input=${PER_INPUT_SECONDS:-2}
 shift || true
 targets=("$@")
+build=$(pwd)/build/fuzz  # absolute: tool_fuzzer works in a folder of its own
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(reader_fuzzer tool_fuzzer args_fuzzer)
   # Built where libarchive is (D88_WITH_ARCHIVES).
   [ ! -x "$build/fuzz/archive_fuzzer" ] || targets+=(archive_fuzzer)
 fi
-build=$(pwd)/build/fuzz  # absolute: tool_fuzzer works in a folder of its own
 
 mkdir -p "$build/seeds" "$build/seeds-args" "$build/seeds-archive" "$build/artifacts"
 "$build/fuzz/make_corpus" "$build/seeds" "$build/seeds-args"
