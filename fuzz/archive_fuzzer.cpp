@@ -74,9 +74,9 @@ int runCut(const std::string& folder, const std::string& image) {
 
 // The image members of data, read whole by libarchive with the formats
 // d88cut reads. Returns false iff the input is no archive to d88cut (raw
-// data without compression), the archive cannot be read to its end, a
-// member is encrypted or larger than the stream bound, or an image member
-// also looks like an archive.
+// data without compression, no member), the archive cannot be read to its
+// end, a member is encrypted or larger than the stream bound, or an image
+// member also looks like an archive.
 bool readImageMembers(const std::uint8_t* data, std::size_t size,
                       std::vector<std::string>& images) {
   archive* reading = archive_read_new();
@@ -96,9 +96,11 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
   archive_entry* entry = nullptr;
   for (bool first = true; intact; first = false) {
     const int r = archive_read_next_header(reading, &entry);
-    // Raw data without compression is no archive: d88cut reads it plain.
-    if (first && (archive_format(reading) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW &&
-        archive_filter_code(reading, 0) == ARCHIVE_FILTER_NONE) {
+    // Raw data without compression, or an archive without members, is no
+    // archive: d88cut reads it plain.
+    if (first && (r == ARCHIVE_EOF ||
+                  ((archive_format(reading) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW &&
+                   archive_filter_code(reading, 0) == ARCHIVE_FILTER_NONE))) {
       intact = false;
     }
     if (r == ARCHIVE_EOF || !intact) break;
