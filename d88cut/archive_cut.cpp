@@ -102,7 +102,9 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
 
 std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
   Inputs& opened = inputs();
-  opened.kept.clear();
+  // Nothing of an earlier run in the same process (the page, a fuzzer) is
+  // used again: its files may have changed since under the same names.
+  opened = Inputs();
   const std::vector<const char*>& paths = run.options.images;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;

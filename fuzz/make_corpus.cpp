@@ -1,5 +1,8 @@
 // Writes the seed corpus of the fuzzers into a folder: small images that
-// reach the reader's and the tool's paths, made with the tests' builder.
+// reach the reader's and the tool's paths, made with the tests' builder;
+// given a second folder, also the argument fuzzer's seeds there: the
+// command lines of the tests, words apart by a 0 byte, "@name" for the
+// argument fuzzer's prepared paths.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -26,13 +29,119 @@ DiskSpec smallDisk(int sectors) {
   return disk;
 }
 
+// Each word ends at a space; "\t" stands inside a word as a tab would.
+const char* const kCommandLines[] = {
+    "@a",
+    "@a 1",
+    "@a 2",
+    "@small 0",
+    "@a  +1",
+    "@a -1 -q",
+    "@a --list -q",
+    "@a -- -q",
+    "-- --list 1 2",
+    "-- -q 1",
+    "--directory @out --list --keep-old-files --quiet @a",
+    "--directory=@new @a",
+    "--directory= @a",
+    "--directory=@out --disk 1 @a 1",
+    "--disk -1 @a",
+    "--disk=0 @a 2",
+    "--disk=0,1,2 @a 1",
+    "--disk=0,2 @a",
+    "--disk=1,,2 @a",
+    "--disk=1234567890 @a",
+    "--disk=2 --disk 0 @a",
+    "--help 1",
+    "--help -h",
+    "--version x",
+    "-h @a",
+    "--lisst @a",
+    "--mode=2 @a",
+    "--mode=1 -q --per-disk @a @sub @small",
+    "--mode @a @sub",
+    "--per-disk @a",
+    "--per-disk=yes @a",
+    "--per-disk --disk=2 @a",
+    "-C @plain/x @a",
+    "-C @missing/x @a",
+    "-C o\tut @small",
+    "-C @out --disk=0,2 @a",
+    "-C @out --per-disk --disk=3,0 --disk 12 -l -k -q @a",
+    "-C @out --per-disk @a 1",
+    "-C @out --version",
+    "-C @out @a @sub",
+    "-C @out @a @text @missing @small --disk=0",
+    "-C @out @a @small --per-disk",
+    "-C @lnk --per-disk @a",
+    "-C @lnk @a @small",
+    "-C @out @images",
+    "-C",
+    "-Cout 1",
+    "-game.d88",
+    "-k -q @a",
+    "-k @a",
+    "-k BIOS",
+    "-l",
+    "-l @a @sub",
+    "--list -C @out --per-disk @a",
+    "-q --help @a",
+    "-q -C f @sub",
+    "-q -C new --per-disk @a",
+    "-q PSGDRV",
+    "-q @a none",
+    "-q @a -q",
+    "@self",
+    "@imglink 1",
+    "BIOS",
+    "@A --per-disk",
+    "@none",
+    "@empty",
+    "@dang",
+    "@images",
+    "-C @dang @a",
+    "-C @victim @a",
+    "@a @a",
+    "-C . @small @self",
+    "-C @out @zip",
+    "-l @zip",
+    "--member=PAIR.d88 @zip",
+    "--member x/pair.d88 --member nothing @zip @a",
+    "-C @out --per-disk @zip @a",
+};
+
+bool writeArgumentSeeds(const std::string& folder) {
+  int index = 0;
+  for (const char* line : kCommandLines) {
+    std::string bytes;
+    for (const char* at = line; *at != '\0'; ++at) {
+      if (*at == ' ') {
+        bytes += '\0';
+      } else if (at[0] == '\\' && at[1] == 't') {
+        bytes += '\t';
+        ++at;
+      } else {
+        bytes += *at;
+      }
+    }
+    const std::string path = folder + "/line-" + std::to_string(index++);
+    if (!writeBytes(path, Bytes(bytes.begin(), bytes.end()))) {
+      std::perror(path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s FOLDER\n", argc > 0 ? argv[0] : "make_corpus");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "Usage: %s FOLDER [ARGUMENT_FOLDER]\n",
+                 argc > 0 ? argv[0] : "make_corpus");
     return 2;
   }
+  if (argc == 3 && !writeArgumentSeeds(argv[2])) return 1;
   std::vector<std::pair<std::string, Bytes>> seeds;
   seeds.emplace_back("labelled", buildDisk(sparseLabelledDisk()));
   seeds.emplace_back("two-disks", buildImage({smallDisk(4), sparseLabelledDisk()}));

@@ -18,24 +18,13 @@
 
 #include "d88cut/d88cut.h"
 #include "d88info/d88info.h"
+#include "fuzz/scratch.h"
 
 namespace {
 
 std::string gScratch;  // the working folder of every run
 std::string gImagePath;
 std::string gJsonPath;  // where d88info --json writes, outside the working folder
-
-bool isOutputName(const char* name) {
-  static const char* const kFixed[] = {"BIOS", "OPMDRV", "PSGDRV"};
-  for (const char* fixed : kFixed) {
-    if (std::strcmp(name, fixed) == 0) return true;
-  }
-  // MA000-MA014, MB000-MB014
-  return std::strlen(name) == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
-         name[2] == '0' &&
-         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
-          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
-}
 
 // Aborts on any entry but a regular file of an output name; removes those.
 void checkAndEmptyScratch() {
@@ -57,9 +46,7 @@ void checkAndEmptyScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(shm) + "/d88cut-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  const std::string pattern = makeScratchRoot("d88cut-fuzz");
   gScratch = pattern + "/work";
   gImagePath = pattern + "/image.d88";
   gJsonPath = pattern + "/report.json";
@@ -107,14 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fflush(stdout);
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
   if (jsonStatus != textStatus) std::abort();
-  std::FILE* report = std::fopen(gJsonPath.c_str(), "rb");
-  if (report == nullptr) std::abort();
-  std::string text;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, report)) > 0;) {
-    text.append(chunk, got);
-  }
-  std::fclose(report);
+  const std::string text = readWholeFile(gJsonPath);
   if (jsonStatus == 0 && !nlohmann::json::accept(text)) {
     std::fprintf(stderr, "d88info --json printed a document that does not parse\n");
     std::abort();

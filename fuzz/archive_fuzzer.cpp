@@ -1,0 +1,188 @@
+// Fuzzes what archives hold: the input is an archive's bytes, cut by
+// d88cut's entry (d88cut -q -C out ARCHIVE) in a scratch folder. After each
+// run: the status is 0 or 1; the working folder holds out/ alone, and out/
+// only folders and files of the 33 names, whatever the member names. When
+// the input is an archive that libarchive reads whole, the files cut from it
+// are, name and bytes, those that d88cut cuts from each of its image members
+// given bare. Memory stays within the member bound: run.sh limits each
+// allocation.
+#include <archive.h>
+#include <archive_entry.h>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "d88cut/d88cut.h"
+#include "fuzz/scratch.h"
+#include "image/image_stream.h"
+#include "input/image_input.h"
+
+namespace {
+
+std::string gRoot;
+std::string gArchivePath;
+std::string gWork;
+std::string gBare;  // a bare member and what d88cut cuts from it
+
+using Files = std::multiset<std::pair<std::string, std::string>>;  // file name, bytes
+
+[[noreturn]] void broken(const char* what, const std::string& path) {
+  std::fprintf(stderr, "archive_fuzzer: %s: %s\n", what, path.c_str());
+  std::abort();
+}
+
+Files* gFiles = nullptr;
+
+int collectEntry(const char* path, const struct stat* info, int type, FTW* walk) {
+  if (walk->level == 0) return 0;
+  if (type == FTW_D || type == FTW_DP) return 0;
+  const char* name = path + walk->base;
+  if (!S_ISREG(info->st_mode) || !isOutputName(name)) broken("an unexpected entry", path);
+  gFiles->emplace(name, readWholeFile(path));
+  return 0;
+}
+
+// The files under folder (which must hold folders and output files only).
+Files filesUnder(const std::string& folder) {
+  Files files;
+  gFiles = &files;
+  if (nftw(folder.c_str(), collectEntry, 16, FTW_PHYS) != 0) std::abort();
+  return files;
+}
+
+int runCut(const std::string& folder, const std::string& image) {
+  std::string program = "d88cut";
+  std::string quiet = "-q";
+  std::string option = "-C";
+  std::string target = folder;
+  std::string path = image;
+  char* argv[] = {program.data(), quiet.data(), option.data(), target.data(), path.data(), nullptr};
+  const int status = runD88Cut(5, argv);
+  if (status != 0 && status != 1) broken("exit status neither 0 nor 1", std::to_string(status));
+  return status;
+}
+
+// The image members of data, read whole by libarchive with the formats
+// d88cut reads. Returns false iff the input is no archive to d88cut (raw
+// data without compression, no member), the archive cannot be read to its
+// end, a member is encrypted or larger than the stream bound, or an image
+// member also looks like an archive.
+bool readImageMembers(const std::uint8_t* data, std::size_t size,
+                      std::vector<std::string>& images) {
+  archive* reading = archive_read_new();
+  if (reading == nullptr) std::abort();
+  archive_read_support_filter_gzip(reading);
+  archive_read_support_filter_bzip2(reading);
+  archive_read_support_filter_xz(reading);
+  archive_read_support_filter_lzma(reading);
+  archive_read_support_format_zip(reading);
+  archive_read_support_format_7zip(reading);
+  archive_read_support_format_lha(reading);
+  archive_read_support_format_rar(reading);
+  archive_read_support_format_rar5(reading);
+  archive_read_support_format_tar(reading);
+  archive_read_support_format_raw(reading);
+  bool intact = archive_read_open_memory(reading, data, size) == ARCHIVE_OK;
+  archive_entry* entry = nullptr;
+  for (bool first = true; intact; first = false) {
+    const int r = archive_read_next_header(reading, &entry);
+    // Raw data without compression, or an archive without members, is no
+    // archive: d88cut reads it plain.
+    if (first && (r == ARCHIVE_EOF ||
+                  ((archive_format(reading) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW &&
+                   archive_filter_code(reading, 0) == ARCHIVE_FILTER_NONE))) {
+      intact = false;
+    }
+    if (r == ARCHIVE_EOF || !intact) break;
+    if (r != ARCHIVE_OK || archive_entry_is_encrypted(entry)) {
+      intact = false;
+      break;
+    }
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    std::string bytes;
+    char chunk[65536];
+    la_ssize_t got = 0;
+    while ((got = archive_read_data(reading, chunk, sizeof chunk)) > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(got));
+      if (bytes.size() > ImageStream::kStreamLimit) break;
+    }
+    if (got < 0 || bytes.size() > ImageStream::kStreamLimit) {
+      intact = false;
+      break;
+    }
+    const auto* head = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    // Bare, a member that also looks like an archive would be read as one.
+    if (looksLikeDisk(head, bytes.size()) && looksLikeArchive(head, bytes.size())) intact = false;
+    if (looksLikeDisk(head, bytes.size())) images.push_back(std::move(bytes));
+  }
+  archive_read_free(reading);
+  return intact;
+}
+
+void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  if (std::fclose(file) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  gRoot = makeScratchRoot("d88cut-archive-fuzz");
+  gArchivePath = gRoot + "/game.d88.gz";  // a lone gzip member is game.d88
+  gWork = gRoot + "/work";
+  gBare = gRoot + "/bare";
+  if (mkdir(gWork.c_str(), 0700) != 0 || mkdir(gBare.c_str(), 0700) != 0 ||
+      chdir(gWork.c_str()) != 0) {
+    std::abort();
+  }
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  writeFile(gArchivePath, data, size);
+  runCut("out", gArchivePath);
+
+  // The working folder: out/ alone, if anything.
+  DIR* work = opendir(gWork.c_str());
+  if (work == nullptr) std::abort();
+  while (const dirent* entry = readdir(work)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+        std::strcmp(entry->d_name, "out") != 0) {
+      broken("written outside the output folder", entry->d_name);
+    }
+  }
+  closedir(work);
+  const std::string out = gWork + "/out";
+  struct stat info {};
+  const Files cut = lstat(out.c_str(), &info) == 0 ? filesUnder(out) : Files();
+
+  std::vector<std::string> images;
+  if (looksLikeArchive(data, size) && !looksLikeDisk(data, size) &&
+      readImageMembers(data, size, images)) {
+    Files expected;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const std::string path = gBare + "/member.d88";
+      writeFile(path, reinterpret_cast<const std::uint8_t*>(images[i].data()), images[i].size());
+      const std::string folder = gBare + "/" + std::to_string(i);
+      runCut(folder, path);
+      if (lstat(folder.c_str(), &info) == 0) expected.merge(filesUnder(folder));
+    }
+    if (cut != expected) broken("an image member's files differ from the bare member's", out);
+  }
+  if (!emptyFolder(gWork) || !emptyFolder(gBare)) std::abort();
+  return 0;
+}

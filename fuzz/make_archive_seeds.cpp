@@ -1,0 +1,61 @@
+// Writes the archive fuzzer's seeds into a folder: a tiny image (tiny.d88)
+// and archives of it made with libarchive's writer: zip (deflate and
+// stored, one with two image members, a text member and names that try to
+// leave the folder), 7z, tar.gz, tar.bz2 and a lone gzip and xz file. The
+// LZH seed cannot be written by libarchive: fuzz/seeds/archive_fuzzer holds
+// tiny.lzh, made from this tiny.d88 with `lha a tiny.lzh tiny.d88` (lh5).
+#include <cstdio>
+#include <string>
+
+#include "builder/d88_builder.h"
+#include "fuzz/archive_writing.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: %s FOLDER\n", argc > 0 ? argv[0] : "make_archive_seeds");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  DiskSpec disk;
+  for (int t : {0, 65, 70, 78}) disk.tracks[t] = standardTrack(t, 16);
+  putLabel(disk);
+  const Bytes tiny = buildDisk(disk);
+  DiskSpec other = disk;
+  other.tracks[70][1].status = kStatusDataCrcError;
+  const Bytes flagged = buildDisk(other);
+  const Bytes text = {'n', 'o', 't', 'e', 's', '\n'};
+
+  const Members one = {{"tiny.d88", tiny}};
+  const Members several = {{"games/tiny.d88", tiny},
+                           {"../../up.d88", flagged},
+                           {"TINY.D88", tiny},
+                           {"C:\\x\\..\\a.d88", flagged},
+                           {"notes.txt", text}};
+  bool ok = writeBytes(folder + "/tiny.d88", tiny);
+  ok =
+      writeArchive(folder + "/tiny.zip", archive_write_set_format_zip, nullptr, nullptr, one) && ok;
+  ok = writeArchive(folder + "/stored.zip", archive_write_set_format_zip, nullptr,
+                    "zip:compression=store", one) &&
+       ok;
+  ok = writeArchive(folder + "/several.zip", archive_write_set_format_zip, nullptr, nullptr,
+                    several) &&
+       ok;
+  ok =
+      writeArchive(folder + "/tiny.7z", archive_write_set_format_7zip, nullptr, nullptr, one) && ok;
+  ok = writeArchive(folder + "/several.7z", archive_write_set_format_7zip, nullptr, nullptr,
+                    several) &&
+       ok;
+  ok = writeArchive(folder + "/tiny.tar.gz", archive_write_set_format_pax_restricted,
+                    archive_write_add_filter_gzip, nullptr, several) &&
+       ok;
+  ok = writeArchive(folder + "/tiny.tar.bz2", archive_write_set_format_ustar,
+                    archive_write_add_filter_bzip2, nullptr, one) &&
+       ok;
+  ok = writeArchive(folder + "/tiny.d88.gz", archive_write_set_format_raw,
+                    archive_write_add_filter_gzip, nullptr, one) &&
+       ok;
+  ok = writeArchive(folder + "/tiny.d88.xz", archive_write_set_format_raw,
+                    archive_write_add_filter_xz, nullptr, one) &&
+       ok;
+  return ok ? 0 : 1;
+}
