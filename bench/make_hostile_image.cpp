@@ -71,16 +71,16 @@ int main(int argc, char** argv) {
   const char* program = argc > 0 ? argv[0] : "make_hostile_image";
   if (argc < 4) return usage(program);
   const char* shape = argv[2];
-  const int disks = std::atoi(argv[3]);
-  Bytes image;
   if (std::strcmp(shape, "shared") == 0 && argc == 5) {
     return writeShared(argv[1], std::strtol(argv[3], nullptr, 10),
                        std::strtol(argv[4], nullptr, 10));
-  } else if (std::strcmp(shape, "staggered") == 0 && argc == 5 && disks >= 1 &&
-             disks <= kMaxDisks) {
-    image = hostileStaggered(disks, std::strcmp(argv[4], "varied") == 0);
+  }
+  const long disks = std::strtol(argv[3], nullptr, 10);
+  Bytes image;
+  if (std::strcmp(shape, "staggered") == 0 && argc == 5 && disks >= 1 && disks <= kMaxDisks) {
+    image = hostileStaggered(static_cast<int>(disks), std::strcmp(argv[4], "varied") == 0);
   } else if (std::strcmp(shape, "long-run") == 0 && argc == 4 && disks >= 1 && disks <= kMaxDisks) {
-    image = hostileLongRun(disks);
+    image = hostileLongRun(static_cast<int>(disks));
   } else {
     return usage(program);
   }

@@ -79,6 +79,7 @@ Bytes hostileLongRun(int disks, int filler) {
 
 Bytes plainLongRunDisks(int disks) {
   std::vector<DiskSpec> specs;
+  specs.reserve(static_cast<std::size_t>(disks));
   for (int d = 0; d < disks; ++d) specs.push_back(taggedDisk(d));
   return buildImage(specs);
 }
