@@ -299,7 +299,14 @@ serveRequests({
     const { status } = runProgram(module, module._d88infoMain, 'd88info', ['--json', image.argName], folder);
     const lines = sink.lines();
     const stderr = lines.filter((line) => line.stream === 2);
-    const documents = jsonDocuments(sink.streamBytes(1));
+    // A run that failed may have stopped inside a document: it is then
+    // read as d88info's error alone.
+    let documents = [];
+    try {
+      documents = jsonDocuments(sink.streamBytes(1));
+    } catch (error) {
+      if (status === 0) throw error;
+    }
     if (documents.some((document) => 'member' in document)) {
       image.archive = true;
       return { key, status, report: null, lines: stderr, members: archiveMembers(lines, image.argName) };

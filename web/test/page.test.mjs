@@ -77,7 +77,8 @@ function writeImages() {
 const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
 
 // Archives, by python3's zipfile: games.zip (the demo deflated, a text
-// file, the two-disk image stored in a folder); damaged.zip (the labelled
+// file, the two-disk image stored in a folder); notes.zip (a text file
+// alone); damaged.zip (the labelled
 // disk, then the demo with a byte of its data changed: its CRC fails).
 // The LZH fixture as it is (its member's name has a CP932 extension, ①),
 // and renamed to ソフト.d88 (Shift_JIS 83 5C 83 74 83 67), which the page's
@@ -92,6 +93,8 @@ with zipfile.ZipFile(folder + '/games.zip', 'w') as z:
     z.writestr('a.d88', demo, zipfile.ZIP_DEFLATED)
     z.writestr('readme.txt', 'The disks of my games.\\n', zipfile.ZIP_DEFLATED)
     z.writestr('disks/b.d88', two, zipfile.ZIP_STORED)
+with zipfile.ZipFile(folder + '/notes.zip', 'w') as z:
+    z.writestr('notes.txt', 'No disk in here.\\n')
 first = int.from_bytes(demo[0x1c:0x20], 'little')
 with zipfile.ZipFile(folder + '/damaged.zip', 'w', zipfile.ZIP_STORED) as z:
     z.writestr('good.d88', demo[first:])
@@ -682,7 +685,7 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('an LZH and Shift_JIS names: one member\'s report and its cut as the image itself; a damaged zip member\'s reason where its report goes', async () => {
+  test('an LZH and Shift_JIS names: one member\'s report and its cut as the image itself; a damaged zip member\'s reason and a zip without an image where the report goes', async () => {
     const { page, context, errors } = await openPage();
     for (const name of ['kana.lzh', 'cp932.zip']) {
       await chooseImage(page, name);
@@ -725,6 +728,18 @@ describe('the page', () => {
     const cut = await cutAndCompare(page, 'damaged.zip', ['damaged.zip']);
     assert.equal(cut.status, 1);
     assert.ok(cut.files.has('good/BIOS'), [...cut.files.keys()].join());
+
+    // No image in the archive: its member skipped, and d88info's line of the
+    // archive as the archive's entry.
+    await chooseImage(page, 'notes.zip');
+    const notes = nativeMembers('notes.zip');
+    assert.equal(notes.status, 1);
+    assert.deepEqual(await listedImages(page), ['notes.zip: notes.txt (skipped, not a D88 image)', 'notes.zip (not read)']);
+    assert.equal(await page.textContent('#report-error'), 'notes.zip: notes.txt: skipped, not a D88 image');
+    await page.click('#image-list button:text("notes.zip (not read)")');
+    assert.deepEqual(notes.stderr, ['d88info: notes.zip: no D88 image in the archive']);
+    assert.equal(await page.textContent('#report-error'), notes.stderr[0]);
+    assert.equal(await page.isVisible('#cut'), false);
     assert.deepEqual(errors, []);
     await context.close();
   });
