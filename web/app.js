@@ -13,8 +13,10 @@ const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
 let facts = null; // the module's facts: { max_disks, files }
 
-// The images given last, in the order given: { key, name, argName, size,
-// report | null, error | null }; and the one shown.
+// The images given last, in the order given: { key, name, label, argName,
+// size, report | null, error | null }, an archive giving one per member
+// (its member's name in member, skipped | null, position: which of the
+// archive's image members it is); and the one shown.
 let images = [];
 let shown = null;
 // Counts the times images were given: only the last giving is shown.
@@ -27,7 +29,7 @@ function setStatus(text, isError = false) {
 }
 
 // The tracks of disk index of the image shown, from the worker.
-const tracksOf = (image) => (index) => messenger.request('tracks', [image.key, index]);
+const tracksOf = (image) => (index) => messenger.request('tracks', [image.key, index, image.member, image.position]);
 
 function showMaps(image) {
   const maps = $('maps');
@@ -48,7 +50,7 @@ function showMaps(image) {
       tracksOf(image)(disk.index).then(
         (tracks) => {
           if (shown !== image) return;
-          drawMap(body, disk, tracks, facts.files, image.size);
+          drawMap(body, disk, tracks, facts.files, image.report.size);
           details.dataset.drawn = 'true';
         },
         (error) => {
@@ -69,19 +71,21 @@ function showImage(image, focus = true) {
   $('result').hidden = true;
   clearDownloads();
   if (image.report) {
-    showReport(image.name, image.report, facts.max_disks);
+    showReport(image.label, image.report, facts.max_disks);
     resetForm(image);
     showCutAllCommand(readImages());
   } else {
-    showReportError(image.name, image.size, image.error, image.notD88);
+    showReportError(image.label, image.archive ? null : image.size, image.error, image.notD88);
     $('cut').hidden = true;
   }
   showMaps(image);
   if (focus) (image.report ? $('report-title') : $('report-error')).focus();
 }
 
-// The images given last that d88info could read.
-const readImages = () => images.filter((image) => image.report);
+// The files given last that d88info could read (an archive once, by its
+// first image member read).
+const readImages = () => images.filter((image, i) => image.report &&
+  images.findIndex((other) => other.key === image.key && other.report) === i);
 
 function showImageList() {
   const list = $('image-list');
@@ -92,8 +96,8 @@ function showImageList() {
     button.className = 'link';
     button.dataset.key = image.key;
     const what = image.report ? `${image.report.disk_count} disk${image.report.disk_count === 1 ? '' : 's'}`
-      : 'not read';
-    button.textContent = `${image.name} (${what})`;
+      : image.skipped ? `skipped, ${image.skipped}` : 'not read';
+    button.textContent = `${image.label} (${what})`;
     button.addEventListener('click', () => showImage(image));
     li.append(button);
     return li;
@@ -101,19 +105,41 @@ function showImageList() {
   $('image-nav').hidden = images.length < 2;
 }
 
-// Reads file in the worker; returns the image, or null when a later
-// giving has taken its place.
+// The entries of an archive's members, opened (the worker's answer) from
+// file: each image member with its report, each skipped one with its
+// reason, each one not read with d88info's line; a line of the archive
+// itself as an entry of the archive.
+function memberEntries(file, opened) {
+  let position = 0;
+  const entries = opened.members.map((member) => ({
+    key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
+    member: member.member, label: member.member === null ? file.name : `${file.name}: ${member.member}`,
+    report: member.report ?? null, position: member.report ? position++ : null,
+    skipped: member.skipped ?? null, notD88: false,
+    error: member.error ?? (member.skipped ? `${file.name}: ${member.member}: skipped, ${member.skipped}` : null),
+  }));
+  // Whether d88cut cuts the archive as the one image it holds (else each
+  // image member into a folder of its own).
+  const single = entries.filter((entry) => entry.report).length === 1 &&
+    !entries.some((entry) => entry.error && !entry.skipped && entry.member !== null);
+  for (const entry of entries) entry.singleImage = single;
+  return entries;
+}
+
+// Reads file in the worker; returns its images (an archive's members), or
+// null when a later giving has taken its place.
 async function openImage(file, mine) {
   const opened = await messenger.request('open', [file]);
-  const image = { key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size,
+  const entries = opened.members ? memberEntries(file, opened) : [{ key: opened.key, name: file.name,
+    label: file.name, argName: argumentName(file.name), size: file.size, member: null, position: 0,
     report: opened.report, notD88: opened.status === 1 && !opened.unreadable,
     error: opened.error ?? (opened.lines.map((line) => line.text).join('\n') ||
-      `d88info exited with status ${opened.status}`) };
+      `d88info exited with status ${opened.status}`) }];
   if (mine !== generation) {
-    messenger.request('close', [image.key]);
+    messenger.request('close', [opened.key]);
     return null;
   }
-  return image;
+  return entries;
 }
 
 // Takes the files given (picked or dropped), in order; the first is shown.
@@ -124,21 +150,26 @@ async function takeFiles(files) {
   setStatus(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${files.length} images…`);
   const taken = [];
   for (const file of files) {
-    const image = await openImage(file, mine);
-    if (image === null) {
-      for (const earlier of taken) messenger.request('close', [earlier.key]);
+    const entries = await openImage(file, mine);
+    if (entries === null) {
+      for (const key of new Set(taken.map((earlier) => earlier.key))) messenger.request('close', [key]);
       return;
     }
-    taken.push(image);
+    taken.push(...entries);
   }
-  for (const old of images) messenger.request('close', [old.key]);
+  for (const key of new Set(images.map((old) => old.key))) messenger.request('close', [key]);
   images = taken;
   showImageList();
-  showImage(images[0]);
+  // An archive's first image member read, rather than a skipped one.
+  showImage(images[0].archive ? images.find((image) => image.key === images[0].key && image.report) ?? images[0]
+    : images[0]);
   const elapsed = performance.now() - started;
   document.body.dataset.reportMs = elapsed.toFixed(1);
   document.body.dataset.generation = String(mine);
-  setStatus(files.length === 1 ? `${files[0].name}: read in ${Math.round(elapsed)} ms.`
+  const members = images.filter((image) => image.archive && image.member !== null).length;
+  setStatus(files.length === 1 && members > 1
+    ? `${files[0].name}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
+    : files.length === 1 ? `${files[0].name}: read in ${Math.round(elapsed)} ms.`
     : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
 }
 

@@ -18,9 +18,13 @@ function processedDisks(image) {
   return everyMode() ? disks : disks.filter((disk) => disk.labelled);
 }
 
+// d88cut's arguments for image with the form's choices: an archive's
+// member is cut by cutting the archive (each of its image members), or,
+// with one disk chosen, that member alone (--member).
 export function cutArguments(image) {
   const args = [];
   if ($('per-disk').checked) args.push('--per-disk');
+  if (oneDisk() && image.archive) args.push(`--member=${image.member}`);
   if (oneDisk()) args.push(`--disk=${$('disk-choice').value}`);
   args.push(image.argName);
   if (everyMode()) args.push('1');
@@ -210,6 +214,11 @@ export async function runCut(image, messenger, facts, tracksOf) {
   const disks = processedDisks(image);
   const result = await messenger.request('cut', [placements([image]), cutArguments(image)]);
   result.zip = messenger.request('zip', [result.id]);
+  // The members of an archive each in a folder: d88cut's lines say it all.
+  if (image.archive && !image.singleImage && !oneDisk()) {
+    await showCut(result, image.name, () => {}, [], null);
+    return result;
+  }
   await showCut(result, image.name, async (count) => {
     if (count === 0) {
       await explainNothing(image, disks, facts, tracksOf);

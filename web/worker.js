@@ -223,6 +223,52 @@ function diskTracks(report, index) {
   }));
 }
 
+// The JSON documents d88info --json wrote (one, or one per member of an
+// archive, each beginning with "{" at the start of a line), parsed.
+function jsonDocuments(bytes) {
+  const text = new TextDecoder().decode(bytes);
+  return text.trim() === '' ? [] : text.split(/\n(?=\{)/).map((document) => JSON.parse(document));
+}
+
+// The members of an archive as d88info --json reported them, in order,
+// from its lines (both streams, as written): { member, report } for an
+// image member, { member, skipped } for one skipped, and { member, error }
+// for one d88info could not read, error being its line
+// ("d88info: ARCHIVE: MEMBER: REASON"). A line of the archive itself
+// ("d88info: ARCHIVE: REASON": a damaged archive, no image in it) gives
+// { member: null, error }. argName is the archive as d88info was given it.
+function archiveMembers(lines, argName) {
+  const members = [];
+  let text = null;
+  const close = () => {
+    if (text === null) return;
+    const document = JSON.parse(text);
+    text = null;
+    members.push('skipped' in document ? { member: document.member, skipped: document.skipped }
+      : { member: document.member, report: document });
+  };
+  const prefix = `d88info: ${argName}: `;
+  for (const line of lines) {
+    if (line.stream === 1) {
+      if (line.text.startsWith('{')) {
+        close();
+        text = line.text;
+      } else if (text !== null) {
+        text += `\n${line.text}`;
+      }
+      continue;
+    }
+    close();
+    // A member's name comes before its reason; a reason of the archive
+    // itself holds no ": " of its own.
+    const rest = line.text.startsWith(prefix) ? line.text.slice(prefix.length) : '';
+    const colon = rest.indexOf(': ');
+    members.push({ member: colon > 0 ? rest.slice(0, colon) : null, error: line.text });
+  }
+  close();
+  return members;
+}
+
 serveRequests({
   async ready() {
     const module = await modulePromise;
@@ -230,15 +276,17 @@ serveRequests({
   },
 
   // Mounts file and runs d88info --json on it. Returns { key, status,
-  // report (parsed, or null), lines (of stderr) }, or { error, unreadable }
-  // for a file that cannot be read.
+  // report (parsed, or null), lines (of stderr), members }, or { error,
+  // unreadable } for a file that cannot be read. members is null for an
+  // image, and for an archive its members in order, as archiveMembers
+  // gives them.
   async open(file) {
     const module = await modulePromise;
     // A file gone or unreadable since it was chosen: said before any run.
     try {
       new FileReaderSync().readAsArrayBuffer(file.slice(0, 1));
     } catch (error) {
-      return { key: null, status: null, report: null, lines: [], unreadable: true,
+      return { key: null, status: null, report: null, lines: [], unreadable: true, members: null,
         error: `${file.name} cannot be read: ${error.message || error.name}` };
     }
     const key = nextKey++;
@@ -251,8 +299,21 @@ serveRequests({
     images.set(key, image);
     const { status } = runProgram(module, module._d88infoMain, 'd88info', ['--json', image.argName], folder);
     const lines = sink.lines();
-    const report = status === 0 ? JSON.parse(new TextDecoder().decode(sink.streamBytes(1))) : null;
-    return { key, status, report, lines: lines.filter((line) => line.stream === 2) };
+    const stderr = lines.filter((line) => line.stream === 2);
+    // A run that failed may have stopped inside a document: it is then
+    // read as d88info's error alone.
+    let documents = [];
+    try {
+      documents = jsonDocuments(sink.streamBytes(1));
+    } catch (error) {
+      if (status === 0) throw error;
+    }
+    if (documents.some((document) => 'member' in document)) {
+      image.archive = true;
+      return { key, status, report: null, lines: stderr, members: archiveMembers(lines, image.argName) };
+    }
+    const report = status === 0 ? documents[0] ?? null : null;
+    return { key, status, report, lines: stderr, members: null };
   },
 
   close(key) {
@@ -268,17 +329,23 @@ serveRequests({
   },
 
   // The tracks and records of disk index, from d88info --json --sectors
-  // (run once per image).
-  async tracks(key, index) {
+  // (run once per file): of the image, or of the member named member of
+  // an archive, the position-th image member reported.
+  async tracks(key, index, member = null, position = 0) {
     const module = await modulePromise;
     const image = imageOf(key);
     if (!image.sectors) {
       const { status } = runProgram(module, module._d88infoMain, 'd88info',
         ['--json', '--sectors', image.argName], image.folder);
-      if (status !== 0) throw new Error(`d88info --sectors exited with status ${status}`);
-      image.sectors = JSON.parse(new TextDecoder().decode(sink.streamBytes(1)));
+      // In an archive one member's error leaves the others' reports whole.
+      if (status !== 0 && !image.archive) throw new Error(`d88info --sectors exited with status ${status}`);
+      image.sectors = jsonDocuments(sink.streamBytes(1)).filter((document) => Array.isArray(document.disks));
     }
-    return diskTracks(image.sectors, index);
+    const report = image.sectors[position];
+    if (!report || (image.archive && report.member !== member)) {
+      throw new Error(`d88info --sectors gave no report of ${member ?? image.name}`);
+    }
+    return diskTracks(report, index);
   },
 
   // Runs d88cut with args in a fresh folder holding each image of

@@ -76,6 +76,62 @@ function writeImages() {
   // The labelled disk cut off after track 0's third record: none of the
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
+  writeArchives();
+}
+
+const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
+
+// Archives, by python3's zipfile: games.zip (the demo deflated, a text
+// file, the two-disk image stored in a folder); notes.zip (a text file
+// alone); damaged.zip (the labelled
+// disk, then the demo with a byte of its data changed: its CRC fails).
+// The LZH fixture as it is (its member's name has a CP932 extension, ①),
+// and renamed to ソフト.d88 (Shift_JIS 83 5C 83 74 83 67), which the page's
+// Shift_JIS decodes.
+function writeArchives() {
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+demo = open(folder + '/demo.d88', 'rb').read()
+two = open(folder + '/two-disks.d88', 'rb').read()
+with zipfile.ZipFile(folder + '/games.zip', 'w') as z:
+    z.writestr('a.d88', demo, zipfile.ZIP_DEFLATED)
+    z.writestr('readme.txt', 'The disks of my games.\\n', zipfile.ZIP_DEFLATED)
+    z.writestr('disks/b.d88', two, zipfile.ZIP_STORED)
+with zipfile.ZipFile(folder + '/notes.zip', 'w') as z:
+    z.writestr('notes.txt', 'No disk in here.\\n')
+first = int.from_bytes(demo[0x1c:0x20], 'little')
+with zipfile.ZipFile(folder + '/damaged.zip', 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('good.d88', demo[first:])
+    z.writestr('bad.d88', demo)
+    bad = z.getinfo('bad.d88')
+raw = bytearray(open(folder + '/damaged.zip', 'rb').read())
+raw[bad.header_offset + 30 + len(bad.filename) + len(bad.extra) + 100000] ^= 0xFF
+open(folder + '/damaged.zip', 'wb').write(raw)
+`, images]);
+  fs.copyFileSync(path.join(testdata, 'shift_jis_name.lzh'), path.join(images, 'cp932.lzh'));
+  // A zip of the labelled disk whose member is named ソフト①.d88 in CP932
+  // bytes, without the UTF-8 mark, as Japanese Windows writes them.
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+demo = open(folder + '/demo.d88', 'rb').read()
+first = int.from_bytes(demo[0x1c:0x20], 'little')
+with zipfile.ZipFile(folder + '/cp932.zip', 'w') as z:
+    z.writestr('XXXXXXXX.d88', demo[first:])
+raw = open(folder + '/cp932.zip', 'rb').read()
+open(folder + '/cp932.zip', 'wb').write(raw.replace(b'XXXXXXXX.d88', bytes.fromhex('835c837483678740') + b'.d88'))
+`, images]);
+  execFileSync('python3', [path.join(testdata, 'rename_lzh_member.py'), path.join(testdata, 'shift_jis_name.lzh'),
+    path.join(images, 'kana.lzh'), '835c83748367', '2e643838']);
+}
+
+// The documents of native d88info --json on an archive, one per member, and
+// its standard error's lines.
+function nativeMembers(name) {
+  const run = spawnSync(tool('d88info', 'd88info'), ['--json', name], { cwd: images });
+  return { status: run.status, documents: run.stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text)),
+    stderr: run.stderr.toString().split('\n').filter((line) => line) };
 }
 
 function nativeInfo(name) {
@@ -275,6 +331,10 @@ function expectedRow(disk) {
     'Label': disk.labelled ? 'yes' : `no: ${disk.reason}`,
     'Notes': disk.notes.length ? disk.notes.map((note) => note.text).join('\n') : 'none',
   };
+}
+
+async function listedImages(page) {
+  return page.$$eval('#image-list button', (buttons) => buttons.map((b) => b.textContent));
 }
 
 async function assertReportMatches(page, name) {
@@ -572,6 +632,119 @@ describe('the page', () => {
     const missing = names.filter((name) => !cut.files.has(name));
     assert.ok(missing.length > 0 && missing.length < 33);
     assert.equal(await page.textContent('#missing li'), `${missing.length} missing: ${missing.join(', ')}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a zip of two images and a text file: each member\'s report and map, the text file skipped, one cut of the archive', async () => {
+    const { page, context, errors } = await openPage();
+    await dropImage(page, 'games.zip');
+    assert.deepEqual(await listedImages(page), ['games.zip: a.d88 (2 disks)',
+      'games.zip: readme.txt (skipped, not a D88 image)', 'games.zip: disks/b.d88 (2 disks)']);
+    const native = nativeMembers('games.zip');
+    assert.equal(native.status, 0, native.stderr.join('\n'));
+    assert.deepEqual(native.documents.map((document) => document.member), ['a.d88', 'readme.txt', 'disks/b.d88']);
+    // The first image member is shown.
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    assert.equal(await page.textContent('#report-summary'), 'games.zip: a.d88: 1568096 bytes, 2 disks, 1 labelled.');
+    await page.click('#image-list button:text("readme.txt")');
+    assert.equal(await page.textContent('#report-error'), 'games.zip: readme.txt: skipped, not a D88 image');
+    assert.equal(await page.isVisible('#disks'), false);
+    assert.equal(await page.isVisible('#cut'), false);
+    await page.click('#image-list button:text("disks/b.d88")');
+    assert.deepEqual(await tableRows(page), native.documents[2].disks.map(expectedRow));
+    assert.match(await page.textContent('#report-summary'), /^games\.zip: disks\/b\.d88: \d+ bytes, 2 disks, 2 labelled\.$/);
+    // The member's map, from its own document of d88info --json --sectors.
+    const sectors = spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', 'games.zip'],
+      { cwd: images, maxBuffer: 1 << 26 })
+      .stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text));
+    const cells = await mapCells(page, 1);
+    const records = sectors[2].disks[1].tracks.reduce((sum, track) => sum + (track.records ?? [])
+      .reduce((count, record) => count + Math.max(1, record.repeat ?? 1), 0), 0);
+    assert.equal(cells.filter((cell) => cell.kind !== 'absent').length, records);
+    assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+    await page.screenshot({ path: path.join(artifacts, 'archive.png'), fullPage: true });
+    await assertAccessible(page, 'an archive\'s members');
+
+    // Cut runs d88cut on the archive: each image member into its folder.
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'games.zip', ['games.zip']);
+    assert.ok(cut.files.has('a/BIOS') && cut.files.has('b/MB014'), [...cut.files.keys()].join());
+    assert.ok(cut.stdout.includes('games.zip: a.d88:') && cut.stdout.includes('games.zip: disks/b.d88:'),
+      cut.stdout.join('\n'));
+    await setChoices(page, { perDisk: true, every: true });
+    assert.ok((await cutAndCompare(page, 'games.zip', ['--per-disk', 'games.zip', '1'])).files.has('b/disk-01/BIOS'));
+    // One disk of the member shown: that member alone, as the image itself.
+    await setChoices(page, { disk: 1 });
+    const one = await cutAndCompare(page, 'games.zip', ['--member=disks/b.d88', '--disk=1', 'games.zip']);
+    assert.equal(one.files.size, 33);
+    assert.ok(one.files.has('BIOS'));
+    // Several files: the archive cut once among them, under its name.
+    await dropFiles(page, ['games.zip', 'short.d88']);
+    await waitForGiving(page, 2);
+    assert.equal(await page.textContent('#cut-all-button'), 'Cut all 2 images');
+    await setChoices(page, {});
+    const all = await cutAndCompare(page, ['games.zip', 'short.d88'], ['games.zip', 'short.d88'], { all: true });
+    assert.ok(all.files.has('short/BIOS'), [...all.files.keys()].join());
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('an LZH and Shift_JIS names: one member\'s report and its cut as the image itself; a damaged zip member\'s reason and a zip without an image where the report goes', async () => {
+    const { page, context, errors } = await openPage();
+    for (const name of ['kana.lzh', 'cp932.zip']) {
+      await chooseImage(page, name);
+      const native = nativeMembers(name);
+      assert.equal(native.documents.length, 1);
+      assert.equal(await page.isVisible('#image-nav'), false);
+      assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+      // Emscripten's iconv knows no CP932: only the name of JIS X 0208
+      // characters is the native one.
+      if (name === 'kana.lzh') {
+        assert.equal(native.documents[0].member, 'ソフト.d88');
+        assert.equal(await page.textContent('#report-summary'), 'kana.lzh: ソフト.d88: 784048 bytes, 1 disk, 1 labelled.');
+      } else {
+        assert.equal(native.documents[0].member, 'ソフト①.d88');
+        assert.match(await page.textContent('#report-summary'), /^cp932\.zip: .+: 784048 bytes, 1 disk, 1 labelled\.$/);
+      }
+      await setChoices(page, {});
+      assert.equal((await cutAndCompare(page, name, [name])).files.size, 33);
+    }
+    // In an LZH the same name stops the module's libarchive at the header:
+    // d88info's line stands where the report goes, and there is no Cut.
+    await chooseImage(page, 'cp932.lzh');
+    assert.match(await page.textContent('#report-error'), /^d88info: cp932\.lzh: \S/);
+    assert.equal(await page.isVisible('#cut'), false);
+
+    await chooseImage(page, 'damaged.zip');
+    const native = nativeMembers('damaged.zip');
+    assert.equal(native.status, 1);
+    assert.deepEqual(await listedImages(page), ['damaged.zip: good.d88 (1 disk)', 'damaged.zip: bad.d88 (not read)']);
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    await page.click('#image-list button:text("bad.d88")');
+    assert.equal(native.stderr.length, 1);
+    assert.match(native.stderr[0], /^d88info: damaged\.zip: bad\.d88: /);
+    assert.equal(await page.textContent('#report-error'), native.stderr[0]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'report-error');
+    assert.equal(await page.isVisible('#cut'), false);
+    await assertAccessible(page, 'a damaged member');
+    await page.click('#image-list button:text("good.d88")');
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'damaged.zip', ['damaged.zip']);
+    assert.equal(cut.status, 1);
+    assert.ok(cut.files.has('good/BIOS'), [...cut.files.keys()].join());
+
+    // No image in the archive: its member skipped, and d88info's line of the
+    // archive as the archive's entry.
+    await chooseImage(page, 'notes.zip');
+    const notes = nativeMembers('notes.zip');
+    assert.equal(notes.status, 1);
+    assert.deepEqual(await listedImages(page), ['notes.zip: notes.txt (skipped, not a D88 image)', 'notes.zip (not read)']);
+    assert.equal(await page.textContent('#report-error'), 'notes.zip: notes.txt: skipped, not a D88 image');
+    await page.click('#image-list button:text("notes.zip (not read)")');
+    assert.deepEqual(notes.stderr, ['d88info: notes.zip: no D88 image in the archive']);
+    assert.equal(await page.textContent('#report-error'), notes.stderr[0]);
+    assert.equal(await page.isVisible('#cut'), false);
     assert.deepEqual(errors, []);
     await context.close();
   });
