@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,13 +87,15 @@ void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::
     }
     // The first record of the walk with this ID gives its data length.
     int first = 0;
-    while (std::memcmp(&ids[4 * first], &ids[i], 4) != 0) ++first;
+    while (std::memcmp(&ids[std::ptrdiff_t{4} * first], &ids[i], 4) != 0) ++first;
     const SectorListing& match = records[first];
     const std::int64_t inFile = image.fileSize() - match.position - kSectorHeaderSize;
     const std::int64_t wanted = std::min<std::int64_t>(
         std::min<std::int64_t>(match.header.dataLength, length < 0 ? 0 : length),
         inFile < 0 ? 0 : inFile);
-    if (got != wanted) fail("readSector (against the walk's first match)", got, wanted);
+    if (got != wanted) {
+      fail("readSector (against the walk's first match)", got, static_cast<int>(wanted));
+    }
   }
 }
 
