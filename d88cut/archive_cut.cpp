@@ -41,11 +41,6 @@ bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-const char* skipReason(MemberKind kind) {
-  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
-                                      : "not a D88 image";
-}
-
 void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
   run.lines.flush();
   std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(), reason.c_str());
@@ -80,11 +75,11 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
       case MemberKind::kNotImage:
       case MemberKind::kArchive:
         if (named) {
-          reportMember(run, shown, skipReason(member->kind()));
+          reportMember(run, shown, skippedBecause(member->kind()));
           failed.push_back(shown);
         } else if (options.list) {
           std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
-                       skipReason(member->kind()));
+                       skippedBecause(member->kind()));
         }
         break;
     }

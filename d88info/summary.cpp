@@ -44,11 +44,6 @@ void printJsonPath(std::FILE* out, const ImageSummary& summary) {
   printJsonMemberName(out, summary.member.c_str());
 }
 
-const char* skipReason(MemberKind kind) {
-  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
-                                      : "not a D88 image";
-}
-
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
   bool first = true;
   for (int i = 0; i < kMaxDisks; ++i) {
@@ -140,7 +135,7 @@ void Summarizer::summarize(ImageSummary& out) {
         break;
       case MemberKind::kNotImage:
       case MemberKind::kArchive:
-        member.reason = skipReason(at->kind());
+        member.reason = skippedBecause(at->kind());
         break;
     }
     out.members.push_back(member);
