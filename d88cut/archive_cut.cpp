@@ -41,11 +41,6 @@ bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-const char* skipReason(MemberKind kind) {
-  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
-                                      : "not a D88 image";
-}
-
 void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
   run.lines.flush();
   std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(), reason.c_str());
@@ -54,7 +49,7 @@ void reportMember(CutRun& run, const std::string& shown, const std::string& reas
 // Adds the image members of the archive open in input; the names of all
 // its members go to names.
 void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<ImageToCut>& images,
-                std::vector<std::string>& names, bool& failed) {
+                std::vector<std::string>& names, std::vector<std::string>& failed) {
   const CutOptions& options = run.options;
   int ordinal = 0;
   int found = 0;
@@ -72,35 +67,35 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
       }
       case MemberKind::kUnreadable:
         reportMember(run, shown, member->reason());
-        failed = true;
+        failed.push_back(shown);
         ++found;
         break;
       case MemberKind::kNotImage:
       case MemberKind::kArchive:
         if (named) {
-          reportMember(run, shown, skipReason(member->kind()));
-          failed = true;
+          reportMember(run, shown, skippedBecause(member->kind()));
+          failed.push_back(shown);
         } else if (options.list) {
           std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
-                       skipReason(member->kind()));
+                       skippedBecause(member->kind()));
         }
         break;
     }
   }
   if (!input.archiveError().empty()) {
     reportMember(run, path, input.archiveError());
-    failed = true;
+    failed.emplace_back(path);
   } else if (found == 0 && options.members.empty()) {
     run.lines.flush();
     std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
                  shownPath(path).c_str(), shownPath(path).c_str());
-    failed = true;
+    failed.emplace_back(path);
   }
 }
 
 }  // namespace
 
-std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
+std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
   Inputs& opened = inputs();
   // Nothing of an earlier run in the same process (the page, a fuzzer) is
   // used again: its files may have changed since under the same names.
@@ -123,10 +118,10 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed) {
   }
   for (const std::string& name : run.options.members) {
     if (isNamed(names, name)) continue;
+    const char* where = paths.size() == 1 ? paths[0] : "the archives";
     run.lines.flush();
-    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(),
-                 shownPath(paths.size() == 1 ? paths[0] : "the archives").c_str());
-    failed = true;
+    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(), shownPath(where).c_str());
+    failed.push_back(std::string(where) + ": " + name);
   }
   return images;
 }

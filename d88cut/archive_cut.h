@@ -16,8 +16,9 @@
 // skipped on run.lines. A member that cannot be read (encrypted, an
 // unsupported method, damaged) is reported with its reason, as is an
 // archive without images or damaged, a --member name that no archive
-// holds, and one that is not an image; each sets failed.
-std::vector<ImageToCut> imagesToCut(CutRun& run, bool& failed);
+// holds, and one that is not an image; each adds what failed (the archive,
+// or "ARCHIVE: MEMBER") to failed.
+std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed);
 
 // Opens image into gDiskImage: a member read whole from its archive, a
 // path through the input layer (the one image of a run is not opened

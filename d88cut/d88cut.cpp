@@ -28,7 +28,7 @@ int runCommandLine(int argc, char** argv) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
-  bool failed = false;
+  std::vector<std::string> failed;
   const std::vector<ImageToCut> images = imagesToCut(run, failed);
   const bool several = images.size() > 1 || run.options.images.size() > 1;
   // The one image member of an archive goes where the image itself would;
@@ -38,7 +38,7 @@ int runCommandLine(int argc, char** argv) {
     printText(run.lines.stream, "%s:\n", shownPath(images[0].shown).c_str());
   }
   const int status = images.empty() ? 0 : cutImages(run, images, several);
-  return failed ? 1 : status;
+  return failed.empty() ? status : 1;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "d88cut/explorer_drop.h"
 
-#include "common/identification.h"
-#include "d88cut/extraction.h"
+#include <algorithm>
+
+#include "d88cut/archive_cut.h"
 #include "d88cut/image_cut.h"
 #include "d88cut/shown_path.h"
-#include "d88cut/transfer_buffer.h"
-#include "image/d88_image.h"
 #include "platform/console.h"
 #include "platform/folder.h"
 
@@ -35,34 +34,50 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, path.size() - lastPathPart(path).size());
 }
 
-// How many disks of the image carry the label; 0 when it cannot be opened
-// (cutImage then says why).
-int labelledDisks(const std::string& source) {
-  if (!gDiskImage.open(source.c_str())) return 0;
-  int labelled = 0;
-  for (int i = 0; i < gDiskImage.diskCount(); ++i) {
-    gDiskImage.selectDisk(i);
-    gDiskImage.setSectorRange(1, kExtractLastSector);
-    const int got = readIdentificationSector(gDiskImage, transferBuffer);
-    if (carriesLabel(transferBuffer, got)) ++labelled;
+// The folder of each image, beside the file dropped: a plain image, or the
+// one image member of an archive, into the folder named after the dropped
+// file; the several image members of an archive each into a folder of its
+// own inside that one (image.parent, made with its first member's files).
+std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
+                                     const std::vector<std::string>& paths) {
+  std::vector<ImageToCut> dropped;
+  for (const std::string& path : paths) {
+    dropped.push_back(imageAtPath(path));
+    dropped.back().parent = folderOf(path);
   }
-  gDiskImage.open(nullptr);
-  return labelled;
+  const std::vector<std::string> droppedFolders = imageFolders(dropped, "");
+  std::vector<std::string> folders;
+  for (ImageToCut& image : images) {
+    const std::size_t at = static_cast<std::size_t>(
+        std::find(paths.begin(), paths.end(), image.source) - paths.begin());
+    const auto members = std::count_if(images.begin(), images.end(), [&image](const auto& other) {
+      return other.member >= 0 && other.source == image.source;
+    });
+    folders.push_back(droppedFolders[at]);
+    image.parent = dropped[at].parent;
+    if (members > 1) {
+      image.parent = droppedFolders[at];
+      image.makeParent = true;
+    }
+  }
+  // The members' own folders, kept apart inside each archive's folder.
+  const std::vector<std::string> memberFolders = imageFolders(images, "");
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (images[i].makeParent) folders[i] = memberFolders[i];
+  }
+  return folders;
 }
 
 }  // namespace
 
 int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
-  std::vector<ImageToCut> images;
-  for (const std::string& path : paths) {
-    images.push_back(imageAtPath(path));
-    images.back().parent = folderOf(path);
-  }
-  const std::vector<std::string> folders = imageFolders(images, "");
+  for (const std::string& path : paths) run.options.images.push_back(path.c_str());
+  run.options.perDiskWhenLabelled = true;
   std::vector<std::string> failed;
+  std::vector<ImageToCut> images = imagesToCut(run, failed);
+  const std::vector<std::string> folders = placeImages(images, paths);
   for (std::size_t i = 0; i < images.size(); ++i) {
     printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n", shownPath(images[i].shown).c_str());
-    run.options.perDisk = labelledDisks(images[i].source) > 1;
     if (!cutImage(run, images[i], folders[i], true)) failed.push_back(images[i].shown);
   }
   const bool arrived = run.lines.arrived();
@@ -79,9 +94,12 @@ void printHowTo(std::FILE* stream) {
   printText(stream,
             "d88cut cuts the system files of an RIV3 A-DISK out of D88 disk images.\n"
             "\n"
-            "Drop one or more images (.d88) onto d88cut.exe in Explorer: the files of\n"
-            "C:\\games\\foo.d88 go into the folder C:\\games\\foo, each disk's into a\n"
-            "folder disk-NN of its own when the image holds several A-DISKs.\n"
+            "Drop one or more images (.d88), or archives of them (.zip, .lzh, .7z ...),\n"
+            "onto d88cut.exe in Explorer: the files of C:\\games\\foo.d88 go into the\n"
+            "folder C:\\games\\foo, each disk's into a folder disk-NN of its own when\n"
+            "the image holds several A-DISKs. Of C:\\games\\games.zip with one image\n"
+            "the files go into C:\\games\\games; with several, each image's into a\n"
+            "folder of its own inside it (C:\\games\\games\\a for a.d88).\n"
             "Or run it from a command prompt:  d88cut.exe -C out foo.d88\n"
             "(d88cut.exe --help lists the options).\n"
             "\n");

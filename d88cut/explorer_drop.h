@@ -10,12 +10,16 @@
 
 #include "d88cut/cut_run.h"
 
-// Cuts each image of paths (full paths, as a drop gives them) into a folder
-// beside it, named after it without its extension ("C:\games\foo.d88" into
-// "C:\games\foo"; images of one folder with the same name kept apart as
-// imageFolders does), each disk into a folder disk-NN of its own when more
-// than one disk of the image carries the label. Each image's lines follow a
-// header "IMAGE:". When an image was not cut whole, the last lines name it.
+// Cuts the images of paths (full paths, as a drop gives them), expanded as
+// imagesToCut expands the command line's, each into a folder beside the
+// file dropped, named after it without its extension ("C:\games\foo.d88"
+// into "C:\games\foo"; files of one folder with the same name kept apart as
+// imageFolders does). The one image member of an archive goes there too;
+// several each into a folder of its own inside it ("C:\games\games.zip"'s
+// a.d88 into "C:\games\games\a"). Each disk goes into a folder disk-NN of
+// its own when more than one disk of the image carries the label. Each
+// image's lines follow a header "IMAGE:". When an image was not cut whole,
+// or a member could not be read, the last lines name it.
 // Returns the exit status: 0 iff every image was cut whole.
 int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths);
 

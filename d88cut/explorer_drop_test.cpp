@@ -62,7 +62,8 @@ TEST_F(ExplorerDropTest, AFailedImageIsNamedLastAndTheWindowStillWaits) {
 TEST_F(ExplorerDropTest, ADoubleClickShowsHowToUseItAndWaits) {
   const RunResult result = run({}, kOwnConsole);
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("Drop one or more images (.d88) onto d88cut.exe"), std::string::npos)
+  EXPECT_NE(result.out.find("Drop one or more images (.d88), or archives of them"),
+            std::string::npos)
       << result.out;
   EXPECT_TRUE(endsWith(result.out, kPrompt)) << result.out;
   EXPECT_EQ(listDir(work), std::vector<std::string>{});

@@ -104,6 +104,18 @@ void printNoLabelNotice(CutRun& run, const std::string& shown) {
             run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
 }
 
+// How many disks of the open image carry the label.
+int labelledDisks() {
+  int labelled = 0;
+  for (int i = 0; i < gDiskImage.diskCount(); ++i) {
+    gDiskImage.selectDisk(i);
+    gDiskImage.setSectorRange(1, kExtractLastSector);
+    const int got = readIdentificationSector(gDiskImage, transferBuffer);
+    if (carriesLabel(transferBuffer, got)) ++labelled;
+  }
+  return labelled;
+}
+
 std::string asciiLower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -140,7 +152,7 @@ std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
 }
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
-  const CutOptions& options = run.options;
+  CutOptions& options = run.options;
   const std::string shown = shownPath(image.shown);
   bool tooLarge = false;
   int error = 0;
@@ -157,6 +169,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   const int mode = options.mode != nullptr ? parseDiskMode(options.mode) : 0;
   const int count = gDiskImage.diskCount();
   if (!hasChosenDisks(run, shown, count)) return false;
+  if (options.perDiskWhenLabelled) options.perDisk = labelledDisks() > 1;
   // An own folder is made with the first disk that is cut: an image that
   // gives nothing leaves no empty folder.
   bool folderReady = !ownFolder && makeFolder(run, "", folder, true);
@@ -179,7 +192,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
       processedAny = true;
       if (!options.quiet) writeJapanese(run.lines.stream, kRecognisedShiftJis, kRecognisedUtf8);
       const std::string& parent = image.parent.empty() ? options.folder : image.parent;
-      if (!folderReady && !makeFolder(run, parent, folder, false)) {
+      if (!folderReady && ((image.makeParent && !makeFolder(run, "", parent, false)) ||
+                           !makeFolder(run, parent, folder, false))) {
         files.countFailure();
         break;
       }

@@ -18,11 +18,12 @@
 #include "d88cut/cut_run.h"
 
 struct ImageToCut {
-  std::string source;  // what gDiskImage opens
-  std::string shown;   // its name in messages and headers (escaped when shown)
-  std::string stem;    // the name of its own folder (imageStem of its file name)
-  std::string parent;  // where its own folder goes; "" for the output folder
-  int member = -1;     // >= 0: that file member (0 the first) of the archive at source
+  std::string source;       // what gDiskImage opens
+  std::string shown;        // its name in messages and headers (escaped when shown)
+  std::string stem;         // the name of its own folder (imageStem of its file name)
+  std::string parent;       // where its own folder goes; "" for the output folder
+  int member = -1;          // >= 0: that file member (0 the first) of the archive at source
+  bool makeParent = false;  // parent is an own folder too: made with the image's first disk
 };
 
 // The file name of path without its folder and its extension: "games" of
@@ -49,9 +50,11 @@ std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
 // has every chosen disk, a link there followed; or, an ownFolder inside
 // image.parent (or run.options.folder), with the first disk that is cut, a
 // link there not followed. A disk-NN folder that is a link is not
-// followed: that disk fails. Every failure is reported. Returns true iff the
-// image opened, had every chosen disk, read without error and every file
-// was written (or listed).
+// followed: that disk fails. With makeParent, image.parent is made first in
+// the same way. With run.options.perDiskWhenLabelled, --per-disk holds for
+// this image iff more than one of its disks carries the label. Every
+// failure is reported. Returns true iff the image opened, had every chosen
+// disk, read without error and every file was written (or listed).
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder);
 
 // The images of one run, in order, into run.options.folder ("" the working

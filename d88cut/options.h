@@ -9,6 +9,7 @@
 struct CutOptions {
   std::string folder;                // -C, --directory; "" is the working folder
   bool perDisk = false;              // --per-disk: a folder disk-NN for each disk
+  bool perDiskWhenLabelled = false;  // a drop: perDisk iff several disks carry the label
   std::vector<int> disks;            // --disk; empty: every disk
   bool list = false;                 // -l, --list
   bool keepOld = false;              // -k, --keep-old-files

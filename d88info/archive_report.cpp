@@ -7,11 +7,6 @@
 
 namespace {
 
-const char* skipReason(MemberKind kind) {
-  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
-                                      : "not a D88 image";
-}
-
 class Reporter : public MemberVisitor {
  public:
   explicit Reporter(const ArchiveReport& archiveReport) : report(archiveReport) {}
@@ -32,11 +27,11 @@ class Reporter : public MemberVisitor {
       printJsonMemberName(stdout, report.path);
       std::fputs(", \"member\": ", stdout);
       printJsonMemberName(stdout, name);
-      std::printf(", \"skipped\": \"%s\"}\n", skipReason(member.kind()));
+      std::printf(", \"skipped\": \"%s\"}\n", skippedBecause(member.kind()));
     } else {
       printPath(stdout, report.path);
       printMemberName(stdout, name);
-      std::printf(": skipped, %s\n", skipReason(member.kind()));
+      std::printf(": skipped, %s\n", skippedBecause(member.kind()));
     }
     return true;
   }

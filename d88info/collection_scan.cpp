@@ -13,6 +13,7 @@
 #include "d88info/escape.h"
 #include "d88info/progress_line.h"
 #include "d88info/summary.h"
+#include "input/archive_reader.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -32,7 +33,7 @@ class ScanOutput {
     const bool shown = summary.kind != SummaryKind::kNotImage || options.all;
     if (!shown) return;
     progress.beforeOutput();
-    printSummary(stdout, summary, options.json);
+    printSummary(stdout, summary, options.json, options.all);
   }
 
   void showProgress(long long found, const std::string& folder) {
@@ -92,6 +93,7 @@ class SummaryPipeline {
 
   int run() {
     ScanOutput output(options);
+    prepareArchiveReading();
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });

@@ -65,11 +65,11 @@ class CollectionTest : public ::testing::Test {
     broken.resize(broken.size() - 100);
     put("coll/b/c/broken.d88", broken);
     putText("coll/notes.txt", "what is on the disks\n");
-    Bytes zip(1000, 0);
-    const std::string zipHead = "PK\x03\x04\x14\x00\x00\x00\x08\x00";
-    std::copy(zipHead.begin(), zipHead.end(), zip.begin());
-    zip[26] = 0x08;
-    put("coll/b/zip.bin", zip);
+    Bytes program(1000, 0);
+    const std::string programHead = "MZ\x90\x00\x03\x00\x00\x00\x04\x00";
+    std::copy(programHead.begin(), programHead.end(), program.begin());
+    program[26] = 0x08;
+    put("coll/b/unknown.bin", program);
     put("coll/z-last.d88", buildImage({idSectorDisk(false)}));
     links = makeSymlink("../z-last.d88", dir.file("coll/a/link.d88")) &&
             makeSymlink("..", dir.file("coll/b/c/up"));
@@ -95,7 +95,7 @@ TEST_F(CollectionTest, TheSummaryOfNestedFolders) {
 
   const RunResult all = run({"--recursive", "--summary", "--all", "coll"});
   EXPECT_EQ(all.out, images +
-                         "coll/b/zip.bin: skipped, not a D88 image: byte 26 is 0x08, no "
+                         "coll/b/unknown.bin: skipped, not a D88 image: byte 26 is 0x08, no "
                          "write-protection value\n"
                          "coll/notes.txt: skipped, not a D88 image: 21 bytes, fewer than a disk "
                          "header\n"

@@ -37,7 +37,8 @@ void printHelp() {
   if (readsArchives()) {
     std::fputs(
         "\nIMAGE may be an archive (zip, 7z, LZH, RAR, tar, .gz, .bz2, .xz): each image\n"
-        "member is reported under a line naming it, the others named as skipped.\n",
+        "member is reported under a line naming it, the others named as skipped;\n"
+        "with --summary each image member is a line and counts as an image.\n",
         stdout);
   }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/identification.h"
+#include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
 #include "platform/file_io.h"
@@ -28,7 +29,8 @@ void fail(ImageSummary& out, const char* what, int error) {
   if (error != 0) out.reason += std::strerror(error);
 }
 
-void printJsonPath(std::FILE* out, const std::string& path) {
+void printJsonPath(std::FILE* out, const ImageSummary& summary) {
+  const std::string& path = summary.path;
   const bool text = isValidUtf8(asBytes(path.c_str()), path.size());
   std::fputs("{\"file\": ", out);
   if (text) {
@@ -37,6 +39,9 @@ void printJsonPath(std::FILE* out, const std::string& path) {
     printJsonString(out, asBytes(path.c_str()), path.size());
   }
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
+  if (!summary.inArchive) return;
+  std::fputs(", \"member\": ", out);
+  printJsonMemberName(out, summary.member.c_str());
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
@@ -73,33 +78,80 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   std::FILE* file = openFile(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::int64_t fileSize = 0;
-  std::uint8_t head[kWriteProtectOffset + 1] = {};
+  // Enough for every archive signature (tar's at byte 257).
+  std::uint8_t head[262] = {};
   const bool regular = isRegularFile(file, fileSize);
-  const bool read = regular && std::fread(head, 1, sizeof head, file) == sizeof head;
+  const std::size_t got = regular ? std::fread(head, 1, sizeof head, file) : 0;
   std::fclose(file);
-  if (!regular) return false;
+  if (!regular || looksLikeArchive(head, got)) return false;
   size = fileSize;
-  return whyNoImage(size, read ? head[kWriteProtectOffset] : -1, reason);
+  return whyNoImage(size, got > kWriteProtectOffset ? head[kWriteProtectOffset] : -1, reason);
 }
 
 void Summarizer::summarize(ImageSummary& out) {
   out.kind = SummaryKind::kImage;
   out.size = 0;
-  out.diskCount = 0;
-  out.labelled = 0;
-  out.noteCount = 0;
   out.reason.clear();
-  if (!image.open(out.path.c_str())) {
-    if (image.openTooLarge()) {
+  out.members.clear();
+  if (!input.open(out.path.c_str())) {
+    if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
                     static_cast<long long>(ImageStream::kStreamLimit >> 20));
       fail(out, text, 0);
     } else {
-      fail(out, "cannot open: ", image.openError());
+      fail(out, "cannot open: ", input.openError());
     }
     return;
   }
+  if (!input.isArchive()) {
+    input.openPlain(image);
+    summarizeOpen(out);
+    return;
+  }
+  out.kind = SummaryKind::kArchive;
+  ImageSummary member;
+  member.path = out.path;
+  member.inArchive = true;
+  for (ArchiveMember* at = input.startMembers() ? input.nextMember() : nullptr; at != nullptr;
+       at = input.nextMember()) {
+    member.member = at->name();
+    member.kind = SummaryKind::kNotImage;
+    member.size = 0;
+    member.diskCount = 0;
+    member.labelled = 0;
+    member.noteCount = 0;
+    member.reason.clear();
+    switch (at->kind()) {
+      case MemberKind::kImage:
+        if (at->openIn(image)) {
+          summarizeOpen(member);
+        } else {
+          fail(member, at->reason().c_str(), 0);
+        }
+        break;
+      case MemberKind::kUnreadable:
+        fail(member, at->reason().c_str(), 0);
+        break;
+      case MemberKind::kNotImage:
+      case MemberKind::kArchive:
+        member.reason = skippedBecause(at->kind());
+        break;
+    }
+    out.members.push_back(member);
+  }
+  if (!input.archiveError().empty()) {
+    member.inArchive = false;
+    fail(member, input.archiveError().c_str(), 0);
+    out.members.push_back(member);
+  }
+}
+
+void Summarizer::summarizeOpen(ImageSummary& out) {
+  out.kind = SummaryKind::kImage;
+  out.diskCount = 0;
+  out.labelled = 0;
+  out.noteCount = 0;
   out.size = image.fileSize();
   const int writeProtect = image.selectDisk(0) ? image.writeProtect() : -1;
   if (whyNoImage(out.size, writeProtect, out.reason)) {
@@ -124,6 +176,9 @@ void Summarizer::summarize(ImageSummary& out) {
 
 void SummaryTotals::add(const ImageSummary& summary) {
   switch (summary.kind) {
+    case SummaryKind::kArchive:
+      for (const ImageSummary& member : summary.members) add(member);
+      break;
     case SummaryKind::kImage:
       ++images;
       if (summary.labelled != 0) ++labelled;
@@ -137,16 +192,23 @@ void SummaryTotals::add(const ImageSummary& summary) {
   }
 }
 
-void printSummary(std::FILE* out, const ImageSummary& summary, bool json) {
+void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool all) {
+  if (summary.kind == SummaryKind::kArchive) {
+    for (const ImageSummary& member : summary.members) {
+      if (member.kind != SummaryKind::kNotImage || all) printSummary(out, member, json, all);
+    }
+    return;
+  }
+  const bool inArchive = summary.inArchive;
   if (json) {
-    printJsonPath(out, summary.path);
+    printJsonPath(out, summary);
     if (summary.kind == SummaryKind::kImage) {
       std::fprintf(out, ", \"size\": %lld, \"disk_count\": %d, \"labelled_disks\": [", summary.size,
                    summary.diskCount);
       printDiskList(out, summary.labelled, ", ");
       std::fprintf(out, "], \"note_count\": %d}\n", summary.noteCount);
     } else {
-      if (summary.kind == SummaryKind::kNotImage)
+      if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
       std::fputs(summary.kind == SummaryKind::kNotImage ? ", \"skipped\": " : ", \"error\": ", out);
       printJsonText(out, summary.reason.c_str());
@@ -155,6 +217,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json) {
     return;
   }
   printPath(out, summary.path.c_str());
+  if (inArchive) printMemberName(out, summary.member.c_str());
   switch (summary.kind) {
     case SummaryKind::kImage:
       std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
@@ -167,10 +230,13 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json) {
       std::fprintf(out, ", notes: %d\n", summary.noteCount);
       break;
     case SummaryKind::kNotImage:
-      std::fprintf(out, ": skipped, not a D88 image: %s\n", summary.reason.c_str());
+      std::fprintf(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
+                   summary.reason.c_str());
       break;
     case SummaryKind::kError:
       std::fprintf(out, ": error: %s\n", summary.reason.c_str());
+      break;
+    case SummaryKind::kArchive:
       break;
   }
 }

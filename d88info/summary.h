@@ -1,30 +1,40 @@
 // The summary of one file: for an image, its disks, the disks that carry
 // the label (those d88cut cuts in its label mode) and the number of notes;
-// otherwise why it is no image or could not be read.
+// for an archive, that of each member; otherwise why it is no image or
+// could not be read.
 #ifndef D88CUT_D88INFO_SUMMARY_H
 #define D88CUT_D88INFO_SUMMARY_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "d88info/disk_report.h"
 #include "image/d88_image.h"
+#include "input/image_input.h"
 
 enum class SummaryKind {
   kImage,
   kNotImage,  // plainly no D88 image, by its size or its first bytes
   kError,     // cannot be opened, listed or read, or holds no disk
+  kArchive,   // an archive: its members say what it holds
 };
 
 struct ImageSummary {
   std::string path;
+  bool inArchive = false;  // a member of the archive at path, named member
+  std::string member;
   SummaryKind kind = SummaryKind::kError;
   long long size = 0;
   int diskCount = 0;
   std::uint64_t labelled = 0;  // bit i: disk i carries the label
   int noteCount = 0;           // the notes of all its disks
   std::string reason;          // kNotImage, kError: why, e.g. "no disk found"
+  // kArchive: one for each file member, in archive order (an image, one
+  // skipped, or one that cannot be read); then, when the archive cannot be
+  // read to its end, a kError with no member name.
+  std::vector<ImageSummary> members;
 };
 
 // Reads images for their summaries, one at a time, with a reader of its own
@@ -35,20 +45,27 @@ class Summarizer {
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
-  // Summarizes the file at out.path. A file that is plainly no image (as
-  // isPlainlyNotImage says, and a stream of fewer bytes than a disk
-  // header) is read no further than its disk headers.
+  // Summarizes the file at out.path, opened through the input layer: an
+  // archive member by member (each image member read whole into memory,
+  // one at a time). A file that is plainly no image (as isPlainlyNotImage
+  // says, and a stream of fewer bytes than a disk header) is read no
+  // further than its disk headers.
   void summarize(ImageSummary& out);
 
  private:
+  // Summarizes the image open in image into out.
+  void summarizeOpen(ImageSummary& out);
+
+  ImageInput input;
   D88Image image;
   DiskReport report;
 };
 
 // Iff the regular file at path is plainly no D88 image: fewer bytes than a
 // disk header, or a byte 26 (the write protection of a disk header) other
-// than 0x00 and 0x10; reason then says so. False for anything that cannot
-// be opened or is no regular file: reading it as an image tells what it is.
+// than 0x00 and 0x10; reason then says so. False for an archive (its first
+// bytes as looksLikeArchive says), and for anything that cannot be opened
+// or is no regular file: reading it as an image tells what it is.
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason);
 
 // Counts of a scan, for its last line.
@@ -58,12 +75,15 @@ struct SummaryTotals {
   long long skipped = 0;
   long long errors = 0;
 
+  // Counts summary, or each member of an archive.
   void add(const ImageSummary& summary);
 };
 
-// "PATH: 2 disks, label: disk 1, notes: 0\n" and the like; with json one
-// JSON object on one line.
-void printSummary(std::FILE* out, const ImageSummary& summary, bool json);
+// "PATH: 2 disks, label: disk 1, notes: 0\n" and the like, "PATH: MEMBER:
+// ..." for a member; with json one JSON object on one line, with "member"
+// for a member. An archive is its members' lines, those skipped only with
+// all.
+void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool all);
 // "4 images read, 1 with the label, 2 files skipped, 0 errors\n"; with json
 // {"totals": {...}} on one line.
 void printTotals(std::FILE* out, const SummaryTotals& totals, bool json);

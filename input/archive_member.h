@@ -36,6 +36,10 @@ class MemberVisitor {
   virtual bool visit(ArchiveMember& member) = 0;
 };
 
+// Why a member of that kind (kNotImage or kArchive) is skipped: "not a
+// D88 image", "an archive inside the archive, not opened".
+const char* skippedBecause(MemberKind kind);
+
 // The member's file name (after its last / or \) without its extension, as
 // one folder name: control bytes and the characters \ / : * ? " < > | are
 // replaced by '_', and a name that is empty, "." or ".." becomes "_". It

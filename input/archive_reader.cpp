@@ -225,11 +225,16 @@ la_int64_t ArchiveReader::skipSource(archive* /*handle*/, void* self, la_int64_t
   return step < INT32_MAX ? step : INT32_MAX;
 }
 
-bool ArchiveReader::start() {
-  finish();
+void prepareArchiveReading() {
   // Member names are given in UTF-8 only under a UTF-8 locale; without it
   // a CP932 name cannot be converted and the LZH reader fails outright.
-  std::setlocale(LC_CTYPE, "C.UTF-8");
+  static const bool prepared = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  static_cast<void>(prepared);
+}
+
+bool ArchiveReader::start() {
+  finish();
+  prepareArchiveReading();
   reading = archive_read_new();
   if (reading == nullptr) return false;
   archive_read_support_filter_gzip(reading);

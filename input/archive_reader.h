@@ -19,6 +19,12 @@ using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
 // True iff this build reads archives.
 bool readsArchives();
 
+// Sets, once, what reading archives needs of the whole process (LC_CTYPE
+// C.UTF-8, under which member names come in UTF-8). openArchive calls it; a
+// program that reads archives on several threads calls it before they
+// start, since setlocale is not safe beside other threads.
+void prepareArchiveReading();
+
 // Non-null iff source's content is an archive of a format read here, or
 // data in one of the compressions read here; the reader then reads source,
 // which must stay open while it lives. When null, source is at position 0.

@@ -3,6 +3,8 @@
 
 bool readsArchives() { return false; }
 
+void prepareArchiveReading() {}
+
 void ArchiveCloser::operator()(ArchiveReader* /*reader*/) const {}
 
 ArchiveHandle openArchive(ImageStream& source) {

@@ -2,6 +2,11 @@
 
 #include "input/archive_member.h"
 
+const char* skippedBecause(MemberKind kind) {
+  return kind == MemberKind::kArchive ? "an archive inside the archive, not opened"
+                                      : "not a D88 image";
+}
+
 std::string folderNameOf(const std::string& memberName) {
   const std::size_t slash = memberName.find_last_of("/\\");
   std::string name = slash == std::string::npos ? memberName : memberName.substr(slash + 1);

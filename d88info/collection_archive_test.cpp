@@ -1,0 +1,110 @@
+// d88info over a collection of archives, end to end: a summary line for
+// each image member, the skipped and the unreadable members, the totals,
+// JSON Lines with "member", the same lines whatever the threads, and the
+// full reports of several paths.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/d88_builder.h"
+#include "testing/archive_writer.h"
+#include "testing/test_support.h"
+
+namespace {
+
+class CollectionArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(makeDir(dir.file("coll")));
+    ASSERT_TRUE(makeDir(dir.file("coll/sub")));
+    const Bytes two = buildImage({idSectorDisk(false), idSectorDisk(true)});
+    const Bytes one = buildImage({idSectorDisk(true)});
+    put("coll/games.zip",
+        writeArchive(ArchiveKind::kZip,
+                     {{"a.d88", two}, {"readme.txt", Bytes{'h', 'i', '\n'}}, {"b.d88", one}}));
+    put("coll/locked.zip", writeArchive(ArchiveKind::kZipEncrypted, {{"secret.d88", one}}));
+    put("coll/plain.d88", one);
+    put("coll/sub/more.7z", writeArchive(ArchiveKind::kSevenZip, {{"c.d88", two}}));
+    // A member whose compressed bytes are damaged.
+    Bytes damaged = writeArchive(ArchiveKind::kZip, {{"d.d88", one}});
+    ASSERT_GT(damaged.size(), 200U);
+    for (std::size_t i = 60; i < 120; ++i) damaged[i] ^= 0x5A;
+    put("coll/sub/z-damaged.zip", damaged);
+  }
+  void put(const std::string& name, const Bytes& bytes) {
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(writeBytes(dir.file(name), bytes));
+  }
+  RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "d88info");
+    return runProgram(D88INFO_BINARY, args, dir.path());
+  }
+
+  ScratchDir dir;
+};
+
+TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
+  const std::string images =
+      "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n"
+      "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n";
+  const std::string locked = "coll/locked.zip: secret.d88: error: encrypted\n";
+  const std::string rest =
+      "coll/plain.d88: 1 disk, label: disk 0, notes: 0\n"
+      "coll/sub/more.7z: c.d88: 2 disks, label: disk 1, notes: 0\n";
+  const RunResult summary = run({"-r", "--summary", "coll"});
+  EXPECT_EQ(summary.status, 1);
+  EXPECT_EQ(summary.err, "");
+  const std::string damagedLine = "coll/sub/z-damaged.zip: d.d88: error: ";
+  const std::size_t damaged = summary.out.find(damagedLine);
+  ASSERT_NE(damaged, std::string::npos) << summary.out;
+  EXPECT_EQ(summary.out.substr(0, damaged), images + locked + rest);
+  const std::string totals = "4 images read, 4 with the label, 1 file skipped, 2 errors\n";
+  EXPECT_EQ(summary.out.substr(summary.out.size() - totals.size()), totals) << summary.out;
+
+  const RunResult all = run({"-r", "--summary", "--all", "coll"});
+  const std::string skipped = "coll/games.zip: readme.txt: skipped, not a D88 image\n";
+  EXPECT_EQ(all.out.substr(0, images.size() + skipped.size()),
+            "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n" + skipped +
+                "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n");
+
+  for (const char* jobs : {"-j1", "-j4"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(run({"-r", "--summary", jobs, "coll"}).out, summary.out);
+  }
+}
+
+TEST_F(CollectionArchiveTest, JsonLinesNameTheMember) {
+  const RunResult lines = run({"-r", "--summary", "--json", "--all", "coll/games.zip"});
+  EXPECT_EQ(lines.status, 0) << lines.err;
+  std::istringstream in(lines.out);
+  std::vector<nlohmann::json> read;
+  for (std::string line; std::getline(in, line);) read.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(read.size(), 4U) << lines.out;
+  EXPECT_EQ(read[0]["file"], "coll/games.zip");
+  EXPECT_EQ(read[0]["member"], "a.d88");
+  EXPECT_EQ(read[0]["disk_count"], 2);
+  EXPECT_EQ(read[0]["labelled_disks"], nlohmann::json::array({1}));
+  EXPECT_EQ(read[1]["member"], "readme.txt");
+  EXPECT_EQ(read[1]["skipped"], "not a D88 image");
+  EXPECT_EQ(read[2]["member"], "b.d88");
+  EXPECT_EQ(read[3]["totals"]["images"], 2);
+  EXPECT_EQ(read[3]["totals"]["skipped"], 1);
+}
+
+TEST_F(CollectionArchiveTest, FullReportsOfSeveralPathsReportArchivesAsOneArchiveIs) {
+  const RunResult each = run({"coll/games.zip"});
+  const RunResult plain = run({"coll/plain.d88"});
+  const RunResult both = run({"coll/games.zip", "coll/plain.d88"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, each.out + plain.out);
+  EXPECT_NE(each.out.find("coll/games.zip: a.d88: "), std::string::npos) << each.out;
+  const RunResult walked = run({"-r", "coll"});
+  EXPECT_EQ(walked.status, 1);
+  EXPECT_EQ(walked.out.substr(0, each.out.size()), each.out);
+  EXPECT_NE(walked.out.find("coll/sub/more.7z: c.d88: "), std::string::npos) << walked.out;
+}
+
+}  // namespace
