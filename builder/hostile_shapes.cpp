@@ -36,10 +36,10 @@ void putFillerRecord(std::uint8_t* at, unsigned dataLength) {
 }
 
 Bytes hostileStaggered(int disks, bool varied, int records, int sectorCount) {
-  std::vector<DiskSpec> specs(static_cast<std::size_t>(disks));
+  std::vector<DiskSpec> layout(static_cast<std::size_t>(disks));
   int place = 0;
   for (int d = 0; d < disks; ++d) {
-    DiskSpec& disk = specs[static_cast<std::size_t>(d)];
+    DiskSpec& disk = layout[static_cast<std::size_t>(d)];
     disk.name = "STAGGER";
     std::vector<SectorRecord>& run = disk.tracks[0];
     for (int i = 0; i < records; ++i, ++place) {
@@ -52,11 +52,11 @@ Bytes hostileStaggered(int disks, bool varied, int records, int sectorCount) {
     for (int t = 0; t < kTrackCount; ++t)
       disk.trackOffset[t] = static_cast<std::uint32_t>(kDiskHeaderSize + kSectorHeaderSize * t);
   }
-  return buildImage(specs);
+  return buildImage(layout);
 }
 
 Bytes hostileLongRun(int disks, int filler) {
-  std::vector<DiskSpec> specs;
+  std::vector<DiskSpec> layout;
   for (int d = 0; d < disks; ++d) {
     const DiskSpec plain = taggedDisk(d);
     DiskSpec disk;
@@ -72,14 +72,14 @@ Bytes hostileLongRun(int disks, int filler) {
       }
       disk.trackOffset[t] = kDiskHeaderSize;
     }
-    specs.push_back(disk);
+    layout.push_back(disk);
   }
-  return buildImage(specs);
+  return buildImage(layout);
 }
 
 Bytes plainLongRunDisks(int disks) {
-  std::vector<DiskSpec> specs;
-  specs.reserve(static_cast<std::size_t>(disks));
-  for (int d = 0; d < disks; ++d) specs.push_back(taggedDisk(d));
-  return buildImage(specs);
+  std::vector<DiskSpec> layout;
+  layout.reserve(static_cast<std::size_t>(disks));
+  for (int d = 0; d < disks; ++d) layout.push_back(taggedDisk(d));
+  return buildImage(layout);
 }

@@ -25,6 +25,7 @@
 #include "d88cut/d88cut.h"
 #include "fuzz/scratch.h"
 #include "image/image_stream.h"
+#include "input/archive_reader.h"
 #include "input/image_input.h"
 
 namespace {
@@ -81,17 +82,7 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
                       std::vector<std::string>& images) {
   archive* reading = archive_read_new();
   if (reading == nullptr) std::abort();
-  archive_read_support_filter_gzip(reading);
-  archive_read_support_filter_bzip2(reading);
-  archive_read_support_filter_xz(reading);
-  archive_read_support_filter_lzma(reading);
-  archive_read_support_format_zip(reading);
-  archive_read_support_format_7zip(reading);
-  archive_read_support_format_lha(reading);
-  archive_read_support_format_rar(reading);
-  archive_read_support_format_rar5(reading);
-  archive_read_support_format_tar(reading);
-  archive_read_support_format_raw(reading);
+  supportReadFormats(reading);
   bool intact = archive_read_open_memory(reading, data, size) == ARCHIVE_OK;
   archive_entry* entry = nullptr;
   for (bool first = true; intact; first = false) {

@@ -232,11 +232,7 @@ void prepareArchiveReading() {
   static_cast<void>(prepared);
 }
 
-bool ArchiveReader::start() {
-  finish();
-  prepareArchiveReading();
-  reading = archive_read_new();
-  if (reading == nullptr) return false;
+void supportReadFormats(struct archive* reading) {
   archive_read_support_filter_gzip(reading);
   archive_read_support_filter_bzip2(reading);
   archive_read_support_filter_xz(reading);
@@ -248,6 +244,14 @@ bool ArchiveReader::start() {
   archive_read_support_format_rar5(reading);
   archive_read_support_format_tar(reading);
   archive_read_support_format_raw(reading);
+}
+
+bool ArchiveReader::start() {
+  finish();
+  prepareArchiveReading();
+  reading = archive_read_new();
+  if (reading == nullptr) return false;
+  supportReadFormats(reading);
   // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
   // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
   // Shift_JIS, which lacks those extensions.

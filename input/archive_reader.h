@@ -19,6 +19,13 @@ using ArchiveHandle = std::unique_ptr<ArchiveReader, ArchiveCloser>;
 // True iff this build reads archives.
 bool readsArchives();
 
+struct archive;
+// Registers on reading the formats and filters read here, one by one (never
+// "all", which would pull in other libraries): zip, 7z, LZH, RAR 4 and 5,
+// tar, and raw for a lone compressed file; gzip, bzip2, xz and lzma.
+// Only in a build that reads archives.
+void supportReadFormats(struct archive* reading);
+
 // Sets, once, what reading archives needs of the whole process (LC_CTYPE
 // C.UTF-8, under which member names come in UTF-8). openArchive calls it; a
 // program that reads archives on several threads calls it before they
