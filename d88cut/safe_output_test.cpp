@@ -260,6 +260,36 @@ TEST_F(SafeOutputTest, AKilledRunLeavesNoTemporaryFile) {
   EXPECT_EQ(output("OPMDRV"), "old");
 }
 
+TEST_F(SafeOutputTest, FilesArePutInPlaceWhereADescriptorCannotBeLinkedByItself) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run with a preloaded library";
+  writeImage({standardDisk(true)});
+  ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
+  const std::vector<std::string> env = {"LANG=C", "LD_PRELOAD=" SLOW_RENAME_LIBRARY,
+                                        "D88CUT_TEST_REFUSE_EMPTY_PATH=1",
+                                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+  // New names and a replaced one.
+  RunResult result = runProgramWith(D88CUT_BINARY, {"d88cut", "-q", image}, work, env, {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(listDir(work), allNames());
+  for (const std::string& name : allNames()) {
+    EXPECT_EQ(output(name), fileContents(name)) << name;
+  }
+  // A name kept, the others put in place only while they are free.
+  ASSERT_TRUE(writeBytes(work + "/PSGDRV", {'m', 'i', 'n', 'e'}));
+  for (const std::string& name : allNames()) {
+    if (name != "PSGDRV") {
+      ASSERT_TRUE(fs::remove(work + "/" + name));
+    }
+  }
+  result = runProgramWith(D88CUT_BINARY, {"d88cut", "-q", "-k", image}, work, env, {});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: not writing PSGDRV: it already exists\n");
+  EXPECT_EQ(output("PSGDRV"), "mine");
+  EXPECT_EQ(listDir(work), allNames());
+  EXPECT_EQ(output("MB014"), fileContents("MB014"));
+}
+
 TEST_F(SafeOutputTest, KeepOldFilesNeverReplacesAFileThatAppearsMeanwhile) {
   if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that can be slowed";
   writeImage({standardDisk(true)});

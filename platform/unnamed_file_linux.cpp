@@ -14,6 +14,14 @@ int openUnnamedFile(const std::string& folder) {
 }
 
 int linkUnnamedFile(int fd, const std::string& name) {
+  // Naming the descriptor itself skips a lookup through /proc; kernels
+  // before 6.10 allow that only to a privileged runner (ENOENT otherwise).
+  static bool byDescriptor = true;
+  if (byDescriptor) {
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+    byDescriptor = false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }

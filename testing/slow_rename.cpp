@@ -2,10 +2,14 @@
 // rename, and every linkat that names a finished file, waits
 // D88CUT_TEST_RENAME_DELAY_MS milliseconds first, so that a test can stop
 // the program, or put a file under the name, while a file is being put in
-// place.
+// place. With D88CUT_TEST_REFUSE_EMPTY_PATH set, a linkat of a descriptor
+// itself (AT_EMPTY_PATH) fails with ENOENT, as kernels before 6.10 fail it
+// for a runner without privileges.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +34,10 @@ extern "C" int rename(const char* from, const char* to) {
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
   using LinkatFunction = int (*)(int, const char*, int, const char*, int);
   static const auto realLinkat = reinterpret_cast<LinkatFunction>(dlsym(RTLD_NEXT, "linkat"));
+  if ((flags & AT_EMPTY_PATH) != 0 && std::getenv("D88CUT_TEST_REFUSE_EMPTY_PATH") != nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
   waitAsAsked();
   return realLinkat(fromFolder, from, toFolder, to, flags);
 }
