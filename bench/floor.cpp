@@ -2,6 +2,9 @@
 // at all. Reads the whole benchmark image into memory once, then writes the
 // 33 files of every disk (2112 writes) from the sectors' known places, with
 // the same progress lines as d88cut. Knows only the benchmark's geometry.
+// Built as bench_floor it creates or truncates each file in place; built
+// with FLOOR_REPLACES (bench_floor_replace) it writes each to a temporary
+// file beside it and renames that over the name, as a safe replacement must.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -31,11 +34,22 @@ bool cut(const char* name, long disk, const ExtractEntry& e) {
     }
   }
   std::printf("cutting ... %s\n", name);
-  std::FILE* file = std::fopen(name, "wb");
+#ifdef FLOOR_REPLACES
+  char temporary[32];
+  std::snprintf(temporary, sizeof temporary, ".%s.tmp", name);
+#else
+  const char* temporary = name;
+#endif
+  std::FILE* file = std::fopen(temporary, "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(gBuffer + e.skip, 1, static_cast<std::size_t>(e.length), file) ==
                        static_cast<std::size_t>(e.length);
-  return std::fclose(file) == 0 && written;
+  if (std::fclose(file) != 0 || !written) return false;
+#ifdef FLOOR_REPLACES
+  return std::rename(temporary, name) == 0;
+#else
+  return true;
+#endif
 }
 
 }  // namespace
