@@ -5,7 +5,11 @@
 // the name is replaced, never written through. On Linux the temporary file
 // has no name until it is complete (O_TMPFILE), so that a run killed while
 // writing leaves nothing behind; elsewhere, and on a file system without
-// such files, it is ".NAME.tmp-PID" beside the name.
+// such files, it is ".NAME.tmp-PID" beside the name. In the page's
+// WebAssembly module, where no other program sees the files and no signal
+// stops the run, a free name is written in place (created only while it is
+// free, removed again on a failure); a name taken goes through the
+// temporary file as everywhere.
 #ifndef D88CUT_PLATFORM_FILE_REPLACE_H
 #define D88CUT_PLATFORM_FILE_REPLACE_H
 
@@ -58,6 +62,7 @@ class FileReplacement {
   int fd_ = -1;
   bool pending_ = false;     // a temporary file is open or named
   bool unnamed_ = false;     // it is an O_TMPFILE
+  bool inPlace_ = false;     // it is the target itself, created free
   bool targetFree_ = false;  // nothing stood under the target at begin
 #endif
   bool existed_ = false;

@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+// The page's module: one program at a time, its files seen by no one else
+// until it ends, and no signal to stop it halfway.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFreeNameWrittenInPlace = true;
+#else
+constexpr bool kFreeNameWrittenInPlace = false;
+#endif
+
 // The length of target's folder part, up to and with its last separator;
 // 0 for a name in the working folder.
 std::size_t folderLength(const std::string& target) {
@@ -70,6 +78,20 @@ bool FileReplacement::begin(const std::string& target) {
   target_ = target;
   error_ = 0;
   existed_ = false;
+  inPlace_ = false;
+  if (kFreeNameWrittenInPlace) {
+    fd_ = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      // Ours only once made: then removed as a temporary file is, unless
+      // it is completed.
+      temporary_ = target;
+      gPendingTemporary.store(temporary_.c_str());
+      inPlace_ = pending_ = targetFree_ = true;
+      unnamed_ = false;
+      return true;
+    }
+    // Taken, or not to be made: the temporary file's way says which.
+  }
   fd_ = openUnnamedFile(target.substr(0, folderLength(target)));
   unnamed_ = fd_ >= 0;
   pending_ = unnamed_;
@@ -117,6 +139,8 @@ bool FileReplacement::close() {
 }
 
 int FileReplacement::place(bool overwrite) {
+  // Created while the name was free: complete once closed.
+  if (inPlace_) return close() ? 0 : error_;
   if (unnamed_ && (!overwrite || targetFree_)) {
     // A name that is free is given to the complete file at once, and only
     // while it is still free.

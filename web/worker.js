@@ -147,23 +147,19 @@ function imageOf(key) {
   return image;
 }
 
-// Every file under folder, as [path relative to it, bytes], in name order.
-function filesUnder(FS, folder, prefix = '') {
+// Every file under the folder node dir (a MEMFS folder), as [path
+// relative to it, bytes], in name order: read from the nodes themselves,
+// the bytes in place (MEMFS may hold them as Int8Array).
+function filesUnder(FS, dir, prefix = '') {
   const files = [];
-  const names = FS.readdir(folder).filter((name) => name !== '.' && name !== '..').sort();
-  for (const name of names) {
-    const path = `${folder}/${name}`;
-    const { mode } = FS.lstat(path);
-    if (FS.isDir(mode)) {
-      files.push(...filesUnder(FS, path, `${prefix}${name}/`));
-      FS.rmdir(path);
-    } else if (FS.isFile(mode)) {
-      // The file's bytes in place, as bytes (MEMFS may hold them as Int8Array).
-      const { node } = FS.lookupPath(path);
+  for (const name of Object.keys(dir.contents).sort()) {
+    const node = dir.contents[name];
+    if (FS.isDir(node.mode)) {
+      files.push(...filesUnder(FS, node, `${prefix}${name}/`));
+    } else if (FS.isFile(node.mode)) {
       const { contents } = node;
       files.push([`${prefix}${name}`, contents ? new Uint8Array(contents.buffer, contents.byteOffset, node.usedBytes)
         : new Uint8Array(0)]);
-      FS.unlink(path);
     }
   }
   return files;
@@ -359,24 +355,21 @@ serveRequests({
     const { FS } = module;
     const folder = `/cut-${++cutCount}`;
     FS.mkdir(folder);
-    const links = [];
-    const subfolders = [];
+    // A file system of its own, let go of whole once its files are taken.
+    FS.mount(FS.filesystems.MEMFS, {}, folder);
     for (const [key, place] of placements) {
       const image = imageOf(key);
       const slash = place.lastIndexOf('/');
       if (slash > 0 && !FS.analyzePath(`${folder}/${place.slice(0, slash)}`).exists) {
         FS.mkdir(`${folder}/${place.slice(0, slash)}`);
-        subfolders.push(`${folder}/${place.slice(0, slash)}`);
       }
       FS.symlink(`${image.folder}/${image.name}`, `${folder}/${place}`);
-      links.push(`${folder}/${place}`);
     }
     const { status } = runProgram(module, module._d88cutMain, 'd88cut', args, folder);
     FS.chdir('/');
-    for (const link of links) FS.unlink(link);
     const lines = sink.lines();
-    const files = inCutOrder(filesUnder(FS, folder), lines);
-    for (const sub of subfolders) if (FS.analyzePath(sub).exists) FS.rmdir(sub);
+    const files = inCutOrder(filesUnder(FS, FS.lookupPath(folder).node), lines);
+    FS.unmount(folder);
     FS.rmdir(folder);
     const data = new Uint8Array(files.reduce((sum, [, bytes]) => sum + bytes.length, 0));
     const listed = [];
