@@ -44,11 +44,11 @@ bool cut(const char* name, long disk, const ExtractEntry& e) {
   if (file == nullptr) return false;
   const bool written = std::fwrite(gBuffer + e.skip, 1, static_cast<std::size_t>(e.length), file) ==
                        static_cast<std::size_t>(e.length);
-  if (std::fclose(file) != 0 || !written) return false;
+  const bool closed = std::fclose(file) == 0;
 #ifdef FLOOR_REPLACES
-  return std::rename(temporary, name) == 0;
+  return closed && written && std::rename(temporary, name) == 0;
 #else
-  return true;
+  return closed && written;
 #endif
 }
 
