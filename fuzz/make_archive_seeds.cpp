@@ -31,31 +31,31 @@ int main(int argc, char** argv) {
                            {"TINY.D88", tiny},
                            {"C:\\x\\..\\a.d88", flagged},
                            {"notes.txt", text}};
+  struct Seed {
+    const char* name;
+    int (*format)(archive*);
+    int (*filter)(archive*);
+    const char* options;
+    const Members& members;
+  };
+  const Seed seeds[] = {
+      {"tiny.zip", archive_write_set_format_zip, nullptr, nullptr, one},
+      {"stored.zip", archive_write_set_format_zip, nullptr, "zip:compression=store", one},
+      {"several.zip", archive_write_set_format_zip, nullptr, nullptr, several},
+      {"tiny.7z", archive_write_set_format_7zip, nullptr, nullptr, one},
+      {"several.7z", archive_write_set_format_7zip, nullptr, nullptr, several},
+      {"tiny.tar.gz", archive_write_set_format_pax_restricted, archive_write_add_filter_gzip,
+       nullptr, several},
+      {"tiny.tar.bz2", archive_write_set_format_ustar, archive_write_add_filter_bzip2, nullptr,
+       one},
+      {"tiny.d88.gz", archive_write_set_format_raw, archive_write_add_filter_gzip, nullptr, one},
+      {"tiny.d88.xz", archive_write_set_format_raw, archive_write_add_filter_xz, nullptr, one},
+  };
   bool ok = writeBytes(folder + "/tiny.d88", tiny);
-  ok =
-      writeArchive(folder + "/tiny.zip", archive_write_set_format_zip, nullptr, nullptr, one) && ok;
-  ok = writeArchive(folder + "/stored.zip", archive_write_set_format_zip, nullptr,
-                    "zip:compression=store", one) &&
-       ok;
-  ok = writeArchive(folder + "/several.zip", archive_write_set_format_zip, nullptr, nullptr,
-                    several) &&
-       ok;
-  ok =
-      writeArchive(folder + "/tiny.7z", archive_write_set_format_7zip, nullptr, nullptr, one) && ok;
-  ok = writeArchive(folder + "/several.7z", archive_write_set_format_7zip, nullptr, nullptr,
-                    several) &&
-       ok;
-  ok = writeArchive(folder + "/tiny.tar.gz", archive_write_set_format_pax_restricted,
-                    archive_write_add_filter_gzip, nullptr, several) &&
-       ok;
-  ok = writeArchive(folder + "/tiny.tar.bz2", archive_write_set_format_ustar,
-                    archive_write_add_filter_bzip2, nullptr, one) &&
-       ok;
-  ok = writeArchive(folder + "/tiny.d88.gz", archive_write_set_format_raw,
-                    archive_write_add_filter_gzip, nullptr, one) &&
-       ok;
-  ok = writeArchive(folder + "/tiny.d88.xz", archive_write_set_format_raw,
-                    archive_write_add_filter_xz, nullptr, one) &&
-       ok;
+  for (const Seed& seed : seeds) {
+    ok = writeArchive(folder + "/" + seed.name, seed.format, seed.filter, seed.options,
+                      seed.members) &&
+         ok;
+  }
   return ok ? 0 : 1;
 }
