@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/explorer_window.h"
 #include "d88cut/archive_cut.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
@@ -12,7 +13,6 @@
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "platform/console.h"
-#include "platform/explorer_start.h"
 
 std::uint8_t transferBuffer[kTransferBufferSize];
 
@@ -41,25 +41,13 @@ int runCommandLine(int argc, char** argv) {
   return failed.empty() ? status : 1;
 }
 
+int cutDrop(const std::vector<std::string>& paths) {
+  CutRun run;
+  return cutDroppedImages(run, paths);
+}
+
 }  // namespace
 
 int runD88Cut(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
-  int status = 0;
-  switch (start.form) {
-    case StartForm::kCommandLine:
-      status = runCommandLine(argc, argv);
-      break;
-    case StartForm::kDrop: {
-      CutRun run;
-      status = cutDroppedImages(run, arguments);
-      break;
-    }
-    case StartForm::kHowTo:
-      printHowTo(stdout);
-      break;
-  }
-  if (start.waitForEnter) waitForEnter(stdout);
-  return status;
+  return runAsStarted(argc, argv, StartForms{runCommandLine, cutDrop, printHowTo});
 }

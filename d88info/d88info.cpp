@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/explorer_window.h"
 #include "common/image_failure.h"
 #include "common/standard_output.h"
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
+#include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
@@ -163,12 +165,17 @@ int reportImage(const char* path, const InfoOptions& options) {
   return reportArchive(input, report);
 }
 
-}  // namespace
-
-int runD88Info(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
   InfoOptions options;
   const int parsed = parseInfoOptions(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
   if (options.singleImage()) return reportImage(options.paths[0], options);
   return scanCollection(options, reportImage);
+}
+
+}  // namespace
+
+// A drop is the command line of the paths dropped: a report of each.
+int runD88Info(int argc, char** argv) {
+  return runAsStarted(argc, argv, StartForms{runCommandLine, nullptr, printHowTo});
 }
