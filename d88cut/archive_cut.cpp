@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "d88cut/shown_path.h"
+#include "common/shown_path.h"
 #include "image/d88_image.h"
 #include "input/image_input.h"
 

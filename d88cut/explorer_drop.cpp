@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/shown_path.h"
 #include "d88cut/archive_cut.h"
 #include "d88cut/image_cut.h"
-#include "d88cut/shown_path.h"
 #include "platform/console.h"
 #include "platform/folder.h"
 

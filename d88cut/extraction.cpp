@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/file_listing.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"

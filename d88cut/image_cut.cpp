@@ -7,11 +7,11 @@
 
 #include "common/identification.h"
 #include "common/image_failure.h"
+#include "common/shown_path.h"
 #include "d88cut/archive_cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
 #include "d88cut/messages.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"

@@ -1,6 +1,6 @@
-// A path as d88cut's messages and lines show it.
-#ifndef D88CUT_D88CUT_SHOWN_PATH_H
-#define D88CUT_D88CUT_SHOWN_PATH_H
+// A path as both programs' messages and lines show it.
+#ifndef D88CUT_COMMON_SHOWN_PATH_H
+#define D88CUT_COMMON_SHOWN_PATH_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "d88cut/shown_path.h"
+#include "common/shown_path.h"
 
 #include <algorithm>
 #include <cstdio>
