@@ -5,9 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "common/messages.h"
 #include "common/shown_path.h"
 #include "image/d88_image.h"
 #include "input/image_input.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ bool isNamed(const std::vector<std::string>& names, const std::string& name) {
 
 void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
   run.lines.flush();
-  std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(), reason.c_str());
+  reportPathFailure(shown, reason);
 }
 
 // Adds the image members of the archive open in input; the names of all
@@ -76,8 +78,8 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
           reportMember(run, shown, skippedBecause(member->kind()));
           failed.push_back(shown);
         } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
-                       skippedBecause(member->kind()));
+          printText(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
+                    skippedBecause(member->kind()));
         }
         break;
     }
@@ -87,8 +89,8 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
     failed.emplace_back(path);
   } else if (found == 0 && options.members.empty()) {
     run.lines.flush();
-    std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
-                 shownPath(path).c_str(), shownPath(path).c_str());
+    printMessage("%s holds no D88 image (d88info %s lists its members)\n", shownPath(path).c_str(),
+                 shownPath(path).c_str());
     failed.emplace_back(path);
   }
 }
@@ -120,7 +122,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
     if (isNamed(names, name)) continue;
     const char* where = paths.size() == 1 ? paths[0] : "the archives";
     run.lines.flush();
-    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(), shownPath(where).c_str());
+    printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
     failed.push_back(std::string(where) + ": " + name);
   }
   return images;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/shown_path.h"
 #include "d88cut/archive_cut.h"
 #include "d88cut/cut_run.h"
@@ -44,6 +45,7 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int runD88Cut(int argc, char** argv) {
+  setProgramName("d88cut");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
   int status = 0;

@@ -1,7 +1,8 @@
 #include "d88info/archive_report.h"
 
-#include <cstring>
+#include <string>
 
+#include "common/messages.h"
 #include "d88info/escape.h"
 #include "image/d88_image.h"
 
@@ -24,12 +25,12 @@ class Reporter : public MemberVisitor {
       fail(name, member.reason().c_str());
     } else if (report.json) {
       std::fputs("{\"file\": ", stdout);
-      printJsonMemberName(stdout, report.path);
+      printJsonPath(stdout, report.path);
       std::fputs(", \"member\": ", stdout);
-      printJsonMemberName(stdout, name);
+      printJsonPath(stdout, name);
       std::printf(", \"skipped\": \"%s\"}\n", skippedBecause(member.kind()));
     } else {
-      printPath(stdout, report.path);
+      writeShownPath(stdout, report.path);
       printMemberName(stdout, name);
       std::printf(": skipped, %s\n", skippedBecause(member.kind()));
     }
@@ -38,10 +39,7 @@ class Reporter : public MemberVisitor {
 
   void fail(const char* member, const char* reason) {
     std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    printMemberName(stderr, member);
-    std::fprintf(stderr, ": %s\n", reason);
+    reportPathFailure(std::string(report.path) + ": " + member, reason);
     status = 1;
   }
 
@@ -54,15 +52,7 @@ class Reporter : public MemberVisitor {
 
 void printMemberName(std::FILE* out, const char* member) {
   std::fputs(": ", out);
-  printPath(out, member);
-}
-
-void printJsonMemberName(std::FILE* out, const char* member) {
-  if (isValidUtf8(asBytes(member), std::strlen(member))) {
-    printJsonText(out, member);
-  } else {
-    printJsonString(out, member);
-  }
+  writeShownPath(out, member);
 }
 
 int reportArchive(ImageInput& input, const ArchiveReport& report) {
@@ -71,16 +61,12 @@ int reportArchive(ImageInput& input, const ArchiveReport& report) {
   gDiskImage.open(nullptr);
   if (!whole) {
     std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    std::fprintf(stderr, ": %s\n", input.archiveError().c_str());
+    reportPathFailure(report.path, input.archiveError());
     reporter.status = 1;
   }
   if (reporter.images == 0 && reporter.status == 0) {
     std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    std::fputs(": no D88 image in the archive\n", stderr);
+    reportPathFailure(report.path, "no D88 image in the archive");
     reporter.status = 1;
   }
   return reporter.status;

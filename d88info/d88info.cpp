@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "common/image_failure.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "common/standard_output.h"
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
@@ -77,31 +79,21 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
   }
 }
 
-void printPathMessage(const char* before, const char* path, const char* after) {
-  std::fputs(before, stderr);
-  printPath(stderr, path);
-  std::fputs(after, stderr);
-}
-
-void writeEscapedPath(std::FILE* stream, const char* path) {
-  printEscaped(stream, asBytes(path), std::strlen(path));
-}
-
 // The report of the image open in gDiskImage; member names it inside the
 // archive at path, or is null. Returns the exit status.
 int reportOpenImage(const InfoOptions& options, const char* path, const char* member) {
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
-    printPathMessage("d88info: ", path, ": no disk found\n");
-    reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+    reportPathFailure(path, "no disk found");
+    reportReadError(path, gDiskImage);
     return 1;
   }
 
   if (options.json) {
     printJsonHead(path, size, count, member);
   } else {
-    printPath(stdout, path);
+    writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
@@ -127,8 +119,8 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  const bool outputArrived = flushStandardOutput("d88info");
-  const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+  const bool outputArrived = flushStandardOutput();
+  const bool readFailed = reportReadError(path, gDiskImage);
   return outputArrived && !readFailed ? 0 : 1;
 }
 
@@ -139,10 +131,10 @@ int reportImage(const char* path, const InfoOptions& options) {
   static ImageInput input;
   if (!input.open(path)) {
     if (input.tooLarge()) {
-      reportTooLargeStream("d88info", path, writeEscapedPath);
+      reportTooLargeStream(path);
     } else {
-      printPathMessage("d88info: cannot open ", path, ": ");
-      std::fprintf(stderr, "%s\n", std::strerror(input.openError()));
+      printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
+                   std::strerror(input.openError()));
     }
     return 1;
   }
@@ -166,6 +158,7 @@ int reportImage(const char* path, const InfoOptions& options) {
 }  // namespace
 
 int runD88Info(int argc, char** argv) {
+  setProgramName("d88info");
   InfoOptions options;
   const int parsed = parseInfoOptions(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
