@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "d88cut/archive_cut.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/options.h"
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"

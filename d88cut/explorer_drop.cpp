@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "d88cut/archive_cut.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/shown_path.h"
 #include "platform/console.h"
 #include "platform/folder.h"

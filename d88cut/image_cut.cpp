@@ -7,9 +7,9 @@
 
 #include "common/identification.h"
 #include "common/image_failure.h"
-#include "d88cut/archive_cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/messages.h"
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"

@@ -1,7 +1,7 @@
 // d88cut's way in to its images: every path opened through the input
 // layer, an archive given as its image members, each an ImageToCut of its own.
-#ifndef D88CUT_D88CUT_ARCHIVE_CUT_H
-#define D88CUT_D88CUT_ARCHIVE_CUT_H
+#ifndef D88CUT_D88CUT_IMAGES_TO_CUT_H
+#define D88CUT_D88CUT_IMAGES_TO_CUT_H
 
 #include <string>
 #include <vector>

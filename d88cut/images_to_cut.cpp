@@ -1,4 +1,4 @@
-#include "d88cut/archive_cut.h"
+#include "d88cut/images_to_cut.h"
 
 #include <algorithm>
 #include <cstdio>
