@@ -7,6 +7,7 @@
 
 #include "d88cut/shown_path.h"
 #include "image/d88_image.h"
+#include "input/folder_names.h"
 #include "input/image_input.h"
 
 namespace {

@@ -40,10 +40,4 @@ class MemberVisitor {
 // D88 image", "an archive inside the archive, not opened".
 const char* skippedBecause(MemberKind kind);
 
-// The member's file name (after its last / or \) without its extension, as
-// one folder name: control bytes and the characters \ / : * ? " < > | are
-// replaced by '_', and a name that is empty, "." or ".." becomes "_". It
-// never leads out of the folder it is joined to.
-std::string folderNameOf(const std::string& memberName);
-
 #endif
