@@ -7,29 +7,36 @@
 
 #include "d88cut/shown_path.h"
 #include "image/d88_image.h"
-#include "input/folder_names.h"
-#include "input/image_input.h"
+#include "input/path_images.h"
 
 namespace {
 
 // The inputs opened to tell an archive from an image, kept where opening
 // them again would not do: the run's one image (so nothing is read twice)
 // and every stream (read once); and the archive whose members are being
-// cut, with how far its walk has come.
+// cut, which knows how far its walk has come.
 struct Inputs {
-  std::vector<std::pair<std::string, std::unique_ptr<ImageInput>>> kept;
-  std::unique_ptr<ImageInput> walk;
+  std::vector<std::pair<std::string, std::unique_ptr<PathImages>>> kept;
+  std::unique_ptr<PathImages> walk;
   std::string walkPath;  // "" when there is no walk
-  int nextOrdinal = 0;
-  bool started = false;
 
   // The kept input of path, taken out of the list; null when none is kept.
-  std::unique_ptr<ImageInput> take(const std::string& path) {
+  std::unique_ptr<PathImages> take(const std::string& path) {
     const auto at = std::find_if(kept.begin(), kept.end(),
                                  [&path](const auto& entry) { return entry.first == path; });
     if (at == kept.end()) return nullptr;
-    std::unique_ptr<ImageInput> input = std::move(at->second);
+    std::unique_ptr<PathImages> input = std::move(at->second);
     kept.erase(at);
+    return input;
+  }
+
+  // The input of path: the one kept, or path opened again.
+  std::unique_ptr<PathImages> reopen(const std::string& path) {
+    std::unique_ptr<PathImages> input = take(path);
+    if (input == nullptr) {
+      input = std::make_unique<PathImages>();
+      input->open(path.c_str());
+    }
     return input;
   }
 };
@@ -49,36 +56,31 @@ void reportMember(CutRun& run, const std::string& shown, const std::string& reas
 
 // Adds the image members of the archive open in input; the names of all
 // its members go to names.
-void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<ImageToCut>& images,
+void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<ImageToCut>& images,
                 std::vector<std::string>& names, std::vector<std::string>& failed) {
   const CutOptions& options = run.options;
-  int ordinal = 0;
   int found = 0;
-  for (ArchiveMember* member = input.startMembers() ? input.nextMember() : nullptr;
-       member != nullptr; member = input.nextMember(), ++ordinal) {
-    names.push_back(member->name());
-    const bool named = isNamed(options.members, member->name());
+  while (const NamedImage* member = input.next()) {
+    names.push_back(member->member);
+    const bool named = isNamed(options.members, member->member);
     if (!options.members.empty() && !named) continue;
-    const std::string shown = std::string(path) + ": " + member->name();
-    switch (member->kind()) {
-      case MemberKind::kImage: {
-        images.push_back(ImageToCut{path, shown, folderNameOf(member->name()), "", ordinal});
+    switch (member->state) {
+      case ImageState::kReadable:
+        images.push_back(ImageToCut{path, member->shown, member->stem, "", member->ordinal});
         ++found;
         break;
-      }
-      case MemberKind::kUnreadable:
-        reportMember(run, shown, member->reason());
-        failed.push_back(shown);
+      case ImageState::kUnreadable:
+        reportMember(run, member->shown, member->reason);
+        failed.push_back(member->shown);
         ++found;
         break;
-      case MemberKind::kNotImage:
-      case MemberKind::kArchive:
+      case ImageState::kSkipped:
         if (named) {
-          reportMember(run, shown, skippedBecause(member->kind()));
-          failed.push_back(shown);
+          reportMember(run, member->shown, member->reason);
+          failed.push_back(member->shown);
         } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(shown).c_str(),
-                       skippedBecause(member->kind()));
+          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
         }
         break;
     }
@@ -105,7 +107,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
   for (const char* path : paths) {
-    auto input = std::make_unique<ImageInput>();
+    auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
     const bool open = input->open(path);
     if (open && input->isArchive()) {
@@ -132,47 +134,21 @@ bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::st
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
-    std::unique_ptr<ImageInput> input = opened.take(image.source);
-    if (input == nullptr) {
-      input = std::make_unique<ImageInput>();
-      input->open(image.source.c_str());
-    }
-    if (!input->isOpen()) {
-      tooLarge = input->tooLarge();
-      error = input->openError();
-      return false;
-    }
-    input->openPlain(gDiskImage);
-    return true;
+    std::unique_ptr<PathImages> input = opened.reopen(image.source);
+    if (input->openIn(gDiskImage, reason)) return true;
+    tooLarge = input->tooLarge();
+    error = input->openError();
+    return false;
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
   if (opened.walkPath != image.source) {
-    opened.walk = opened.take(image.source);
-    if (opened.walk == nullptr) {
-      opened.walk = std::make_unique<ImageInput>();
-      opened.walk->open(image.source.c_str());
-    }
+    opened.walk = opened.reopen(image.source);
     opened.walkPath = opened.walk->isArchive() ? image.source : std::string();
-    opened.started = false;
   }
-  if (!opened.walkPath.empty() && (!opened.started || image.member < opened.nextOrdinal)) {
-    opened.nextOrdinal = 0;
-    opened.started = opened.walk->startMembers();
-  }
-  ArchiveMember* member = nullptr;
-  while (opened.started && opened.nextOrdinal <= image.member) {
-    member = opened.walk->nextMember();
-    if (member == nullptr) break;
-    ++opened.nextOrdinal;
-  }
-  if (member == nullptr || opened.nextOrdinal != image.member + 1) {
-    opened.started = false;
-    const std::string why = opened.walk != nullptr ? opened.walk->archiveError() : std::string();
-    reason = why.empty() ? "cannot be read" : why;
+  if (opened.walkPath.empty()) {
+    reason = "cannot be read";
     return false;
   }
-  if (member->openIn(gDiskImage)) return true;
-  reason = member->reason();
-  return false;
+  return opened.walk->openMember(image.member, gDiskImage, reason);
 }

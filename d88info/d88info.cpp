@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/image_failure.h"
 #include "common/standard_output.h"
@@ -14,7 +15,7 @@
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
 #include "input/archive_reader.h"
-#include "input/image_input.h"
+#include "input/path_images.h"
 #include "platform/console.h"
 
 namespace {
@@ -136,7 +137,7 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
 // Returns its exit status.
 int reportImage(const char* path, const InfoOptions& options) {
   // gDiskImage reads from the input's stream, so both live as long.
-  static ImageInput input;
+  static PathImages input;
   if (!input.open(path)) {
     if (input.tooLarge()) {
       reportTooLargeStream("d88info", path, writeEscapedPath);
@@ -147,7 +148,9 @@ int reportImage(const char* path, const InfoOptions& options) {
     return 1;
   }
   if (!input.isArchive()) {
-    input.openPlain(gDiskImage);
+    std::string reason;
+    input.next();
+    input.openIn(gDiskImage, reason);
     return reportOpenImage(options, path, nullptr);
   }
   struct Context {
