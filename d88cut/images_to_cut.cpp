@@ -11,40 +11,6 @@
 
 namespace {
 
-// The inputs opened to tell an archive from an image, kept where opening
-// them again would not do: the run's one image (so nothing is read twice)
-// and every stream (read once); and the archive whose members are being
-// cut, which knows how far its walk has come.
-struct Inputs {
-  std::vector<std::pair<std::string, std::unique_ptr<PathImages>>> kept;
-  std::unique_ptr<PathImages> walk;
-  std::string walkPath;  // "" when there is no walk
-
-  // The kept input of path, taken out of the list; null when none is kept.
-  std::unique_ptr<PathImages> take(const std::string& path) {
-    const auto at = std::find_if(kept.begin(), kept.end(),
-                                 [&path](const auto& entry) { return entry.first == path; });
-    if (at == kept.end()) return nullptr;
-    std::unique_ptr<PathImages> input = std::move(at->second);
-    kept.erase(at);
-    return input;
-  }
-
-  // The input of path: the one kept, or path opened again.
-  std::unique_ptr<PathImages> reopen(const std::string& path) {
-    std::unique_ptr<PathImages> input = take(path);
-    if (input == nullptr) {
-      input = std::make_unique<PathImages>();
-      input->open(path.c_str());
-    }
-    return input;
-  }
-};
-Inputs& inputs() {
-  static Inputs all;
-  return all;
-}
-
 bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -98,11 +64,26 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
 
 }  // namespace
 
+std::unique_ptr<PathImages> CutInputs::take(const std::string& path) {
+  const auto at = std::find_if(kept.begin(), kept.end(),
+                               [&path](const auto& entry) { return entry.first == path; });
+  if (at == kept.end()) return nullptr;
+  std::unique_ptr<PathImages> input = std::move(at->second);
+  kept.erase(at);
+  return input;
+}
+
+std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
+  std::unique_ptr<PathImages> input = take(path);
+  if (input == nullptr) {
+    input = std::make_unique<PathImages>();
+    input->open(path.c_str());
+  }
+  return input;
+}
+
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
-  Inputs& opened = inputs();
-  // Nothing of an earlier run in the same process (the page, a fuzzer) is
-  // used again: its files may have changed since under the same names.
-  opened = Inputs();
+  CutInputs& opened = run.inputs;
   const std::vector<const char*>& paths = run.options.images;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
@@ -129,8 +110,9 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
-  Inputs& opened = inputs();
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                    std::string& reason) {
+  CutInputs& opened = run.inputs;
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
