@@ -64,14 +64,6 @@ bool ImageInput::open(const char* path) {
   return true;
 }
 
-bool ImageInput::visitMembers(MemberVisitor& visitor) {
-  if (!startMembers()) return false;
-  while (ArchiveMember* member = nextMember()) {
-    if (!visitor.visit(*member)) break;
-  }
-  return error.empty();
-}
-
 bool ImageInput::startMembers() {
   error.clear();
   return ::startMembers(*archive, error);

@@ -43,12 +43,7 @@ class ImageInput {
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
   void openPlain(D88Image& image) { image.open(source); }
 
-  // REQUIRES: isArchive(). Visits the members from the first, in archive
-  // order, until the visitor returns false. Returns false iff the archive
-  // could not be read to its end; archiveError() then says why.
-  bool visitMembers(MemberVisitor& visitor);
-
-  // REQUIRES: isArchive(). The same walk, one member at a time: start,
+  // REQUIRES: isArchive(). The walk over the members, one at a time: start,
   // then each file member in archive order, valid until the next call;
   // null at the end or when the archive cannot be read on (archiveError()
   // then says why). startMembers returns false iff the walk cannot start.
