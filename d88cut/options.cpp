@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "common/decimal_number.h"
+#include "common/messages.h"
 #include "common/option_table.h"
+#include "common/shown_path.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
 #include "input/archive_reader.h"
@@ -154,7 +156,7 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     }
     std::string error;
     if (!setOptionField(kCutOptionTable, match, options, error)) {
-      printText(stderr, "d88cut: %s\n", error.c_str());
+      printMessage("%s\n", shownPath(error).c_str());
       return usageError(program);
     }
     if (options.help) {

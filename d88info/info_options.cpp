@@ -4,7 +4,9 @@
 #include <string>
 
 #include "common/decimal_number.h"
+#include "common/messages.h"
 #include "common/option_table.h"
+#include "common/shown_path.h"
 #include "common/version.h"
 #include "input/archive_reader.h"
 
@@ -47,7 +49,8 @@ void printHelp() {
 }
 
 int usageError(const std::string& error) {
-  std::fprintf(stderr, "d88info: %s\n%s", error.c_str(), kUsage);
+  printMessage("%s\n", shownPath(error).c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
