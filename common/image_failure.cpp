@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/held_source.h"
 #include "platform/console.h"
 
 void writePathAsIs(std::FILE* stream, const char* path) {
@@ -12,7 +13,7 @@ void reportTooLargeStream(const char* program, const char* path, PathWriter writ
   std::fprintf(stderr, "%s: ", program);
   writePath(stderr, path);
   std::fprintf(stderr, ": too large to read from a stream (more than %lld MiB)\n",
-               static_cast<long long>(ImageStream::kStreamLimit >> 20));
+               static_cast<long long>(HeldSource::kLimit >> 20));
 }
 
 bool reportReadError(const char* program, const char* path, const D88Image& image,

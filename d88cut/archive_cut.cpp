@@ -104,7 +104,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
   for (const char* path : paths) {
-    auto input = std::make_unique<ImageInput>();
+    auto input = std::make_unique<ImageInput>(run.openSource);
     // A failure is kept too: a stream cannot be tried again.
     const bool open = input->open(path);
     if (open && input->isArchive()) {
@@ -126,14 +126,14 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
   Inputs& opened = inputs();
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
     std::unique_ptr<ImageInput> input = opened.take(image.source);
     if (input == nullptr) {
-      input = std::make_unique<ImageInput>();
+      input = std::make_unique<ImageInput>(run.openSource);
       input->open(image.source.c_str());
     }
     if (!input->isOpen()) {
@@ -149,7 +149,7 @@ bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::st
   if (opened.walkPath != image.source) {
     opened.walk = opened.take(image.source);
     if (opened.walk == nullptr) {
-      opened.walk = std::make_unique<ImageInput>();
+      opened.walk = std::make_unique<ImageInput>(run.openSource);
       opened.walk->open(image.source.c_str());
     }
     opened.walkPath = opened.walk->isArchive() ? image.source : std::string();

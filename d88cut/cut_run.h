@@ -8,12 +8,15 @@
 #include "d88cut/lines.h"
 #include "d88cut/options.h"
 #include "d88cut/output_files.h"
+#include "image/path_source.h"
 
 struct CutRun {
   CutOptions options;
   // The headers, recognition, progress and listing lines.
   Lines lines;
   OutputFiles files{lines};
+  // How image paths are opened (a test gives sources of its own).
+  SourceOpener openSource = openPathSource;
 };
 
 #endif

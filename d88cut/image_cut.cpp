@@ -157,7 +157,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   bool tooLarge = false;
   int error = 0;
   std::string reason;
-  if (!openImageToCut(image, tooLarge, error, reason)) {
+  if (!openImageToCut(run, image, tooLarge, error, reason)) {
     if (image.member >= 0) {
       run.lines.flush();
       std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());

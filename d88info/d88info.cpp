@@ -135,8 +135,8 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
 // The full report of the image or archive at path, read with gDiskImage.
 // Returns its exit status.
 int reportImage(const char* path, const InfoOptions& options) {
-  // gDiskImage reads from the input's stream, so both live as long.
-  static ImageInput input;
+  // gDiskImage takes the sources it reads: the input may end before it.
+  ImageInput input(options.openSource);
   if (!input.open(path)) {
     if (input.tooLarge()) {
       reportTooLargeStream("d88info", path, writeEscapedPath);
@@ -165,8 +165,9 @@ int reportImage(const char* path, const InfoOptions& options) {
 
 }  // namespace
 
-int runD88Info(int argc, char** argv) {
+int runD88Info(int argc, char** argv, SourceOpener openSource) {
   InfoOptions options;
+  options.openSource = openSource;
   const int parsed = parseInfoOptions(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
   if (options.singleImage()) return reportImage(options.paths[0], options);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "image/path_source.h"
+
 struct InfoOptions {
   bool sectors = false;
   bool json = false;
@@ -11,6 +13,8 @@ struct InfoOptions {
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
   int jobs = 0;  // threads that read; 0: one per processor
+  // How paths are opened: not an option, a test gives sources of its own.
+  SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
 
   // True iff the run is the report of one image named on its own.

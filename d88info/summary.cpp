@@ -8,6 +8,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
+#include "image/held_source.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -72,7 +73,9 @@ bool whyNoImage(long long size, int writeProtect, std::string& reason) {
 
 }  // namespace
 
-Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
+Summarizer::Summarizer(SourceOpener opener) : input(opener) {
+  image.setIndexCapacity(kScanIndexCapacity);
+}
 
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason) {
   std::FILE* file = openFile(path.c_str(), "rb");
@@ -97,7 +100,7 @@ void Summarizer::summarize(ImageSummary& out) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
-                    static_cast<long long>(ImageStream::kStreamLimit >> 20));
+                    static_cast<long long>(HeldSource::kLimit >> 20));
       fail(out, text, 0);
     } else {
       fail(out, "cannot open: ", input.openError());

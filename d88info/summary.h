@@ -41,7 +41,7 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  Summarizer();
+  explicit Summarizer(SourceOpener opener);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 

@@ -7,8 +7,7 @@ void prepareArchiveReading() {}
 
 void ArchiveCloser::operator()(ArchiveReader* /*reader*/) const {}
 
-ArchiveHandle openArchive(ImageStream& source) {
-  source.seek(0);
+ArchiveHandle openArchive(ImageSource& /*source*/) {
   return ArchiveHandle();
 }
 
