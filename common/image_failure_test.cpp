@@ -127,9 +127,9 @@ std::unique_ptr<ImageSource> faultInTracks60To80(const char* path, SourceOpening
 
 TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
   ASSERT_TRUE(writeBytes(image, buildImage({standardDisk(true)})));
-  const RunResult cut = runEntry(
-      [](int argc, char** argv) { return runD88Cut(argc, argv, faultInTracks60To80); },
-      {"d88cut", image}, work);
+  const RunResult cut =
+      runEntry([](int argc, char** argv) { return runD88Cut(argc, argv, faultInTracks60To80); },
+               {"d88cut", image}, work);
   EXPECT_EQ(cut.status, 1);
   // Only BIOS (track 0) and MA013-MA014 (track 11) lie outside the fault.
   EXPECT_EQ(cut.out,
@@ -137,9 +137,9 @@ TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
   EXPECT_EQ(cut.err, "d88cut: " + image + ": read error: Input/output error\n");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "MA013", "MA014"}));
 
-  const RunResult info = runEntry(
-      [](int argc, char** argv) { return runD88Info(argc, argv, faultInTracks60To80); },
-      {"d88info", image}, work);
+  const RunResult info =
+      runEntry([](int argc, char** argv) { return runD88Info(argc, argv, faultInTracks60To80); },
+               {"d88info", image}, work);
   EXPECT_EQ(info.status, 1);
   EXPECT_EQ(info.out.substr(0, info.out.find('\n')), image + ": 784048 bytes, 1 disk");
   EXPECT_EQ(info.err, "d88info: " + image + ": read error: Input/output error\n");

@@ -126,7 +126,8 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error, std::string& reason) {
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                    std::string& reason) {
   Inputs& opened = inputs();
   tooLarge = false;
   error = 0;

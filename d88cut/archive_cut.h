@@ -24,6 +24,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
 // path through the input layer (the one image of a run is not opened
 // again). Returns false iff it cannot be opened; then tooLarge and error
 // (an errno, 0 when none) say why, and for a member reason.
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error, std::string& reason);
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                    std::string& reason);
 
 #endif

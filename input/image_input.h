@@ -13,9 +13,8 @@
 #ifndef D88CUT_INPUT_IMAGE_INPUT_H
 #define D88CUT_INPUT_IMAGE_INPUT_H
 
-#include <string>
-
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "image/d88_image.h"

@@ -10,8 +10,7 @@ namespace {
 
 // One read of file from where it stands; false on an error, whose errno
 // is then in error.
-bool readFile(std::FILE* file, std::uint8_t* out, std::size_t count, std::size_t& got,
-              int& error) {
+bool readFile(std::FILE* file, std::uint8_t* out, std::size_t count, std::size_t& got, int& error) {
   got = std::fread(out, 1, count, file);
   if (got < count && std::ferror(file)) {
     error = errno != 0 ? errno : EIO;

@@ -1,11 +1,11 @@
 #include "testing/test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "platform/file_io.h"
 
