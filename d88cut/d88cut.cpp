@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "d88cut/archive_cut.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/options.h"
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
+#include "image/d88_image.h"
 #include "platform/console.h"
 #include "platform/explorer_start.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 int runCommandLine(int argc, char** argv, SourceOpener openSource) {
   CutRun run;
-  run.openSource = openSource;
+  run.inputs.openSource = openSource;
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -54,7 +55,7 @@ int runD88Cut(int argc, char** argv, SourceOpener openSource) {
       break;
     case StartForm::kDrop: {
       CutRun run;
-      run.openSource = openSource;
+      run.inputs.openSource = openSource;
       status = cutDroppedImages(run, arguments);
       break;
     }
@@ -62,6 +63,9 @@ int runD88Cut(int argc, char** argv, SourceOpener openSource) {
       printHowTo(stdout);
       break;
   }
+  // Nothing of this run is held open past it (the page and the fuzzers run
+  // d88cut again in the same process).
+  gDiskImage.open(nullptr);
   if (start.waitForEnter) waitForEnter(stdout);
   return status;
 }

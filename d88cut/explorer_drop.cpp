@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "d88cut/archive_cut.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/shown_path.h"
+#include "input/folder_names.h"
 #include "platform/console.h"
 #include "platform/folder.h"
 
@@ -41,11 +42,13 @@ std::string folderOf(const std::string& path) {
 std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
                                      const std::vector<std::string>& paths) {
   std::vector<ImageToCut> dropped;
+  std::vector<std::string> droppedFolders;
+  FolderNames droppedNames;
   for (const std::string& path : paths) {
     dropped.push_back(imageAtPath(path));
     dropped.back().parent = folderOf(path);
+    droppedFolders.push_back(droppedNames.folderFor(dropped.back().parent, dropped.back().stem));
   }
-  const std::vector<std::string> droppedFolders = imageFolders(dropped, "");
   std::vector<std::string> folders;
   for (ImageToCut& image : images) {
     const std::size_t at = static_cast<std::size_t>(
@@ -61,9 +64,10 @@ std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
     }
   }
   // The members' own folders, kept apart inside each archive's folder.
-  const std::vector<std::string> memberFolders = imageFolders(images, "");
+  FolderNames memberNames;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    if (images[i].makeParent) folders[i] = memberFolders[i];
+    const std::string folder = memberNames.folderFor(images[i].parent, images[i].stem);
+    if (images[i].makeParent) folders[i] = folder;
   }
   return folders;
 }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "common/identification.h"
 #include "common/image_failure.h"
-#include "d88cut/archive_cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/messages.h"
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
+#include "input/folder_names.h"
 #include "platform/console.h"
 #include "platform/file_identity.h"
 #include "platform/folder.h"
@@ -116,40 +116,9 @@ int labelledDisks() {
   return labelled;
 }
 
-std::string asciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
-
 }  // namespace
 
-std::string imageStem(const std::string& path) {
-  std::string name = lastPathPart(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  if (name.find_first_not_of('.') == std::string::npos) return "image";
-  return name;
-}
-
 ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
-
-std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
-                                      const std::string& outputFolder) {
-  std::vector<std::string> folders;
-  std::set<std::string> taken;
-  for (const ImageToCut& image : images) {
-    const std::string& parent = image.parent.empty() ? outputFolder : image.parent;
-    std::string folder = joinPath(parent, image.stem);
-    for (int n = 2; taken.count(asciiLower(folder)) != 0; ++n) {
-      folder = joinPath(parent, image.stem + "-" + std::to_string(n));
-    }
-    taken.insert(asciiLower(folder));
-    folders.push_back(folder);
-  }
-  return folders;
-}
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   CutOptions& options = run.options;
@@ -219,13 +188,14 @@ int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolder
   } else if (!makeFolder(run, "", folder, true)) {
     allCut = false;
   } else {
-    const std::vector<std::string> folders = imageFolders(images, folder);
+    FolderNames names;
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (!run.options.quiet) {
         printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n",
                   shownPath(images[i].shown).c_str());
       }
-      allCut = cutImage(run, images[i], folders[i], true) && allCut;
+      const std::string& parent = images[i].parent.empty() ? folder : images[i].parent;
+      allCut = cutImage(run, images[i], names.folderFor(parent, images[i].stem), true) && allCut;
     }
   }
   const bool arrived = run.lines.arrived();

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "input/image_input.h"
+#include "input/path_images.h"
 
 struct ArchiveReport {
   const char* path;  // the archive, as given
@@ -21,7 +21,7 @@ struct ArchiveReport {
 // "member" (and "skipped" for a skipped one). A member that cannot be read
 // is reported on stderr. Returns 1 when one could not be read, the
 // archive is damaged or it holds no image, else the worst member status.
-int reportArchive(ImageInput& input, const ArchiveReport& report);
+int reportArchive(PathImages& input, const ArchiveReport& report);
 
 // ": MEMBER", control bytes escaped as printPath does.
 void printMemberName(std::FILE* out, const char* member);

@@ -215,7 +215,8 @@ class SummaryPipeline {
 
 // Full reports, one image after another, on this thread: the report
 // writes straight to standard output.
-int reportAll(const InfoOptions& options, ImageReporter reportImage) {
+int reportAll(InfoRun& run, ImageReporter reportImage) {
+  const InfoOptions& options = run.options;
   ProgressLine progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr));
   CollectionWalk walk(options.paths, options.recursive);
   FoundFile found;
@@ -236,7 +237,7 @@ int reportAll(const InfoOptions& options, ImageReporter reportImage) {
     long long size = 0;
     std::string reason;
     if (!found.named && isPlainlyNotImage(found.path, size, reason)) continue;
-    if (reportImage(found.path.c_str(), options) != 0) status = 1;
+    if (reportImage(run, found.path.c_str()) != 0) status = 1;
   }
   progress.clear();
   return status;
@@ -244,8 +245,9 @@ int reportAll(const InfoOptions& options, ImageReporter reportImage) {
 
 }  // namespace
 
-int scanCollection(const InfoOptions& options, ImageReporter reportImage) {
-  if (!options.summary) return reportAll(options, reportImage);
+int scanCollection(InfoRun& run, ImageReporter reportImage) {
+  const InfoOptions& options = run.options;
+  if (!options.summary) return reportAll(run, reportImage);
   const int threads = options.jobs > 0 ? options.jobs : processorCount();
   if (threads == 1) return summarizeInline(options);
   SummaryPipeline pipeline(options, threads);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "common/image_failure.h"
 #include "common/standard_output.h"
@@ -10,11 +12,12 @@
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
 #include "d88info/info_options.h"
+#include "d88info/info_run.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
 #include "input/archive_reader.h"
-#include "input/image_input.h"
+#include "input/path_images.h"
 #include "platform/console.h"
 
 namespace {
@@ -89,7 +92,8 @@ void writeEscapedPath(std::FILE* stream, const char* path) {
 
 // The report of the image open in gDiskImage; member names it inside the
 // archive at path, or is null. Returns the exit status.
-int reportOpenImage(const InfoOptions& options, const char* path, const char* member) {
+int reportOpenImage(InfoRun& run, const char* path, const char* member) {
+  const InfoOptions& options = run.options;
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
@@ -110,7 +114,7 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
   TrackWalks walks;
   long long end = 0;
   for (int i = 0; i < count; ++i) {
-    static DiskReport report;
+    DiskReport& report = run.report;
     describeDisk(gDiskImage, walks, i, size, report);
     end = report.offset + report.diskSize;
     if (options.json) {
@@ -134,10 +138,9 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
 
 // The full report of the image or archive at path, read with gDiskImage.
 // Returns its exit status.
-int reportImage(const char* path, const InfoOptions& options) {
-  // gDiskImage takes the sources it reads: the input may end before it.
-  ImageInput input(options.openSource);
-  if (!input.open(path)) {
+int reportImage(InfoRun& run, const char* path) {
+  PathImages& input = run.input;
+  if (!input.open(path, run.options.openSource)) {
     if (input.tooLarge()) {
       reportTooLargeStream("d88info", path, writeEscapedPath);
     } else {
@@ -147,18 +150,20 @@ int reportImage(const char* path, const InfoOptions& options) {
     return 1;
   }
   if (!input.isArchive()) {
-    input.openPlain(gDiskImage);
-    return reportOpenImage(options, path, nullptr);
+    std::string reason;
+    input.next();
+    input.openIn(gDiskImage, reason);
+    return reportOpenImage(run, path, nullptr);
   }
   struct Context {
-    const InfoOptions* options;
+    InfoRun* run;
     const char* path;
   };
-  const Context context{&options, path};
-  const ArchiveReport report{path, options.json, &context,
+  const Context context{&run, path};
+  const ArchiveReport report{path, run.options.json, &context,
                              [](const void* given, const char* member) {
                                const auto& at = *static_cast<const Context*>(given);
-                               return reportOpenImage(*at.options, at.path, member);
+                               return reportOpenImage(*at.run, at.path, member);
                              }};
   return reportArchive(input, report);
 }
@@ -166,10 +171,14 @@ int reportImage(const char* path, const InfoOptions& options) {
 }  // namespace
 
 int runD88Info(int argc, char** argv, SourceOpener openSource) {
-  InfoOptions options;
-  options.openSource = openSource;
-  const int parsed = parseInfoOptions(argc, argv, options);
+  const auto run = std::make_unique<InfoRun>();
+  run->options.openSource = openSource;
+  const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
-  if (options.singleImage()) return reportImage(options.paths[0], options);
-  return scanCollection(options, reportImage);
+  const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])
+                                                : scanCollection(*run, reportImage);
+  // Nothing of this run is held open past it (the page runs d88info again
+  // in the same process).
+  gDiskImage.open(nullptr);
+  return status;
 }

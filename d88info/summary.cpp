@@ -73,7 +73,7 @@ bool whyNoImage(long long size, int writeProtect, std::string& reason) {
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener) : input(opener) {
+Summarizer::Summarizer(SourceOpener opener) : openSource(opener) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -96,7 +96,7 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str())) {
+  if (!input.open(out.path.c_str(), openSource)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
@@ -107,8 +107,10 @@ void Summarizer::summarize(ImageSummary& out) {
     }
     return;
   }
+  std::string reason;
   if (!input.isArchive()) {
-    input.openPlain(image);
+    input.next();
+    input.openIn(image, reason);
     summarizeOpen(out);
     return;
   }
@@ -116,29 +118,27 @@ void Summarizer::summarize(ImageSummary& out) {
   ImageSummary member;
   member.path = out.path;
   member.inArchive = true;
-  for (ArchiveMember* at = input.startMembers() ? input.nextMember() : nullptr; at != nullptr;
-       at = input.nextMember()) {
-    member.member = at->name();
+  while (const NamedImage* at = input.next()) {
+    member.member = at->member;
     member.kind = SummaryKind::kNotImage;
     member.size = 0;
     member.diskCount = 0;
     member.labelled = 0;
     member.noteCount = 0;
     member.reason.clear();
-    switch (at->kind()) {
-      case MemberKind::kImage:
-        if (at->openIn(image)) {
+    switch (at->state) {
+      case ImageState::kReadable:
+        if (input.openIn(image, reason)) {
           summarizeOpen(member);
         } else {
-          fail(member, at->reason().c_str(), 0);
+          fail(member, reason.c_str(), 0);
         }
         break;
-      case MemberKind::kUnreadable:
-        fail(member, at->reason().c_str(), 0);
+      case ImageState::kUnreadable:
+        fail(member, at->reason.c_str(), 0);
         break;
-      case MemberKind::kNotImage:
-      case MemberKind::kArchive:
-        member.reason = skippedBecause(at->kind());
+      case ImageState::kSkipped:
+        member.reason = at->reason;
         break;
     }
     out.members.push_back(member);

@@ -47,10 +47,10 @@ bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
          startsWith(2, "-lh", 3) || startsWith(2, "-lz", 3) || startsWith(257, "ustar", 5);
 }
 
-ImageInput::ImageInput(SourceOpener opener) : opener(opener) {}
+ImageInput::ImageInput() = default;
 ImageInput::~ImageInput() = default;
 
-bool ImageInput::open(const char* path) {
+bool ImageInput::open(const char* path, SourceOpener opener) {
   archive.reset();
   error.clear();
   source = opener(path, opening);
@@ -62,14 +62,6 @@ bool ImageInput::open(const char* path) {
   archive = openArchive(*source);
   loneName = withoutLastExtension(path);
   return true;
-}
-
-bool ImageInput::visitMembers(MemberVisitor& visitor) {
-  if (!startMembers()) return false;
-  while (ArchiveMember* member = nextMember()) {
-    if (!visitor.visit(*member)) break;
-  }
-  return error.empty();
 }
 
 bool ImageInput::startMembers() {

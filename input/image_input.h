@@ -25,15 +25,15 @@
 
 class ImageInput {
  public:
-  // Paths are opened by opener (a test's own sources; openPathSource).
-  explicit ImageInput(SourceOpener opener = openPathSource);
+  ImageInput();
   ~ImageInput();
   ImageInput(const ImageInput&) = delete;
   ImageInput& operator=(const ImageInput&) = delete;
 
-  // Returns false iff path cannot be opened as openPathSource says;
+  // Opens path through opener (a test's own sources, or openPathSource).
+  // Returns false iff it cannot be opened as openPathSource says;
   // openError() and tooLarge() then say why.
-  bool open(const char* path);
+  bool open(const char* path, SourceOpener opener = openPathSource);
   int openError() const { return opening.error; }
   bool tooLarge() const { return opening.tooLarge; }
 
@@ -47,12 +47,7 @@ class ImageInput {
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
   void openPlain(D88Image& image) { image.open(std::move(source)); }
 
-  // REQUIRES: isArchive(). Visits the members from the first, in archive
-  // order, until the visitor returns false. Returns false iff the archive
-  // could not be read to its end; archiveError() then says why.
-  bool visitMembers(MemberVisitor& visitor);
-
-  // REQUIRES: isArchive(). The same walk, one member at a time: start,
+  // REQUIRES: isArchive(). The walk over the members, one at a time: start,
   // then each file member in archive order, valid until the next call;
   // null at the end or when the archive cannot be read on (archiveError()
   // then says why). startMembers returns false iff the walk cannot start.
@@ -65,7 +60,6 @@ class ImageInput {
   const std::string& loneMemberName() const { return loneName; }
 
  private:
-  SourceOpener opener;
   std::unique_ptr<ImageSource> source;
   SourceOpening opening;
   ArchiveHandle archive;

@@ -1,7 +1,5 @@
 #include "testing/test_support.h"
 
-#ifndef _WIN32
-
 // The POSIX forms of the test helpers; test_support_windows.cpp has the
 // Windows ones.
 #include <fcntl.h>
@@ -264,5 +262,3 @@ RunResult runOnTerminal(const std::string& binary, const std::vector<std::string
   waitStatus(pid, result);
   return result;
 }
-
-#endif

@@ -1,9 +1,7 @@
-// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
-// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include "testing/test_support.h"
 
-#ifdef _WIN32
-
+// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
+// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include <windows.h>
 
 #include <cstdlib>
