@@ -44,7 +44,7 @@ class D88Image {
   bool open(const char* path);
   // Closes any image already open, takes source (an archive member, a
   // test's source) and records its disks. Returns false iff it is null.
-  bool open(std::unique_ptr<ImageSource> source);
+  bool open(std::unique_ptr<ImageSource> given);
 
   // After a failed open of a path: its errno (0 when openTooLarge()), and
   // whether it was a stream of more than HeldSource::kLimit bytes.

@@ -74,6 +74,7 @@ RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& ar
   std::filesystem::current_path(std::filesystem::u8path(dir));
   std::vector<std::string> arguments(argv);
   std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   result.status = entry(static_cast<int>(arguments.size()), pointers.data());
