@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/standard_output.h"
 #include "d88info/collection_walk.h"
 #include "d88info/escape.h"
@@ -44,7 +45,7 @@ class ScanOutput {
   int finish() {
     progress.clear();
     printTotals(stdout, totals, options.json);
-    const bool arrived = flushStandardOutput("d88info");
+    const bool arrived = flushStandardOutput();
     return arrived && totals.errors == 0 ? 0 : 1;
   }
 
@@ -228,9 +229,7 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
     progress.beforeOutput();
     if (!found.error.empty()) {
       std::fflush(stdout);
-      std::fputs("d88info: ", stderr);
-      printPath(stderr, found.path.c_str());
-      std::fprintf(stderr, ": %s\n", found.error.c_str());
+      reportPathFailure(found.path, found.error);
       status = 1;
       continue;
     }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/identification.h"
+#include "common/messages.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
@@ -31,18 +32,12 @@ void fail(ImageSummary& out, const char* what, int error) {
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
-  const std::string& path = summary.path;
-  const bool text = isValidUtf8(asBytes(path.c_str()), path.size());
   std::fputs("{\"file\": ", out);
-  if (text) {
-    printJsonText(out, path.c_str());
-  } else {
-    printJsonString(out, asBytes(path.c_str()), path.size());
-  }
+  const bool text = printJsonPath(out, summary.path.c_str());
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
   if (!summary.inArchive) return;
   std::fputs(", \"member\": ", out);
-  printJsonMemberName(out, summary.member.c_str());
+  printJsonPath(out, summary.member.c_str());
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
@@ -219,7 +214,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     }
     return;
   }
-  printPath(out, summary.path.c_str());
+  writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
   switch (summary.kind) {
     case SummaryKind::kImage:
