@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "image/path_source.h"
+
 struct InfoOptions {
   bool sectors = false;
   bool json = false;
@@ -14,6 +16,8 @@ struct InfoOptions {
   int jobs = 0;          // threads that read; 0: one per processor
   bool help = false;     // -h, --help: the help is shown, nothing else done
   bool version = false;  // --version
+  // How paths are opened: not an option, a test gives sources of its own.
+  SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
 
   // True iff the run is the report of one image named on its own.
