@@ -4,10 +4,11 @@
 
 #include "common/messages.h"
 #include "common/shown_path.h"
+#include "image/held_source.h"
 
 void reportTooLargeStream(const std::string& path) {
   printMessage("%s: too large to read from a stream (more than %lld MiB)\n",
-               shownPath(path).c_str(), static_cast<long long>(ImageStream::kStreamLimit >> 20));
+               shownPath(path).c_str(), static_cast<long long>(HeldSource::kLimit >> 20));
 }
 
 void reportNoDisk(const std::string& path) {

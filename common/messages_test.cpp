@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "builder/d88_builder.h"
 #include "d88cut/d88cut.h"
 #include "d88info/d88info.h"
-#include "image/image_stream.h"
+#include "image/path_source.h"
+#include "testing/faulty_source.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -33,17 +35,13 @@ enum class What {
   kReadFault,   // a labelled image whose reads fail past its first track
 };
 
-int faultPastTrackZero(std::int64_t position) { return position >= 0x2B0 + 4400 ? EIO : 0; }
-
-int cutWithFault(int argc, char** argv) {
-  ImageStream::setReadFault(faultPastTrackZero);
-  return runD88Cut(argc, argv);
+std::unique_ptr<ImageSource> faultPastTrackZero(const char* path, SourceOpening& opening) {
+  return withFault(openPathSource(path, opening), 0x2B0 + 4400, INT64_MAX, EIO);
 }
 
-int infoWithFault(int argc, char** argv) {
-  ImageStream::setReadFault(faultPastTrackZero);
-  return runD88Info(argc, argv);
-}
+int cutWithFault(int argc, char** argv) { return runD88Cut(argc, argv, faultPastTrackZero); }
+
+int infoWithFault(int argc, char** argv) { return runD88Info(argc, argv, faultPastTrackZero); }
 
 TEST(MessagesTest, BothProgramsShowThePathAsGiven) {
   const std::string reading = std::string(": read error: ") + std::strerror(EIO) + "\n";
@@ -81,10 +79,7 @@ TEST(MessagesTest, BothProgramsShowThePathAsGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
-    if ((c.what == What::kStream && !kPosixDevices) ||
-        (c.what == What::kReadFault && !kRunSetupSupported)) {
-      continue;
-    }
+    if (c.what == What::kStream && !kPosixDevices) continue;
     ScratchDir dir;
     if (!kNamesAreBytes) {
       ASSERT_TRUE(makeDir(dir.file("ゲーム")));

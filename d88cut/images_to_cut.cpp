@@ -79,7 +79,7 @@ std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
   std::unique_ptr<PathImages> input = take(path);
   if (input == nullptr) {
     input = std::make_unique<PathImages>();
-    input->open(path.c_str());
+    input->open(path.c_str(), openSource);
   }
   return input;
 }
@@ -92,7 +92,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   for (const char* path : paths) {
     auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
-    const bool open = input->open(path);
+    const bool open = input->open(path, opened.openSource);
     if (open && input->isArchive()) {
       addMembers(run, path, *input, images, names, failed);
     } else {

@@ -132,7 +132,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
 // Returns its exit status.
 int reportImage(InfoRun& run, const char* path) {
   PathImages& input = run.input;
-  if (!input.open(path)) {
+  if (!input.open(path, run.options.openSource)) {
     if (input.tooLarge()) {
       reportTooLargeStream(path);
     } else {
@@ -162,9 +162,10 @@ int reportImage(InfoRun& run, const char* path) {
 
 }  // namespace
 
-int runD88Info(int argc, char** argv) {
+int runD88Info(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88info");
   const auto run = std::make_unique<InfoRun>();
+  run->options.openSource = openSource;
   const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
   const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])

@@ -9,6 +9,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
+#include "image/held_source.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -67,7 +68,9 @@ bool whyNoImage(long long size, int writeProtect, std::string& reason) {
 
 }  // namespace
 
-Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
+Summarizer::Summarizer(SourceOpener opener) : openSource(opener) {
+  image.setIndexCapacity(kScanIndexCapacity);
+}
 
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason) {
   std::FILE* file = openFile(path.c_str(), "rb");
@@ -88,11 +91,11 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str())) {
+  if (!input.open(out.path.c_str(), openSource)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
-                    static_cast<long long>(ImageStream::kStreamLimit >> 20));
+                    static_cast<long long>(HeldSource::kLimit >> 20));
       fail(out, text, 0);
     } else {
       fail(out, "cannot open: ", input.openError());

@@ -41,7 +41,7 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  Summarizer();
+  explicit Summarizer(SourceOpener opener);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -56,6 +56,7 @@ class Summarizer {
   // Summarizes the image open in image into out.
   void summarizeOpen(ImageSummary& out);
 
+  SourceOpener openSource;
   PathImages input;
   D88Image image;
   DiskReport report;

@@ -2,9 +2,9 @@
 
 #include "input/folder_names.h"
 
-bool PathImages::open(const char* given) {
+bool PathImages::open(const char* given, SourceOpener opener) {
   path = given;
-  opened = input.open(given);
+  opened = input.open(given, opener);
   plainGiven = false;
   started = false;
   at = -1;

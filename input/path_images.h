@@ -31,9 +31,10 @@ struct NamedImage {
 
 class PathImages {
  public:
-  // Opens path through the input layer. Returns false iff it cannot be
-  // opened; openError() and tooLarge() then say why.
-  bool open(const char* path);
+  // Opens path through the input layer (opener: a test's own sources).
+  // Returns false iff it cannot be opened; openError() and tooLarge() then
+  // say why.
+  bool open(const char* path, SourceOpener opener = openPathSource);
   int openError() const { return input.openError(); }
   bool tooLarge() const { return input.tooLarge(); }
   bool isArchive() const { return input.isArchive(); }
