@@ -1,7 +1,6 @@
 #include "common/explorer_window.h"
 
 #include "platform/console.h"
-#include "platform/explorer_start.h"
 
 namespace {
 
@@ -17,22 +16,15 @@ constexpr char kCloseUtf8[] =
 
 }  // namespace
 
-int runAsStarted(int argc, char** argv, const StartForms& forms) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const StartPolicy start = chooseStartPolicy(consoleFacts(), arguments);
-  int status = 0;
-  switch (start.form) {
-    case StartForm::kCommandLine:
-      status = forms.commandLine(argc, argv);
-      break;
-    case StartForm::kDrop:
-      status = forms.drop != nullptr ? forms.drop(arguments) : forms.commandLine(argc, argv);
-      break;
-    case StartForm::kHowTo:
-      forms.howTo(stdout);
-      break;
-  }
-  if (start.waitForEnter) waitForEnter(stdout);
+WindowStart windowStart(int argc, char** argv) {
+  WindowStart start;
+  start.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  start.policy = chooseStartPolicy(consoleFacts(), start.arguments);
+  return start;
+}
+
+int endWindowStart(const WindowStart& start, int status) {
+  if (start.policy.waitForEnter) waitForEnter(stdout);
   return status;
 }
 

@@ -1,7 +1,7 @@
 // A program as it was started (platform/explorer_start.h): from a command
 // line, or by Explorer, with images dropped onto it or a double-click, in a
 // window of its own that waits for Enter before it closes, so that what the
-// program wrote can be read. d88cut and d88info both run through it.
+// program wrote can be read. d88cut and d88info both start through it.
 #ifndef D88CUT_COMMON_EXPLORER_WINDOW_H
 #define D88CUT_COMMON_EXPLORER_WINDOW_H
 
@@ -9,19 +9,20 @@
 #include <string>
 #include <vector>
 
-// What a program does in each form of its start. Each returns the exit
-// status but howTo, which writes how to use the program to the stream.
-// Where drop is null, a drop runs as the command line of the paths dropped.
-struct StartForms {
-  int (*commandLine)(int argc, char** argv);
-  int (*drop)(const std::vector<std::string>& paths);
-  void (*howTo)(std::FILE* stream);
+#include "platform/explorer_start.h"
+
+struct WindowStart {
+  StartPolicy policy;
+  std::vector<std::string> arguments;  // the program's name left out
 };
 
-// Runs the program (argc and argv as main gets them) in the form its start
-// asks for, then waits for Enter where the window is its own. Returns the
-// exit status.
-int runAsStarted(int argc, char** argv, const StartForms& forms);
+// How the program (argc and argv as main gets them) was started, from the
+// facts of its console.
+WindowStart windowStart(int argc, char** argv);
+
+// Ends the start: where the window is the program's own, waits for Enter
+// (waitForEnter on stdout). Returns status.
+int endWindowStart(const WindowStart& start, int status);
 
 // Writes "Press Enter to close this window." and its Japanese form to
 // stream, then reads standard input up to a newline or its end.

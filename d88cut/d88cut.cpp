@@ -5,21 +5,24 @@
 #include <vector>
 
 #include "common/explorer_window.h"
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/options.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
+#include "image/d88_image.h"
 #include "platform/console.h"
 
 std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, SourceOpener openSource) {
   CutRun run;
+  run.inputs.openSource = openSource;
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -41,13 +44,28 @@ int runCommandLine(int argc, char** argv) {
   return failed.empty() ? status : 1;
 }
 
-int cutDrop(const std::vector<std::string>& paths) {
-  CutRun run;
-  return cutDroppedImages(run, paths);
-}
-
 }  // namespace
 
-int runD88Cut(int argc, char** argv) {
-  return runAsStarted(argc, argv, StartForms{runCommandLine, cutDrop, printHowTo});
+int runD88Cut(int argc, char** argv, SourceOpener openSource) {
+  setProgramName("d88cut");
+  const WindowStart start = windowStart(argc, argv);
+  int status = 0;
+  switch (start.policy.form) {
+    case StartForm::kCommandLine:
+      status = runCommandLine(argc, argv, openSource);
+      break;
+    case StartForm::kDrop: {
+      CutRun run;
+      run.inputs.openSource = openSource;
+      status = cutDroppedImages(run, start.arguments);
+      break;
+    }
+    case StartForm::kHowTo:
+      printHowTo(stdout);
+      break;
+  }
+  // Nothing of this run is held open past it (the page and the fuzzers run
+  // d88cut again in the same process).
+  gDiskImage.open(nullptr);
+  return endWindowStart(start, status);
 }
