@@ -34,6 +34,7 @@ void OutputFiles::setFolder(const std::string& folder) {
   folder_ = folder;
   folderChecked_ = false;
   folderSaid_ = false;
+  namesSaid_ = false;
   notWritten_.clear();
 }
 
@@ -94,7 +95,7 @@ bool OutputFiles::mayWrite() {
       lines_.flush();
       printText(stderr, "d88cut: cannot write into %s: %s\n", shownFolder(folder_).c_str(), why);
     }
-    notWritten_.push_back(name_);
+    if (!namesSaid_) notWritten_.push_back(name_);
     return false;
   }
   lines_.flush();
@@ -141,6 +142,7 @@ void OutputFiles::endOfSequence() {
     names += name;
   }
   notWritten_.clear();
+  namesSaid_ = true;
   lines_.flush();
   printText(stderr, "d88cut: not written into %s: %s\n", shownFolder(folder_).c_str(),
             names.c_str());

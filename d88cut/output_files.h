@@ -69,7 +69,7 @@ class OutputFiles {
   bool write(const std::uint8_t* bytes, int count);
 
   // After each disk's files: "d88cut: not written into DIR: NAME, NAME..."
-  // for the names a folder that takes no files refused.
+  // for the names a folder that takes no files refused, once a folder.
   void endOfSequence();
 
   // Counts a failure reported elsewhere.
@@ -93,6 +93,7 @@ class OutputFiles {
   int folderError_ = 0;
   bool folderRefused_ = false;  // the reason is the folder's
   bool folderSaid_ = false;
+  bool namesSaid_ = false;  // later disks into the folder add none
   std::vector<std::string> notWritten_;  // names the folder refused
   std::set<std::string> written_;        // paths this run wrote (or would)
   std::set<std::string> cleaned_;        // folders rid of dead runs' files
