@@ -3,10 +3,9 @@
 // the file system takes none, the run says so once and the new file lets
 // no user do more than the old one did. A new file in a set-group-ID
 // folder gets the folder's group.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -39,19 +38,21 @@ std::string storedList(const std::vector<ListEntry>& entries) {
   std::string bytes = {2, 0, 0, 0};
   for (const ListEntry& e : entries) {
     const std::uint8_t raw[8] = {
-        static_cast<std::uint8_t>(e.tag),        static_cast<std::uint8_t>(e.tag >> 8),
-        static_cast<std::uint8_t>(e.bits),       static_cast<std::uint8_t>(e.bits >> 8),
-        static_cast<std::uint8_t>(e.id),         static_cast<std::uint8_t>(e.id >> 8),
-        static_cast<std::uint8_t>(e.id >> 16),   static_cast<std::uint8_t>(e.id >> 24)};
+        static_cast<std::uint8_t>(e.tag),      static_cast<std::uint8_t>(e.tag >> 8),
+        static_cast<std::uint8_t>(e.bits),     static_cast<std::uint8_t>(e.bits >> 8),
+        static_cast<std::uint8_t>(e.id),       static_cast<std::uint8_t>(e.id >> 8),
+        static_cast<std::uint8_t>(e.id >> 16), static_cast<std::uint8_t>(e.id >> 24)};
     bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
   }
   return bytes;
 }
 // rw- for the owner, r-- for nobody, --- for the group, r-- as the mask
 // (so the group bits read 4): mode 0640, though the group may not read.
-const std::string kNobodyMayRead =
-    storedList({{0x01, 6, 0xFFFFFFFF}, {0x02, 4, kNobody}, {0x04, 0, 0xFFFFFFFF},
-                {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}});
+const std::string kNobodyMayRead = storedList({{0x01, 6, 0xFFFFFFFF},
+                                               {0x02, 4, kNobody},
+                                               {0x04, 0, 0xFFFFFFFF},
+                                               {0x10, 4, 0xFFFFFFFF},
+                                               {0x20, 0, 0xFFFFFFFF}});
 
 // The attribute's value, or "(none: REASON)".
 std::string attribute(const std::string& path, const char* name) {
@@ -81,8 +82,7 @@ class CarriedPermissionsTest : public CutRunTest {
       skip_ = "the file system here takes no access control lists: " +
               std::string(std::strerror(errno));
     } else if (!setAttribute(work + "/BIOS", "user.origin", "disk one")) {
-      skip_ = "the file system here takes no user attributes: " +
-              std::string(std::strerror(errno));
+      skip_ = "the file system here takes no user attributes: " + std::string(std::strerror(errno));
     }
   }
   RunResult runPreloaded(const std::vector<std::string>& extraEnv) {
@@ -101,8 +101,10 @@ TEST_F(CarriedPermissionsTest, AReplacedFileKeepsItsAccessListAndUserAttributes)
   ASSERT_TRUE(writeBytes(work + "/MB014", {'o', 'l', 'd'}));
   ASSERT_EQ(chmod((work + "/MB014").c_str(), 0640), 0);
   ASSERT_TRUE(setAttribute(work, kDefaultList,
-                           storedList({{0x01, 7, 0xFFFFFFFF}, {0x02, 7, kNobody},
-                                       {0x04, 7, 0xFFFFFFFF}, {0x10, 7, 0xFFFFFFFF},
+                           storedList({{0x01, 7, 0xFFFFFFFF},
+                                       {0x02, 7, kNobody},
+                                       {0x04, 7, 0xFFFFFFFF},
+                                       {0x10, 7, 0xFFFFFFFF},
                                        {0x20, 7, 0xFFFFFFFF}})));
   const RunResult result = runPreloaded({});
   EXPECT_EQ(result.status, 0);

@@ -376,11 +376,11 @@ TEST_F(DailyUseTest, ListingForeseesEveryFileTheRunRefuses) {
       {"-k, the second disk's names written by the first", Setup::kKept,
        "d88cut: not writing out/BIOS: it already exists\n" + keptLines},
       {"an immutable file", Setup::kImmutableFile,
-       "d88cut: cannot write out/BIOS: " + notPermitted + "\nd88cut: cannot write out/BIOS: " +
-           notPermitted + "\n"},
+       "d88cut: cannot write out/BIOS: " + notPermitted +
+           "\nd88cut: cannot write out/BIOS: " + notPermitted + "\n"},
       {"an immutable folder", Setup::kImmutableFolder,
-       "d88cut: cannot write into out: " + notPermitted + "\nd88cut: not written into out: " +
-           namesLine + "\n"},
+       "d88cut: cannot write into out: " + notPermitted +
+           "\nd88cut: not written into out: " + namesLine + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -400,7 +400,8 @@ TEST_F(DailyUseTest, ListingForeseesEveryFileTheRunRefuses) {
     if (readOnly) {
       // Root may write anywhere: the run is an ordinary user's (nobody).
       if (mayRunAsAnotherUser()) setup.runAsUser = 65534;
-      fs::permissions(dir.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+      fs::permissions(dir.path(),
+                      fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
       fs::permissions(work + "/out", fs::perms::owner_read | fs::perms::owner_exec |
                                          fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);

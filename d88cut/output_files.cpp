@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/extraction.h"
-#include "d88cut/shown_path.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
 #include "platform/folder.h"
@@ -80,7 +81,7 @@ const char* OutputFiles::listingRefusal() {
   if (folderRefused_ && !folderSaid_) {
     folderSaid_ = true;
     lines_.flush();
-    printText(stderr, "d88cut: cannot write into %s: %s\n", shownFolder(folder_).c_str(), why);
+    printMessage("cannot write into %s: %s\n", shownFolder(folder_).c_str(), why);
   }
   return why;
 }
@@ -93,15 +94,14 @@ bool OutputFiles::mayWrite() {
     if (!folderSaid_) {
       folderSaid_ = true;
       lines_.flush();
-      printText(stderr, "d88cut: cannot write into %s: %s\n", shownFolder(folder_).c_str(), why);
+      printMessage("cannot write into %s: %s\n", shownFolder(folder_).c_str(), why);
     }
     if (!namesSaid_) notWritten_.push_back(name_);
     return false;
   }
   lines_.flush();
-  printText(stderr, "d88cut: %s %s: %s\n",
-            why == kImage || why == kExists ? "not writing" : "cannot write",
-            shownPath(path_).c_str(), why);
+  printMessage("%s %s: %s\n", why == kImage || why == kExists ? "not writing" : "cannot write",
+               shownPath(path_).c_str(), why);
   return false;
 }
 
@@ -114,11 +114,11 @@ bool OutputFiles::write(const std::uint8_t* bytes, int count) {
     if (file.attributesLost() != 0 && !attributesSaid_) {
       attributesSaid_ = true;
       lines_.flush();
-      printText(stderr,
-                "d88cut: warning: %s: the file system kept no access control list or extended "
-                "attribute of the file replaced (%s); replaced files get no wider permissions "
-                "than they had\n",
-                shownPath(path_).c_str(), systemErrorText(file.attributesLost()).c_str());
+      printMessage(
+          "warning: %s: the file system kept no access control list or extended "
+          "attribute of the file replaced (%s); replaced files get no wider permissions "
+          "than they had\n",
+          shownPath(path_).c_str(), systemErrorText(file.attributesLost()).c_str());
     }
     return true;
   }
@@ -126,11 +126,11 @@ bool OutputFiles::write(const std::uint8_t* bytes, int count) {
   ++failures_;
   if (file.existed()) {
     // It appeared after mayWrite looked.
-    printText(stderr, "d88cut: not writing %s: %s\n", shownPath(path_).c_str(), kExists);
+    printMessage("not writing %s: %s\n", shownPath(path_).c_str(), kExists);
     return false;
   }
-  printText(stderr, "d88cut: cannot write %s: %s\n", shownPath(path_).c_str(),
-            systemErrorText(file.error()).c_str());
+  printMessage("cannot write %s: %s\n", shownPath(path_).c_str(),
+               systemErrorText(file.error()).c_str());
   return false;
 }
 
@@ -144,6 +144,5 @@ void OutputFiles::endOfSequence() {
   notWritten_.clear();
   namesSaid_ = true;
   lines_.flush();
-  printText(stderr, "d88cut: not written into %s: %s\n", shownFolder(folder_).c_str(),
-            names.c_str());
+  printMessage("not written into %s: %s\n", shownFolder(folder_).c_str(), names.c_str());
 }

@@ -93,7 +93,7 @@ class OutputFiles {
   int folderError_ = 0;
   bool folderRefused_ = false;  // the reason is the folder's
   bool folderSaid_ = false;
-  bool namesSaid_ = false;  // later disks into the folder add none
+  bool namesSaid_ = false;               // later disks into the folder add none
   std::vector<std::string> notWritten_;  // names the folder refused
   std::set<std::string> written_;        // paths this run wrote (or would)
   std::set<std::string> cleaned_;        // folders rid of dead runs' files

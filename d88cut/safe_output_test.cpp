@@ -131,7 +131,7 @@ TEST_F(SafeOutputTest, AStopMidwayLeavesNoPartialOrTemporaryFile) {
 #ifdef _WIN32
   const int signals[] = {SIGTERM, SIGINT};
 #else
-  const int signals[] = {SIGTERM, SIGINT, SIGHUP,    SIGUSR1,
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,    SIGUSR1,
                          SIGUSR2, SIGALRM, SIGVTALRM, SIGRTMIN + 1};
 #endif
   for (const int signal : signals) {

@@ -86,7 +86,8 @@ class FileReplacement {
 // folder) that runs which no longer run left behind: ".NAME.tmp-PID" (and
 // ".NAME.tmp-PID-N") with isTarget(NAME) true, a regular file, whose PID is
 // no running process. Those of running programs, and anything else, stay.
-void removeStaleTemporaryFiles(const std::string& folder, bool (*isTarget)(const std::string& name));
+void removeStaleTemporaryFiles(const std::string& folder,
+                               bool (*isTarget)(const std::string& name));
 
 // Makes every signal whose default ends the program (SIGHUP, SIGINT,
 // SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, the real-time signals, the
