@@ -115,8 +115,9 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
 }
 
 bool isCutFileName(const std::string& name) {
-  for (const char* system : kSystemNames) {
-    if (name == system) return true;
+  if (std::any_of(std::begin(kSystemNames), std::end(kSystemNames),
+                  [&name](const char* system) { return name == system; })) {
+    return true;
   }
   // MA000-MA014, MB000-MB014
   return name.size() == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
