@@ -169,8 +169,8 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     }
   }
   if (words.empty()) return usageError(program);
-  const bool allImages = options.mode != nullptr || words.size() == 1 ||
-                         (!isModeSpelling(words[1]) && entryExists(words[1]));
+  const bool allImages =
+      options.mode != nullptr || words.size() == 1 || isSecondImage(words[1], words.size() > 2);
   if (allImages) {
     options.images = words;
     return ParseOutcome::kRun;
@@ -179,6 +179,11 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   options.images = {words[0]};
   options.mode = words[1];
   return ParseOutcome::kRun;
+}
+
+bool isSecondImage(const char* word, bool moreFollow) {
+  if (isModeSpelling(word)) return false;
+  return moreFollow || std::strpbrk(word, "./\\") != nullptr || entryExists(word);
 }
 
 bool isModeSpelling(const char* text) {
