@@ -32,7 +32,7 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     if (!options.members.empty() && !named) continue;
     switch (member->state) {
       case ImageState::kReadable:
-        images.push_back(ImageToCut{path, member->shown, member->stem, "", member->ordinal});
+        images.push_back(ImageToCut{path, member->shown, member->stem, "", member->source});
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -46,6 +46,20 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
           failed.push_back(member->shown);
         } else if (options.list) {
           std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
+        }
+        break;
+      case ImageState::kNotRead:
+        // Never followed or made, and always said: it may stand for an image.
+        if (named) {
+          reportMember(run, member->shown, member->reason);
+          failed.push_back(member->shown);
+        } else if (options.list) {
+          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
+        } else {
+          run.lines.flush();
+          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
         }
         break;

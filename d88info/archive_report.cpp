@@ -66,6 +66,7 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
         status = 1;
         break;
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         reportSkipped(report, *member);
         break;
     }

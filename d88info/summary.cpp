@@ -137,6 +137,10 @@ void Summarizer::summarize(ImageSummary& out) {
       case ImageState::kSkipped:
         member.reason = at->reason;
         break;
+      case ImageState::kNotRead:
+        member.kind = SummaryKind::kNotRead;
+        member.reason = at->reason;
+        break;
     }
     out.members.push_back(member);
   }
@@ -184,6 +188,7 @@ void SummaryTotals::add(const ImageSummary& summary) {
       if (summary.labelled != 0) ++labelled;
       break;
     case SummaryKind::kNotImage:
+    case SummaryKind::kNotRead:
       ++skipped;
       break;
     case SummaryKind::kError:
@@ -210,7 +215,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     } else {
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
-      std::fputs(summary.kind == SummaryKind::kNotImage ? ", \"skipped\": " : ", \"error\": ", out);
+      std::fputs(summary.kind == SummaryKind::kError ? ", \"error\": " : ", \"skipped\": ", out);
       printJsonText(out, summary.reason.c_str());
       std::fputs("}\n", out);
     }
@@ -232,6 +237,9 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     case SummaryKind::kNotImage:
       std::fprintf(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
                    summary.reason.c_str());
+      break;
+    case SummaryKind::kNotRead:
+      std::fprintf(out, ": skipped, %s\n", summary.reason.c_str());
       break;
     case SummaryKind::kError:
       std::fprintf(out, ": error: %s\n", summary.reason.c_str());

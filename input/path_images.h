@@ -1,12 +1,16 @@
 // The images a path names, the one step every program takes for each path
 // it is given: a plain image as itself, an archive as its members in
-// archive order. Each comes with its shown name ("ARCHIVE: MEMBER" for a
-// member), its stem, and either a way to open it or the reason it is
+// archive order. A hard link in an archive is the member it names, under
+// its own name; symbolic links, folders, devices, FIFOs and sockets in an
+// archive are never followed or made, only named as skipped. Each comes with its shown name
+// ("ARCHIVE: MEMBER" for a member), its stem, and either a way to open it or the reason it is
 // skipped or cannot be read.
 #ifndef D88CUT_INPUT_PATH_IMAGES_H
 #define D88CUT_INPUT_PATH_IMAGES_H
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "image/d88_image.h"
@@ -15,6 +19,7 @@
 enum class ImageState {
   kReadable,    // openIn reads it
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
+  kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
 };
 
@@ -27,6 +32,8 @@ struct NamedImage {
   ImageState state = ImageState::kReadable;
   std::string reason;  // kSkipped, kUnreadable: why
   int ordinal = -1;    // a member's place in the archive, 0 the first
+  // The member whose bytes it holds: ordinal, or a hard link's target's.
+  int source = -1;
 };
 
 class PathImages {
@@ -62,8 +69,9 @@ class PathImages {
  private:
   // Walks on to the member at ordinal, from the first when it lies behind.
   ArchiveMember* walkTo(int ordinal);
-  // Sets out from the member the walk stands at.
-  void describe(const ArchiveMember& member, NamedImage& out) const;
+  // Sets out from the member the walk stands at: a hard link as the
+  // earlier member it names.
+  void describe(const ArchiveMember& member, NamedImage& out);
 
   ImageInput input;
   std::string path;
@@ -74,6 +82,15 @@ class PathImages {
   int at = -1;  // the ordinal of the member the walk stands at; -1 before the first
   ArchiveMember* member = nullptr;
   bool consumed = false;  // the member the walk stands at has been read
+  // Of each member given so far, what a hard link to it takes; found by
+  // name, the latest of that name.
+  struct Linked {
+    ImageState state;
+    std::string reason;
+    int source;
+  };
+  std::vector<Linked> seen;
+  std::unordered_map<std::string, std::size_t> earlier;
 };
 
 #endif
