@@ -93,12 +93,14 @@ void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int
             error != 0 ? std::strerror(error) : "not a D88 image");
 }
 
-void printNoLabelNotice(CutRun& run, const std::string& shown) {
+void printNoDisk(CutRun& run, const std::string& shown) {
   run.lines.flush();
-  if (gDiskImage.diskCount() == 0) {
-    printText(stderr, "d88cut: %s holds no D88 disk\n", shown.c_str());
-    return;
-  }
+  printText(stderr, "d88cut: %s holds no D88 disk\n", shown.c_str());
+}
+
+void printNoLabelNotice(CutRun& run, const std::string& shown) {
+  if (gDiskImage.diskCount() == 0) return printNoDisk(run, shown);
+  run.lines.flush();
   printText(stderr,
             "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
             run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
@@ -126,7 +128,13 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   bool tooLarge = false;
   int error = 0;
   std::string reason;
-  if (!openImageToCut(run, image, tooLarge, error, reason)) {
+  const Opening opening = openImageToCut(run, image, tooLarge, error, reason);
+  if (opening == Opening::kNoDisk) {
+    // As an image of no disk: it lacks every disk chosen.
+    printNoDisk(run, shown);
+    return options.disks.empty();
+  }
+  if (opening == Opening::kFailed) {
     if (image.member >= 0) {
       run.lines.flush();
       std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());

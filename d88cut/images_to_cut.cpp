@@ -40,6 +40,7 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         failed.push_back(member->shown);
         ++found;
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
         if (named) {
           reportMember(run, member->shown, member->reason);
@@ -124,17 +125,19 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
-                    std::string& reason) {
+Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                       std::string& reason) {
   CutInputs& opened = run.inputs;
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
     std::unique_ptr<PathImages> input = opened.reopen(image.source);
-    if (input->openIn(gDiskImage, reason)) return true;
+    const NamedImage* plain = input->next();
+    if (plain != nullptr && plain->state == ImageState::kNoDisk) return Opening::kNoDisk;
+    if (input->openIn(gDiskImage, reason)) return Opening::kOpened;
     tooLarge = input->tooLarge();
     error = input->openError();
-    return false;
+    return Opening::kFailed;
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
@@ -144,7 +147,8 @@ bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& e
   }
   if (opened.walkPath.empty()) {
     reason = "cannot be read";
-    return false;
+    return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason);
+  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
+                                                                   : Opening::kFailed;
 }

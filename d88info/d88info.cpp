@@ -140,7 +140,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
 // Returns its exit status.
 int reportImage(InfoRun& run, const char* path) {
   PathImages& input = run.input;
-  if (!input.open(path)) {
+  if (!input.open(path, run.options.diskCheck())) {
     if (input.tooLarge()) {
       reportTooLargeStream("d88info", path, writeEscapedPath);
     } else {
@@ -150,8 +150,13 @@ int reportImage(InfoRun& run, const char* path) {
     return 1;
   }
   if (!input.isArchive()) {
+    const NamedImage& plain = *input.next();
+    if (plain.state == ImageState::kNoDisk) {
+      printPathMessage("d88info: ", path, ": not a D88 image (");
+      std::fprintf(stderr, "%s)\n", plain.reason.c_str());
+      return 1;
+    }
     std::string reason;
-    input.next();
     input.openIn(gDiskImage, reason);
     return reportOpenImage(run, path, nullptr);
   }

@@ -28,11 +28,13 @@ void printHelp() {
       "                   (those d88cut cuts), the number of notes; then a line\n"
       "                   of totals; with --json, JSON Lines\n"
       "  --all            with --summary, a line also for each file that is no image\n"
+      "  --force          read a PATH as a D88 image even when its first bytes are\n"
+      "                   no D88 disk header\n"
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
       "  -h, --help       show this help        --version  show the version\n"
       "\n"
-      "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
-      "holds no disk, 2 on a usage error.\n",
+      "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
+      "D88 image or holds no disk, 2 on a usage error.\n",
       stdout);
   if (readsArchives()) {
     std::fputs(
@@ -83,6 +85,8 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
       options.summary = true;
     } else if (std::strcmp(arg, "--all") == 0) {
       options.all = true;
+    } else if (std::strcmp(arg, "--force") == 0) {
+      options.force = true;
     } else if (std::strcmp(arg, "-r") == 0 || std::strcmp(arg, "--recursive") == 0) {
       options.recursive = true;
     } else if (std::strcmp(arg, "-j") == 0 || std::strcmp(arg, "--jobs") == 0) {

@@ -4,14 +4,19 @@
 
 #include <vector>
 
+#include "input/path_images.h"
+
 struct InfoOptions {
   bool sectors = false;
   bool json = false;
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
-  int jobs = 0;  // threads that read; 0: one per processor
+  bool force = false;  // a PATH whose first bytes are no D88 disk is read as one anyway
+  int jobs = 0;        // threads that read; 0: one per processor
   std::vector<const char*> paths;
+
+  DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }
 
   // True iff the run is the report of one image named on its own.
   bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }

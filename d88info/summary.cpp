@@ -55,37 +55,25 @@ void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
 
 const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
-// Iff a file of `size` bytes whose byte 26 is writeProtect (-1: not read)
-// is plainly no image; reason then says why.
-bool whyNoImage(long long size, int writeProtect, std::string& reason) {
-  char text[96];
-  if (size < kDiskHeaderSize) {
-    std::snprintf(text, sizeof text, "%lld byte%s, fewer than a disk header", size, plural(size));
-  } else if (writeProtect > 0 && writeProtect != kWriteProtected) {
-    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value", writeProtect);
-  } else {
-    return false;
-  }
-  reason = text;
-  return true;
-}
-
 }  // namespace
 
-Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
+Summarizer::Summarizer(DiskCheck check) : diskCheck(check) {
+  image.setIndexCapacity(kScanIndexCapacity);
+}
 
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason) {
   std::FILE* file = openFile(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::int64_t fileSize = 0;
-  // Enough for every archive signature (tar's at byte 257).
-  std::uint8_t head[262] = {};
+  // A disk header, which holds every archive signature (tar's at byte 257).
+  std::uint8_t head[kDiskHeaderSize] = {};
   const bool regular = isRegularFile(file, fileSize);
   const std::size_t got = regular ? std::fread(head, 1, sizeof head, file) : 0;
   std::fclose(file);
   if (!regular || looksLikeArchive(head, got)) return false;
   size = fileSize;
-  return whyNoImage(size, got > kWriteProtectOffset ? head[kWriteProtectOffset] : -1, reason);
+  reason = whyNoDisk(head, got);
+  return !reason.empty();
 }
 
 void Summarizer::summarize(ImageSummary& out) {
@@ -93,7 +81,7 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str())) {
+  if (!input.open(out.path.c_str(), diskCheck)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
@@ -106,8 +94,15 @@ void Summarizer::summarize(ImageSummary& out) {
   }
   std::string reason;
   if (!input.isArchive()) {
-    input.next();
+    const NamedImage& plain = *input.next();
     input.openIn(image, reason);
+    if (plain.state == ImageState::kNoDisk) {
+      out.kind = SummaryKind::kNotImage;
+      out.size = image.fileSize();
+      out.reason = plain.reason;
+      image.open(nullptr);
+      return;
+    }
     summarizeOpen(out);
     return;
   }
@@ -134,6 +129,7 @@ void Summarizer::summarize(ImageSummary& out) {
       case ImageState::kUnreadable:
         fail(member, at->reason.c_str(), 0);
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
         member.reason = at->reason;
         break;
@@ -157,12 +153,6 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   out.labelled = 0;
   out.noteCount = 0;
   out.size = image.fileSize();
-  const int writeProtect = image.selectDisk(0) ? image.writeProtect() : -1;
-  if (whyNoImage(out.size, writeProtect, out.reason)) {
-    out.kind = SummaryKind::kNotImage;
-    image.open(nullptr);
-    return;
-  }
   out.diskCount = image.diskCount();
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {

@@ -167,9 +167,8 @@ class Member : public ArchiveMember {
 void Member::examine(archive_entry* entry, int r) {
   target = ::linkTarget(entry);
   // A tar gives its hard links no file type.
-  const char* notFile = target.empty() || archive_entry_filetype(entry) != 0
-                            ? notFileBecause(entry)
-                            : nullptr;
+  const char* notFile =
+      target.empty() || archive_entry_filetype(entry) != 0 ? notFileBecause(entry) : nullptr;
   if (notFile != nullptr) {
     memberKind = MemberKind::kNotFile;
     why = notFile;

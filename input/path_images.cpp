@@ -2,8 +2,9 @@
 
 #include "input/folder_names.h"
 
-bool PathImages::open(const char* given) {
+bool PathImages::open(const char* given, DiskCheck check) {
   path = given;
+  diskCheck = check;
   opened = input.open(given);
   plainGiven = false;
   started = false;
@@ -66,6 +67,10 @@ const NamedImage* PathImages::next() {
     current.path = path;
     current.shown = path;
     current.stem = imageStem(path);
+    if (diskCheck == DiskCheck::kRequired && !input.whyNoImage().empty()) {
+      current.state = ImageState::kNoDisk;
+      current.reason = input.whyNoImage();
+    }
     return &current;
   }
   member = walkTo(current.ordinal + 1);

@@ -18,6 +18,7 @@
 
 enum class ImageState {
   kReadable,    // openIn reads it
+  kNoDisk,      // the path itself is no D88 image (whyNoDisk): reason says why
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
   kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
@@ -30,17 +31,21 @@ struct NamedImage {
   std::string shown;       // path, or "PATH: MEMBER"
   std::string stem;        // the name of its own folder (folder_names.h)
   ImageState state = ImageState::kReadable;
-  std::string reason;  // kSkipped, kUnreadable: why
+  std::string reason;  // kNoDisk, kSkipped, kNotRead, kUnreadable: why
   int ordinal = -1;    // a member's place in the archive, 0 the first
   // The member whose bytes it holds: ordinal, or a hard link's target's.
   int source = -1;
 };
 
+// Whether a path that is no archive must look like a D88 image to be read
+// as one (d88info --force reads it anyway).
+enum class DiskCheck { kRequired, kSkipped };
+
 class PathImages {
  public:
   // Opens path through the input layer. Returns false iff it cannot be
   // opened; openError() and tooLarge() then say why.
-  bool open(const char* path);
+  bool open(const char* path, DiskCheck check = DiskCheck::kRequired);
   int openError() const { return input.openError(); }
   bool tooLarge() const { return input.tooLarge(); }
   bool isArchive() const { return input.isArchive(); }
@@ -77,6 +82,7 @@ class PathImages {
   std::string path;
   NamedImage current;
   bool opened = false;
+  DiskCheck diskCheck = DiskCheck::kRequired;
   bool plainGiven = false;
   bool started = false;
   int at = -1;  // the ordinal of the member the walk stands at; -1 before the first
