@@ -15,6 +15,8 @@
 struct CutInputs {
   std::vector<std::pair<std::string, std::unique_ptr<PathImages>>> kept;
   std::unique_ptr<PathImages> walk;
+  // How image paths are opened (a test gives sources of its own).
+  SourceOpener openSource = openPathSource;
   std::string walkPath;  // "" when there is no walk
 
   // The kept input of path, taken out of the list; null when none is kept.

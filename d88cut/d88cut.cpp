@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
 #include "d88cut/image_cut.h"
 #include "d88cut/images_to_cut.h"
 #include "d88cut/options.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
@@ -19,8 +20,9 @@ std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, SourceOpener openSource) {
   CutRun run;
+  run.inputs.openSource = openSource;
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -44,16 +46,18 @@ int runCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int runD88Cut(int argc, char** argv) {
+int runD88Cut(int argc, char** argv, SourceOpener openSource) {
+  setProgramName("d88cut");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
   int status = 0;
   switch (start.form) {
     case StartForm::kCommandLine:
-      status = runCommandLine(argc, argv);
+      status = runCommandLine(argc, argv, openSource);
       break;
     case StartForm::kDrop: {
       CutRun run;
+      run.inputs.openSource = openSource;
       status = cutDroppedImages(run, arguments);
       break;
     }

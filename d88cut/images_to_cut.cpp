@@ -5,9 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "d88cut/shown_path.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "image/d88_image.h"
 #include "input/path_images.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ bool isNamed(const std::vector<std::string>& names, const std::string& name) {
 
 void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
   run.lines.flush();
-  std::fprintf(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(), reason.c_str());
+  reportPathFailure(shown, reason);
 }
 
 // Adds the image members of the archive open in input; the names of all
@@ -46,8 +48,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                       member->reason.c_str());
+          printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                    member->reason.c_str());
         }
         break;
       case ImageState::kNotRead:
@@ -71,8 +73,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     failed.emplace_back(path);
   } else if (found == 0 && options.members.empty()) {
     run.lines.flush();
-    std::fprintf(stderr, "d88cut: %s holds no D88 image (d88info %s lists its members)\n",
-                 shownPath(path).c_str(), shownPath(path).c_str());
+    printMessage("%s holds no D88 image (d88info %s lists its members)\n", shownPath(path).c_str(),
+                 shownPath(path).c_str());
     failed.emplace_back(path);
   }
 }
@@ -92,7 +94,7 @@ std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
   std::unique_ptr<PathImages> input = take(path);
   if (input == nullptr) {
     input = std::make_unique<PathImages>();
-    input->open(path.c_str());
+    input->open(path.c_str(), openSource);
   }
   return input;
 }
@@ -105,7 +107,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   for (const char* path : paths) {
     auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
-    const bool open = input->open(path);
+    const bool open = input->open(path, opened.openSource);
     if (open && input->isArchive()) {
       addMembers(run, path, *input, images, names, failed);
     } else {
@@ -119,7 +121,7 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
     if (isNamed(names, name)) continue;
     const char* where = paths.size() == 1 ? paths[0] : "the archives";
     run.lines.flush();
-    std::fprintf(stderr, "d88cut: no member %s in %s\n", name.c_str(), shownPath(where).c_str());
+    printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
     failed.push_back(std::string(where) + ": " + name);
   }
   return images;

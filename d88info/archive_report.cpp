@@ -1,8 +1,9 @@
 #include "d88info/archive_report.h"
 
-#include <cstring>
 #include <string>
 
+#include "common/messages.h"
+#include "common/standard_output.h"
 #include "d88info/escape.h"
 #include "image/d88_image.h"
 
@@ -10,21 +11,20 @@ namespace {
 
 void reportFailure(const ArchiveReport& report, const char* member, const char* reason) {
   std::fflush(stdout);
-  std::fputs("d88info: ", stderr);
-  printPath(stderr, report.path);
-  if (member != nullptr) printMemberName(stderr, member);
-  std::fprintf(stderr, ": %s\n", reason);
+  std::string path = report.path;
+  if (member != nullptr) path = path + ": " + member;
+  reportPathFailure(path, reason);
 }
 
 void reportSkipped(const ArchiveReport& report, const NamedImage& member) {
   if (report.json) {
     std::fputs("{\"file\": ", stdout);
-    printJsonMemberName(stdout, report.path);
+    printJsonPath(stdout, report.path);
     std::fputs(", \"member\": ", stdout);
-    printJsonMemberName(stdout, member.member.c_str());
+    printJsonPath(stdout, member.member.c_str());
     std::printf(", \"skipped\": \"%s\"}\n", member.reason.c_str());
   } else {
-    printPath(stdout, report.path);
+    writeShownPath(stdout, report.path);
     printMemberName(stdout, member.member.c_str());
     std::printf(": skipped, %s\n", member.reason.c_str());
   }
@@ -34,22 +34,15 @@ void reportSkipped(const ArchiveReport& report, const NamedImage& member) {
 
 void printMemberName(std::FILE* out, const char* member) {
   std::fputs(": ", out);
-  printPath(out, member);
-}
-
-void printJsonMemberName(std::FILE* out, const char* member) {
-  if (isValidUtf8(asBytes(member), std::strlen(member))) {
-    printJsonText(out, member);
-  } else {
-    printJsonString(out, member);
-  }
+  writeShownPath(out, member);
 }
 
 int reportArchive(PathImages& input, const ArchiveReport& report) {
   int images = 0;
   int status = 0;
   std::string reason;
-  while (const NamedImage* member = input.next()) {
+  // Once standard output fails, nothing more would reach it.
+  while (const NamedImage* member = standardOutputFailed() ? nullptr : input.next()) {
     const char* name = member->member.c_str();
     switch (member->state) {
       case ImageState::kReadable:

@@ -23,10 +23,7 @@ struct ArchiveReport {
 // archive is damaged or it holds no image, else the worst member status.
 int reportArchive(PathImages& input, const ArchiveReport& report);
 
-// ": MEMBER", control bytes escaped as printPath does.
+// ": MEMBER", shown as writeShownPath shows a path.
 void printMemberName(std::FILE* out, const char* member);
-
-// A member name as a JSON string: its text when it is UTF-8, else its bytes.
-void printJsonMemberName(std::FILE* out, const char* member);
 
 #endif

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/standard_output.h"
 #include "d88info/collection_walk.h"
 #include "d88info/escape.h"
@@ -44,7 +45,7 @@ class ScanOutput {
   int finish() {
     progress.clear();
     printTotals(stdout, totals, options.json);
-    const bool arrived = flushStandardOutput("d88info");
+    const bool arrived = flushStandardOutput();
     return arrived && totals.errors == 0 ? 0 : 1;
   }
 
@@ -65,11 +66,11 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.diskCheck());
+  Summarizer summarizer(options.openSource, options.diskCheck());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
@@ -99,7 +100,7 @@ class SummaryPipeline {
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
     CollectionWalk walk(options.paths, options.recursive);
     FoundFile found;
-    while (walk.next(found)) {
+    while (!standardOutputFailed() && walk.next(found)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (found_ - printed == static_cast<long long>(slots.size())) {
         printReady(lock, output, walk.folder());
@@ -141,7 +142,7 @@ class SummaryPipeline {
   // Takes a run of the files waiting, longer when many wait, so that the
   // threads meet at the lock less often than once a file.
   void work() {
-    Summarizer summarizer(options.diskCheck());
+    Summarizer summarizer(options.openSource, options.diskCheck());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -222,15 +223,13 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
   FoundFile found;
   int status = 0;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     progress.update(count, count + 1, -1, walk.folder());
     ++count;
     progress.beforeOutput();
     if (!found.error.empty()) {
       std::fflush(stdout);
-      std::fputs("d88info: ", stderr);
-      printPath(stderr, found.path.c_str());
-      std::fprintf(stderr, ": %s\n", found.error.c_str());
+      reportPathFailure(found.path, found.error);
       status = 1;
       continue;
     }

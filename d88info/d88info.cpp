@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/image_failure.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "common/standard_output.h"
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
@@ -80,16 +82,6 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
   }
 }
 
-void printPathMessage(const char* before, const char* path, const char* after) {
-  std::fputs(before, stderr);
-  printPath(stderr, path);
-  std::fputs(after, stderr);
-}
-
-void writeEscapedPath(std::FILE* stream, const char* path) {
-  printEscaped(stream, asBytes(path), std::strlen(path));
-}
-
 // The report of the image open in gDiskImage; member names it inside the
 // archive at path, or is null. Returns the exit status.
 int reportOpenImage(InfoRun& run, const char* path, const char* member) {
@@ -97,15 +89,15 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
-    printPathMessage("d88info: ", path, ": no disk found\n");
-    reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+    reportPathFailure(path, "no disk found");
+    reportReadError(path, gDiskImage);
     return 1;
   }
 
   if (options.json) {
     printJsonHead(path, size, count, member);
   } else {
-    printPath(stdout, path);
+    writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
@@ -131,8 +123,8 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  const bool outputArrived = flushStandardOutput("d88info");
-  const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+  const bool outputArrived = flushStandardOutput();
+  const bool readFailed = reportReadError(path, gDiskImage);
   return outputArrived && !readFailed ? 0 : 1;
 }
 
@@ -140,20 +132,19 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
 // Returns its exit status.
 int reportImage(InfoRun& run, const char* path) {
   PathImages& input = run.input;
-  if (!input.open(path, run.options.diskCheck())) {
+  if (!input.open(path, run.options.openSource, run.options.diskCheck())) {
     if (input.tooLarge()) {
-      reportTooLargeStream("d88info", path, writeEscapedPath);
+      reportTooLargeStream(path);
     } else {
-      printPathMessage("d88info: cannot open ", path, ": ");
-      std::fprintf(stderr, "%s\n", std::strerror(input.openError()));
+      printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
+                   std::strerror(input.openError()));
     }
     return 1;
   }
   if (!input.isArchive()) {
     const NamedImage& plain = *input.next();
     if (plain.state == ImageState::kNoDisk) {
-      printPathMessage("d88info: ", path, ": not a D88 image (");
-      std::fprintf(stderr, "%s)\n", plain.reason.c_str());
+      reportPathFailure(path, "not a D88 image (" + plain.reason + ")");
       return 1;
     }
     std::string reason;
@@ -175,8 +166,10 @@ int reportImage(InfoRun& run, const char* path) {
 
 }  // namespace
 
-int runD88Info(int argc, char** argv) {
+int runD88Info(int argc, char** argv, SourceOpener openSource) {
+  setProgramName("d88info");
   const auto run = std::make_unique<InfoRun>();
+  run->options.openSource = openSource;
   const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
   const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])

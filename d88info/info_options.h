@@ -1,9 +1,11 @@
-// d88info's command line.
+// d88info's command line, read as OptionMatcher reads one: long options,
+// short ones alone or bundled ("-rj4"), "--" ending them.
 #ifndef D88CUT_D88INFO_INFO_OPTIONS_H
 #define D88CUT_D88INFO_INFO_OPTIONS_H
 
 #include <vector>
 
+#include "image/path_source.h"
 #include "input/path_images.h"
 
 struct InfoOptions {
@@ -12,8 +14,12 @@ struct InfoOptions {
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
-  bool force = false;  // a PATH whose first bytes are no D88 disk is read as one anyway
-  int jobs = 0;        // threads that read; 0: one per processor
+  bool force = false;    // a PATH whose first bytes are no D88 disk is read as one anyway
+  int jobs = 0;          // threads that read; 0: one per processor
+  bool help = false;     // -h, --help: the help is shown, nothing else done
+  bool version = false;  // --version
+  // How paths are opened: not an option, a test gives sources of its own.
+  SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
 
   DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }

@@ -5,9 +5,11 @@
 #include <iterator>
 
 #include "common/identification.h"
+#include "common/messages.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
+#include "image/held_source.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -30,18 +32,12 @@ void fail(ImageSummary& out, const char* what, int error) {
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
-  const std::string& path = summary.path;
-  const bool text = isValidUtf8(asBytes(path.c_str()), path.size());
   std::fputs("{\"file\": ", out);
-  if (text) {
-    printJsonText(out, path.c_str());
-  } else {
-    printJsonString(out, asBytes(path.c_str()), path.size());
-  }
+  const bool text = printJsonPath(out, summary.path.c_str());
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
   if (!summary.inArchive) return;
   std::fputs(", \"member\": ", out);
-  printJsonMemberName(out, summary.member.c_str());
+  printJsonPath(out, summary.member.c_str());
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
@@ -57,7 +53,8 @@ const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
 }  // namespace
 
-Summarizer::Summarizer(DiskCheck check) : diskCheck(check) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check)
+    : openSource(opener), diskCheck(check) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -81,11 +78,11 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str(), diskCheck)) {
+  if (!input.open(out.path.c_str(), openSource, diskCheck)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
-                    static_cast<long long>(ImageStream::kStreamLimit >> 20));
+                    static_cast<long long>(HeldSource::kLimit >> 20));
       fail(out, text, 0);
     } else {
       fail(out, "cannot open: ", input.openError());
@@ -211,7 +208,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     }
     return;
   }
-  printPath(out, summary.path.c_str());
+  writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
   switch (summary.kind) {
     case SummaryKind::kImage:

@@ -42,7 +42,7 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  explicit Summarizer(DiskCheck check);
+  Summarizer(SourceOpener opener, DiskCheck check);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -56,6 +56,7 @@ class Summarizer {
   // Summarizes the image open in image into out.
   void summarizeOpen(ImageSummary& out);
 
+  SourceOpener openSource;
   DiskCheck diskCheck;
   PathImages input;
   D88Image image;

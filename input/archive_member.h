@@ -30,7 +30,7 @@ class ArchiveMember {
   // REQUIRES: kind() is kImage, and nothing else of the archive was read
   // since this member was given. Reads the whole member into memory and
   // hands it to image. Returns false iff it is larger than
-  // ImageStream::kStreamLimit (reason() "too large (more than 256 MiB)") or
+  // HeldSource::kLimit (reason() "too large (more than 256 MiB)") or
   // cannot be read whole (reason() says why); image is then closed.
   virtual bool openIn(D88Image& image) = 0;
 };

@@ -75,18 +75,18 @@ bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
 ImageInput::ImageInput() = default;
 ImageInput::~ImageInput() = default;
 
-bool ImageInput::open(const char* path) {
+bool ImageInput::open(const char* path, SourceOpener opener) {
   archive.reset();
   error.clear();
   noDisk.clear();
-  if (!source.open(path)) return false;
+  source = opener(path, opening);
+  if (!source) return false;
   // Read from the window that open filled: no further system call.
   std::uint8_t header[kDiskHeaderSize];
-  const std::size_t got = source.read(header, sizeof header);
-  source.seek(0);
+  const std::size_t got = source->readAt(0, header, sizeof header);
   noDisk = whyNoDisk(header, got);
   if (noDisk.empty() && !looksLikeArchive(header, got)) return true;
-  archive = openArchive(source);
+  archive = openArchive(*source);
   loneName = withoutLastExtension(path);
   if (archive != nullptr) noDisk.clear();
   return true;

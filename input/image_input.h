@@ -1,11 +1,11 @@
 // ImageInput: what the user names as an image, opened in the one place that
-// every program goes through. The reader is handed an open ImageStream,
-// never a path.
+// every program goes through. The reader is handed an open source, never
+// a path.
 //
 // A file or stream whose first bytes begin a plausible D88 disk header, and
 // not an archive's signature (a 7z of stored data holds the image's header
 // at byte 32), is a plain image and is never shown to an archive reader: it
-// is read as ImageStream reads it, the same bytes at the same cost.
+// read as the path's source reads it, the same bytes at the same cost.
 // Anything else is offered to the archive reader (zip, 7z, LZH, RAR 4 and
 // 5, tar, and a lone gzip, bzip2 or xz file), which knows it by its
 // content, never by its name; what no archive format knows is again a plain
@@ -13,10 +13,13 @@
 #ifndef D88CUT_INPUT_IMAGE_INPUT_H
 #define D88CUT_INPUT_IMAGE_INPUT_H
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "image/d88_image.h"
-#include "image/image_stream.h"
+#include "image/image_source.h"
+#include "image/path_source.h"
 #include "input/archive_member.h"
 #include "input/archive_reader.h"
 
@@ -27,24 +30,25 @@ class ImageInput {
   ImageInput(const ImageInput&) = delete;
   ImageInput& operator=(const ImageInput&) = delete;
 
-  // Returns false iff path cannot be opened as ImageStream::open says;
+  // Opens path through opener (a test's own sources, or openPathSource).
+  // Returns false iff it cannot be opened as openPathSource says;
   // openError() and tooLarge() then say why.
-  bool open(const char* path);
-  int openError() const { return source.openError(); }
-  bool tooLarge() const { return source.tooLarge(); }
+  bool open(const char* path, SourceOpener opener = openPathSource);
+  int openError() const { return opening.error; }
+  bool tooLarge() const { return opening.tooLarge; }
 
   // True iff the last open succeeded and nothing has taken the image yet.
-  bool isOpen() const { return source.isOpen(); }
+  bool isOpen() const { return source != nullptr; }
   bool isArchive() const { return archive != nullptr; }
   // Why what was opened, being no archive, is no D88 image, as whyNoDisk
   // says of its first bytes; "" for an image or an archive.
   const std::string& whyNoImage() const { return noDisk; }
   // True iff what was opened is no regular file but a stream, held in
   // memory: it cannot be opened again for the same bytes.
-  bool isStream() const { return source.isHeld(); }
+  bool isStream() const { return opening.held; }
 
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
-  void openPlain(D88Image& image) { image.open(source); }
+  void openPlain(D88Image& image) { image.open(std::move(source)); }
 
   // REQUIRES: isArchive(). The walk over the members, one at a time: start,
   // then each file member in archive order, valid until the next call;
@@ -59,7 +63,8 @@ class ImageInput {
   const std::string& loneMemberName() const { return loneName; }
 
  private:
-  ImageStream source;
+  std::unique_ptr<ImageSource> source;
+  SourceOpening opening;
   ArchiveHandle archive;
   std::string error;
   std::string loneName;
@@ -71,8 +76,8 @@ class ImageInput {
 // there, its byte 26 (the write protection) is 0x00 or 0x10, and its
 // smallest track offset that is not 0 (where the first track starts) is 672
 // or 688 (of the first 160 offsets when it is 672: a header of 160 offsets),
-// or, with every offset 0, the disk size is at least 688. Text, archives and compressed data fail this. whyNoDisk says why
-// they fail ("600 bytes, fewer than a disk header", "byte 26 is 0x6C, no
+// or, with every offset 0, the disk size is at least 688. Text, archives and compressed data fail
+// this. whyNoDisk says why they fail ("600 bytes, fewer than a disk header", "byte 26 is 0x6C, no
 // write-protection value"), "" when they do not.
 std::string whyNoDisk(const std::uint8_t* header, std::size_t available);
 bool looksLikeDisk(const std::uint8_t* header, std::size_t available);

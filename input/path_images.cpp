@@ -2,10 +2,10 @@
 
 #include "input/folder_names.h"
 
-bool PathImages::open(const char* given, DiskCheck check) {
+bool PathImages::open(const char* given, SourceOpener opener, DiskCheck check) {
   path = given;
   diskCheck = check;
-  opened = input.open(given);
+  opened = input.open(given, opener);
   plainGiven = false;
   started = false;
   at = -1;

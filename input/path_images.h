@@ -43,9 +43,11 @@ enum class DiskCheck { kRequired, kSkipped };
 
 class PathImages {
  public:
-  // Opens path through the input layer. Returns false iff it cannot be
-  // opened; openError() and tooLarge() then say why.
-  bool open(const char* path, DiskCheck check = DiskCheck::kRequired);
+  // Opens path through the input layer (opener: a test's own sources).
+  // Returns false iff it cannot be opened; openError() and tooLarge() then
+  // say why.
+  bool open(const char* path, SourceOpener opener = openPathSource,
+            DiskCheck check = DiskCheck::kRequired);
   int openError() const { return input.openError(); }
   bool tooLarge() const { return input.tooLarge(); }
   bool isArchive() const { return input.isArchive(); }

@@ -190,6 +190,4 @@ RunResult runAndSignal(const std::string&, const std::vector<std::string>&, cons
   return RunResult();
 }
 
-RunResult runEntry(int (*)(int, char**), const std::vector<std::string>&, const std::string&) {
-  return RunResult();
-}
+#endif
