@@ -62,8 +62,8 @@ TEST(MessagesTest, BothProgramsShowThePathAsGiven) {
       {What::kUnlabelled,
        true,
        {},
-       "d88cut: no disk of " + kPath + " carries the label \"RIV3 A-DISK\" (d88info " + kPath +
-           " shows why)\n"},
+       "d88cut: no disk of " + kPath + " carries the label \"RIV3 A-DISK\" (d88info " +
+           (kNamesAreBytes ? "'" + kPath + "'" : kPath) + " shows why)\n"},
       {What::kUnlabelled, false, {}, ""},
       {What::kUnlabelled,
        true,

@@ -93,12 +93,13 @@ void printNoDisk(CutRun& run, const std::string& name) {
   reportNoDisk(name);
 }
 
-void printNoLabelNotice(CutRun& run, const std::string& name) {
-  if (gDiskImage.diskCount() == 0) return printNoDisk(run, name);
+void printNoLabelNotice(CutRun& run, const ImageToCut& image) {
+  if (gDiskImage.diskCount() == 0) return printNoDisk(run, image.shown);
   run.lines.flush();
-  const std::string shown = shownPath(name);
-  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-               run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
+  const std::string command = infoCommand(image.source, image.memberName);
+  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (%s shows why)\n",
+               run.options.disks.empty() ? "" : "chosen ", shownPath(image.shown).c_str(),
+               shownPath(command).c_str());
 }
 
 // How many disks of the open image carry the label.
@@ -115,7 +116,13 @@ int labelledDisks() {
 
 }  // namespace
 
-ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
+ImageToCut imageAtPath(const std::string& path) {
+  ImageToCut image;
+  image.source = path;
+  image.shown = path;
+  image.stem = imageStem(path);
+  return image;
+}
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   CutOptions& options = run.options;
@@ -174,7 +181,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
     }
   }
   if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
-    printNoLabelNotice(run, image.shown);
+    printNoLabelNotice(run, image);
   }
   if (gDiskImage.readError() != 0) run.lines.flush();
   const bool readFailed = reportReadError(image.shown, gDiskImage);

@@ -34,7 +34,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     if (!options.members.empty() && !named) continue;
     switch (member->state) {
       case ImageState::kReadable:
-        images.push_back(ImageToCut{path, member->shown, member->stem, "", member->source});
+        images.push_back(
+            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -73,8 +74,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     failed.emplace_back(path);
   } else if (found == 0 && options.members.empty()) {
     run.lines.flush();
-    printMessage("%s holds no D88 image (d88info %s lists its members)\n", shownPath(path).c_str(),
-                 shownPath(path).c_str());
+    printMessage("%s holds no D88 image (%s lists its members)\n", shownPath(path).c_str(),
+                 shownPath(infoCommand(path, "")).c_str());
     failed.emplace_back(path);
   }
 }

@@ -147,6 +147,10 @@ int reportImage(InfoRun& run, const char* path) {
       reportPathFailure(path, "not a D88 image (" + plain.reason + ")");
       return 1;
     }
+    for (const std::string& member : run.options.members) {
+      printMessage("no member %s in %s\n", shownPath(member).c_str(), shownPath(path).c_str());
+    }
+    if (!run.options.members.empty()) return 1;
     std::string reason;
     input.openIn(gDiskImage, reason);
     return reportOpenImage(run, path, nullptr);
@@ -156,7 +160,7 @@ int reportImage(InfoRun& run, const char* path) {
     const char* path;
   };
   const Context context{&run, path};
-  const ArchiveReport report{path, run.options.json, &context,
+  const ArchiveReport report{path, run.options.json, &run.options.members, &context,
                              [](const void* given, const char* member) {
                                const auto& at = *static_cast<const Context*>(given);
                                return reportOpenImage(*at.run, at.path, member);

@@ -3,6 +3,7 @@
 #ifndef D88CUT_D88INFO_INFO_OPTIONS_H
 #define D88CUT_D88INFO_INFO_OPTIONS_H
 
+#include <string>
 #include <vector>
 
 #include "image/path_source.h"
@@ -21,6 +22,8 @@ struct InfoOptions {
   // How paths are opened: not an option, a test gives sources of its own.
   SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
+  // --member=NAME: of an archive, report only these members.
+  std::vector<std::string> members;
 
   DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }
 
