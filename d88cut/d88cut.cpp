@@ -31,6 +31,7 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
+  chooseUtf8Output(run.options.utf8);
   std::vector<std::string> failed;
   const std::vector<ImageToCut> images = imagesToCut(run, failed);
   const bool several = images.size() > 1 || run.options.images.size() > 1;
@@ -48,7 +49,13 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
 
 int runD88Cut(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88cut");
+<<<<<<< HEAD
   const WindowStart start = windowStart(argc, argv);
+=======
+  chooseUtf8Output(false);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
+>>>>>>> main
   int status = 0;
   switch (start.policy.form) {
     case StartForm::kCommandLine:

@@ -174,6 +174,7 @@ int reportImage(InfoRun& run, const char* path) {
 
 int runD88Info(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88info");
+  chooseUtf8Output(false);
   // A drop is the command line of the paths dropped: a report of each.
   const WindowStart start = windowStart(argc, argv);
   if (start.policy.form == StartForm::kHowTo) {
@@ -184,6 +185,7 @@ int runD88Info(int argc, char** argv, SourceOpener openSource) {
   run->options.openSource = openSource;
   const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return endWindowStart(start, parsed < 0 ? 0 : parsed);
+  chooseUtf8Output(run->options.utf8);
   const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])
                                                 : scanCollection(*run, reportImage);
   // Nothing of this run is held open past it (the page runs d88info again
