@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/test_support.h"
+
 namespace {
 
 TEST(ImageStemTest, IsTheFileNameWithoutItsFolderAndExtension) {
@@ -36,14 +38,20 @@ TEST(ImageFoldersTest, KeepImagesOfOneFolderApartInTheOrderGiven) {
     std::vector<std::pair<std::string, std::string>> images;  // parent, stem
     std::vector<std::string> folders;
   } cases[] = {
-      {"apart", {{"", "a"}, {"", "b"}}, {"out/a", "out/b"}},
-      {"the same stem", {{"", "a"}, {"", "a"}, {"", "a"}}, {"out/a", "out/a-2", "out/a-3"}},
-      {"case", {{"", "Disk"}, {"", "disk"}}, {"out/Disk", "out/disk-2"}},
+      {"apart", {{"", "a"}, {"", "b"}}, {joined("out/a"), joined("out/b")}},
+      {"the same stem",
+       {{"", "a"}, {"", "a"}, {"", "a"}},
+       {joined("out/a"), joined("out/a-2"), joined("out/a-3")}},
+      {"case", {{"", "Disk"}, {"", "disk"}}, {joined("out/Disk"), joined("out/disk-2")}},
       {"a stem like a taken one",
        {{"", "a"}, {"", "a-2"}, {"", "a"}},
-       {"out/a", "out/a-2", "out/a-3"}},
-      {"-2 taken first", {{"", "a-2"}, {"", "a"}, {"", "a"}}, {"out/a-2", "out/a", "out/a-3"}},
-      {"different parents", {{"x", "a"}, {"y", "a"}, {"x/", "a"}}, {"x/a", "y/a", "x/a-2"}},
+       {joined("out/a"), joined("out/a-2"), joined("out/a-3")}},
+      {"-2 taken first",
+       {{"", "a-2"}, {"", "a"}, {"", "a"}},
+       {joined("out/a-2"), joined("out/a"), joined("out/a-3")}},
+      {"different parents",
+       {{"x", "a"}, {"y", "a"}, {"x/", "a"}},
+       {joined("x/a"), joined("y/a"), joined("x/a-2")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
