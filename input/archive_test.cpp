@@ -164,6 +164,42 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
+// --member chooses among the members of archives: a name that no archive
+// holds cuts nothing, and an image that is no archive is not cut.
+TEST_F(ArchiveTest, AMemberThatMatchesNothingCutsNothing) {
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
+  ASSERT_TRUE(writeBytes(work + "/game.d88", bareImage()));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    std::vector<std::string> cut;
+  } cases[] = {
+      {{"--member=x.d88", "game.d88"}, "d88cut: no member x.d88 in game.d88\n", {}},
+      {{"--member=x.d88", archive}, "d88cut: no member x.d88 in " + archive + "\n", {}},
+      {{"--member=x.d88", archive, "game.d88"},
+       "d88cut: no member x.d88 in game.d88\nd88cut: no member x.d88 in " + archive + "\n",
+       {}},
+      {{"--member=a.d88", "game.d88", archive}, "d88cut: no member a.d88 in game.d88\n", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    for (const char* list : {"-l", ""}) {
+      std::vector<std::string> args = c.args;
+      if (*list != '\0') args.insert(args.begin(), list);
+      args.insert(args.begin(), {"-q", "-C", "out"});
+      const RunResult result = run(args);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, c.err);
+      if (*list != '\0') {
+        EXPECT_FALSE(pathExists(work + "/out"));
+      }
+    }
+    EXPECT_EQ(pathExists(work + "/out") ? listDir(work + "/out") : std::vector<std::string>{},
+              c.cut);
+    std::filesystem::remove_all(work + "/out");
+  }
+}
+
 TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
   RunSetup setup;
