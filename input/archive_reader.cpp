@@ -36,7 +36,8 @@ class ArchiveReader {
   bool start();
   void finish();
   archive* handle() const { return reading; }
-  const char* error() const;
+  // libarchive's last error, without the line end some of its texts carry.
+  std::string error() const;
   // The member the walk stands at.
   std::unique_ptr<Member> current;
 
@@ -149,9 +150,9 @@ class Member : public ArchiveMember, private ByteStream {
  private:
   // The member's bytes from its first on, read once.
   std::size_t read(std::uint8_t* out, std::size_t count, int& error) override;
-  void unreadable(const char* reason) {
+  void unreadable(std::string reason) {
     memberKind = MemberKind::kUnreadable;
-    why = reason != nullptr ? reason : kCannotRead;
+    why = std::move(reason);
   }
 
   ArchiveReader& reader;
@@ -316,9 +317,12 @@ void ArchiveReader::finish() {
   reading = nullptr;
 }
 
-const char* ArchiveReader::error() const {
+std::string ArchiveReader::error() const {
   const char* text = reading != nullptr ? archive_error_string(reading) : nullptr;
-  return text != nullptr ? text : kCannotRead;
+  std::string error = text != nullptr ? text : "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r' || error.back() == ' '))
+    error.pop_back();
+  return error.empty() ? kCannotRead : error;
 }
 
 ArchiveHandle openArchive(ImageSource& source) {

@@ -395,6 +395,21 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;
   expectFiles("good");
+
+  // A deflated member damaged inside: libarchive's text ends in a line end,
+  // which is no part of the message.
+  damaged = writeArchive(ArchiveKind::kZip, {{"bad.d88", bareImage()}});
+  ASSERT_GT(damaged.size(), 2100u);
+  for (std::size_t at = 2000; at < 2100; ++at) damaged[at] ^= 0x55;
+  ASSERT_TRUE(writeBytes(archive, damaged));
+  for (const bool cut : {true, false}) {
+    result = cut ? run({archive}) : info({archive});
+    EXPECT_EQ(result.status, 1);
+    const std::string line = (cut ? "d88cut: " : "d88info: ") + archive + ": bad.d88: ";
+    EXPECT_EQ(result.err.rfind(line, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.find("\\x0A"), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace
