@@ -348,6 +348,35 @@ TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   expectFiles("up-2");
 }
 
+// Bytes that are no Shift_JIS (0xA0, 0xFD-0xFF) nor UTF-8 are shown as
+// they are stored, escaped, so that two such names stay apart.
+TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
+  Bytes zip =
+      writeArchive(ArchiveKind::kZip, {{"name1.d88", bareImage()}, {"name2.d88", otherImage()}});
+  for (const char* from : {"name1", "name2"}) {
+    const std::string name(from);
+    const auto at = std::search(zip.begin(), zip.end(), name.begin(), name.end());
+    ASSERT_NE(at, zip.end());
+    for (auto next = at; next != zip.end();
+         next = std::search(next + 1, zip.end(), name.begin(), name.end())) {
+      next[0] = 0xA0;
+      next[1] = 0xFD;
+      next[2] = 0xFE;
+      next[3] = 0xFF;
+    }
+  }
+  ASSERT_TRUE(writeBytes(archive, zip));
+  const RunResult summary = info({"--summary", archive});
+  EXPECT_EQ(summary.status, 0);
+  EXPECT_EQ(summary.out,
+            archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
+                ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
+                "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  const RunResult cut = run({"-q", archive});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(listDir(work).size(), 2u);
+}
+
 TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   // A member of a plausible header and 257 MiB of zeros: a bomb of 260 KB.
   Bytes header = bareImage();
