@@ -6,14 +6,19 @@
 
 #include "common/shown_path.h"
 #include "platform/console.h"
+#include "platform/shell_word.h"
 
 namespace {
 
 const char* gProgramName = "d88cut";
+bool gWriteErrorReported = false;
 
 }  // namespace
 
-void setProgramName(const char* name) { gProgramName = name; }
+void setProgramName(const char* name) {
+  gProgramName = name;
+  gWriteErrorReported = false;
+}
 
 const char* programName() { return gProgramName; }
 
@@ -42,11 +47,23 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
   writeText(stream, shown.data(), shown.size());
 }
 
+bool writeErrorReported() { return gWriteErrorReported; }
+
+std::string infoCommand(const std::string& path, const std::string& member) {
+  std::string command = "d88info";
+  if (!member.empty()) command += " " + shellWord("--member=" + member);
+  // A path that starts with a dash could read as options.
+  if (!path.empty() && path[0] == '-') command += " --";
+  return command + " " + shellWord(path);
+}
+
 void reportPathFailure(const std::string& path, const std::string& reason) {
   printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reason).c_str());
 }
 
 void reportWriteError(int reason) {
+  if (gWriteErrorReported) return;
+  gWriteErrorReported = true;
   if (reason != 0) {
     printMessage("write error: %s\n", std::strerror(reason));
   } else {

@@ -11,7 +11,8 @@
 #include <string>
 
 // The name every message starts with ("d88cut", "d88info"), for the rest
-// of the run; a program's entry sets it before anything else.
+// of the run; a program's entry sets it before anything else, which also
+// starts the run's messages afresh (see reportWriteError).
 void setProgramName(const char* name);
 const char* programName();
 
@@ -26,12 +27,19 @@ void printMessage(const char* format, ...)  // NOLINT(cert-dcl50-cpp)
 // the one way a path reaches a line of either program.
 void writeShownPath(std::FILE* stream, const std::string& path);
 
+// The command that reports the image at path, or (member not empty) that
+// member of the archive at path, as the user's shell takes it:
+// "d88info [--member=MEMBER] [--] PATH", each word quoted where it needs it.
+std::string infoCommand(const std::string& path, const std::string& member);
+
 // "PROGRAM: PATH: REASON", the reason shown as a path is, since it may
 // quote a name.
 void reportPathFailure(const std::string& path, const std::string& reason);
 
 // "PROGRAM: write error: REASON", or "PROGRAM: write error" for a reason of
-// 0 (one no longer known).
+// 0 (one no longer known); said once a run, however often output fails.
 void reportWriteError(int reason);
+// True iff reportWriteError was called in this run.
+bool writeErrorReported();
 
 #endif

@@ -85,9 +85,8 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
-    // What the run would meet: a refusal counts as it would there.
-    const char* refusal = got > 0 ? files.refusal(path) : nullptr;
-    if (refusal != nullptr) files.countFailure();
+    // The run's own question, counted as the run counts it.
+    const char* refusal = got > 0 ? files.listingRefusal() : nullptr;
     const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
     printFileListing(run.lines.stream,
                      {&path, track, c, h, r, length, got, wanted,
@@ -97,7 +96,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   if (got == 0) {
     return false;
   }
-  if (!files.mayReplace(path)) {
+  if (!files.mayWrite()) {
     return false;
   }
   if (!run.options.quiet) {
@@ -112,7 +111,19 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
                  got, wanted);
   }
   warnIfFlagged(run, shownPath(path).c_str());
-  return files.write(path, transferBuffer + skip, count);
+  return files.write(transferBuffer + skip, count);
+}
+
+bool isCutFileName(const std::string& name) {
+  if (std::any_of(std::begin(kSystemNames), std::end(kSystemNames),
+                  [&name](const char* system) { return name == system; })) {
+    return true;
+  }
+  // MA000-MA014, MB000-MB014
+  return name.size() == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
+         name[2] == '0' &&
+         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
+          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
 }
 
 bool runExtractionSequence(CutRun& run) {
@@ -122,5 +133,6 @@ bool runExtractionSequence(CutRun& run) {
   }
   extractTable(run, kMaTable, "MA0%02d");
   extractTable(run, kMbTable, "MB0%02d");
+  run.files.endOfSequence();
   return run.files.failures() == failuresBefore;
 }

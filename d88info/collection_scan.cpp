@@ -70,11 +70,11 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.openSource);
+  Summarizer summarizer(options.openSource, options.diskCheck());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
-  while (!interrupted() && walk.next(found)) {
+  while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
@@ -106,7 +106,7 @@ class SummaryPipeline {
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
     CollectionWalk walk(options.paths, options.recursive);
     FoundFile found;
-    while (!interrupted() && walk.next(found)) {
+    while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (found_ - printed == static_cast<long long>(slots.size()) && !interrupted()) {
         printReady(lock, output, walk.folder());
@@ -162,7 +162,7 @@ class SummaryPipeline {
   // threads meet at the lock less often than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource);
+    Summarizer summarizer(options.openSource, options.diskCheck());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -253,7 +253,7 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
   FoundFile found;
   int status = 0;
   long long count = 0;
-  while (!interrupted() && walk.next(found)) {
+  while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
     progress.update(count, count + 1, -1, walk.folder());
     ++count;
     progress.beforeOutput();

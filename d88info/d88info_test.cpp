@@ -2,6 +2,7 @@
 // parsed back, and its errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "builder/d88_builder.h"
@@ -308,8 +309,10 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
     int status;
     std::string err;
   } cases[] = {
-      {{image}, 1, "d88info: " + image + ": no disk found\n"},
-      {{shortFile}, 1, "d88info: " + shortFile + ": no disk found\n"},
+      {{image}, 1, "d88info: " + image + ": not a D88 image (0 bytes, fewer than a disk header)\n"},
+      {{shortFile},
+       1,
+       "d88info: " + shortFile + ": not a D88 image (687 bytes, fewer than a disk header)\n"},
       {{dir.file("missing")},
        1,
        "d88info: cannot open " + dir.file("missing") + ": No such file or directory\n"},
@@ -320,7 +323,7 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
        "d88info: unknown option --size\nUsage: d88info [OPTION...] PATH...\n"},
       {{"-j", "0", image},
        2,
-       "d88info: -j takes a number of threads from 1 to 1024, not 0\n"
+       "d88info: -j: not a number of threads from 1 to 1024: 0\n"
        "Usage: d88info [OPTION...] PATH...\n"},
       {{"--summary", "--sectors", image},
        2,
@@ -338,6 +341,132 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: d88info [OPTION...] PATH...\n", 0), 0u);
   EXPECT_EQ(run({"--version"}).out, "d88info " D88CUT_VERSION "\n");
+}
+
+// One notion of a D88 image decides for both programs: a file whose first
+// bytes are no disk header holds no disk for d88cut and is no image for
+// d88info, which reads it anyway only with --force.
+TEST_F(D88InfoTest, AFileThatIsNoD88ImageIsSaidToBeOneByBothPrograms) {
+  Bytes zeros(1000, 0);
+  Bytes badOffset = buildImage({idSectorDisk(true)});
+  badOffset[kTrackTableOffset] = 0x10;  // track 0 at byte 528, inside the header
+  badOffset[kTrackTableOffset + 1] = 0x02;
+  std::string notes = "hello, this is notes.txt, a text file and no image at all. ";
+  notes.resize(1280, 'x');
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"notes.txt", Bytes(notes.begin(), notes.end()),
+       "byte 26 is 0x61, no write-protection value"},
+      {"short.d88", Bytes(100, 0x20), "100 bytes, fewer than a disk header"},
+      {"zeros.d88", zeros, "no track, and a disk size of 0, less than its header"},
+      {"offset.d88", badOffset, "its first track would start at byte 528, not 672 or 688"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    ASSERT_TRUE(writeBytes(path, c.bytes));
+    const RunResult report = run({path});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.out, "");
+    EXPECT_EQ(report.err, "d88info: " + path + ": not a D88 image (" + c.reason + ")\n");
+    const RunResult summary = run({"--summary", "--all", path});
+    EXPECT_EQ(summary.out, path + ": skipped, not a D88 image: " + c.reason +
+                               "\n0 images read, 0 with the label, 1 file skipped, 0 errors\n");
+    EXPECT_EQ(run({"--force", path}).err.find("not a D88 image"), std::string::npos);
+    const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", path, "1"}, dir.path());
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err, "d88cut: " + path + " holds no D88 disk\n");
+  }
+  const RunResult forced = run({"--force", dir.file("notes.txt")});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.out.substr(0, forced.out.find('\n')),
+            dir.file("notes.txt") + ": 1280 bytes, 1 disk");
+}
+
+TEST_F(D88InfoTest, ShortOptionsBundleAndNumbersReadAlike) {
+  ASSERT_TRUE(makeDir(dir.file("coll")));
+  ASSERT_TRUE(writeBytes(dir.file("coll/a.d88"), buildImage({idSectorDisk(true)})));
+  ASSERT_TRUE(writeBytes(dir.file("coll/b.d88"), buildImage({idSectorDisk(false)})));
+  const RunResult spelledOut = run({"--recursive", "--jobs", "2", "--summary", "coll"});
+  ASSERT_EQ(spelledOut.status, 0) << spelledOut.err;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-rj2", "--summary", "coll"},
+           {"-rj", "0002", "--summary", "coll"},
+           {"--summary", "coll", "-j0000000002", "-r"},
+           {"--jobs=0000000002", "-r", "--summary", "--", "coll"},
+       }) {
+    SCOPED_TRACE(args[0]);
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, spelledOut.out);
+    EXPECT_EQ(result.err, "");
+  }
+  const std::string usage = "Usage: d88info [OPTION...] PATH...\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-rx", "coll"}, "d88info: unknown option -x in -rx\n" + usage},
+      {{"-x", "coll"}, "d88info: unknown option -x\n" + usage},
+      {{"-jr", "coll"}, "d88info: -j: not a number of threads from 1 to 1024: r\n" + usage},
+      {{"coll", "-rj"}, "d88info: option -j needs an argument\n" + usage},
+      {{"--jobs=", "coll"}, "d88info: option --jobs needs an argument\n" + usage},
+      {{"--jobs=01025", "coll"},
+       "d88info: --jobs: not a number of threads from 1 to 1024: 01025\n" + usage},
+      {{"--json=yes", "coll"}, "d88info: option --json takes no value\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  // After "--" a word of one '-' is a path.
+  const RunResult path = run({"--", "-r"});
+  EXPECT_EQ(path.status, 1);
+  EXPECT_EQ(path.err, "d88info: cannot open -r: No such file or directory\n");
+}
+
+// Each option of the help starts a line of its own.
+TEST(HelpTest, EachOptionHasALineOfItsOwn) {
+  const ScratchDir dir;
+  struct Case {
+    const char* binary;
+    std::vector<const char*> options;
+  } cases[] = {
+      {D88INFO_BINARY,
+       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
+        "-j, --jobs", "--utf8", "-h, --help", "--version"}},
+      {D88CUT_BINARY,
+       {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
+        "-k, --keep-old-files", "-q, --quiet", "--utf8", "-h, --help", "--version"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary);
+    const RunResult help = runProgram(c.binary, {"program", "--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    std::vector<std::string> optionLines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const std::string line = help.out.substr(start, end - start);
+      const std::size_t text = line.find_first_not_of(' ');
+      if (text != std::string::npos && text > 0 && line[text] == '-') optionLines.push_back(line);
+    }
+    ASSERT_EQ(optionLines.size(), c.options.size()) << help.out;
+    for (std::size_t i = 0; i < optionLines.size(); ++i) {
+      SCOPED_TRACE(optionLines[i]);
+      const std::size_t text = optionLines[i].find_first_not_of(' ');
+      EXPECT_EQ(optionLines[i].compare(text, std::strlen(c.options[i]), c.options[i]), 0);
+      // Nothing after the option's own words and its text names another.
+      EXPECT_EQ(optionLines[i].find("  -", text), std::string::npos);
+    }
+  }
 }
 
 TEST_F(D88InfoTest, JsonCarriesTheSameFacts) {
@@ -446,6 +575,10 @@ TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
     const RunResult piped = run({image});
     EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
               shown + c.piped + ", ");
+    // --utf8: as on a UTF-8 terminal, to a pipe too.
+    const RunResult utf8 = run({"--utf8", image});
+    EXPECT_EQ(utf8.out.substr(utf8.out.find(shown), shown.size() + c.terminal.size() + 2),
+              shown + c.terminal + ", ");
     // Where there is a terminal to run on.
     for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
       if (whyNoTerminal() != nullptr) break;
@@ -671,7 +804,8 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   }
   const std::string empty = deep + "/empty.d88";
   ASSERT_TRUE(writeBytes(empty, {}));
-  EXPECT_EQ(run({empty}).err, "d88info: " + empty + ": no disk found\n");
+  EXPECT_EQ(run({empty}).err,
+            "d88info: " + empty + ": not a D88 image (0 bytes, fewer than a disk header)\n");
   EXPECT_EQ(run({deep + "/missing"}).err,
             "d88info: cannot open " + deep + "/missing: No such file or directory\n");
   const std::string whole = deep + "/whole.d88";
