@@ -18,7 +18,7 @@
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
 #include "d88info/report_json.h"
-#include "d88info/report_text.h"
+#include "d88info/report_words.h"
 #include "image/d88_image.h"
 #include "input/archive_reader.h"
 #include "input/path_images.h"

@@ -1,6 +1,6 @@
 // The words of d88info's report, shared by its text and JSON output.
-#ifndef D88CUT_D88INFO_REPORT_TEXT_H
-#define D88CUT_D88INFO_REPORT_TEXT_H
+#ifndef D88CUT_D88INFO_REPORT_WORDS_H
+#define D88CUT_D88INFO_REPORT_WORDS_H
 
 #include <cstddef>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "d88info/report_text.h"
+#include "d88info/report_words.h"
 
 #include <cstring>
 
