@@ -94,63 +94,18 @@ void formatReason(char* out, std::size_t size, const DiskReport& report) {
   }
 }
 
-const char* noteKindName(NoteKind kind) {
-  switch (kind) {
-    case kPastDiskEnd:
-      return "past-disk-end";
-    case kPastFileEnd:
-      return "past-file-end";
-    case kLengthNotN:
-      return "length-not-n";
-    case kDuplicateId:
-      return "duplicate-id";
-    case kWrongCylinderHead:
-      return "wrong-c-h";
-    case kCountDisagrees:
-      return "count-disagrees";
-    case kOffsetBeyondDisk:
-      return "offset-beyond-disk";
-    case kDiskSizeZero:
-      return "disk-size-zero";
-    case kShortHeader:
-      return "short-header";
-    case kDeletedMark:
-      return "deleted-mark";
-    case kNoteStatusDeletedData:
-      return "status-deleted-data";
-    case kNoteStatusIdCrcError:
-      return "status-id-crc-error";
-    case kNoteStatusDataCrcError:
-      return "status-data-crc-error";
-    case kNoteStatusNoAddressMark:
-      return "status-no-address-mark";
-    case kNoteStatusNoDataMark:
-      return "status-no-data-mark";
-    case kNoteStatusOther:
-      return "status-other";
-    case kSingleOnDouble:
-      return "fm-on-mfm-disk";
-    case kDoubleOnSingle:
-      return "mfm-on-fm-disk";
-    case kOtherDensity:
-      return "other-density";
-    case kNoteKindCount:
-      break;
-  }
-  return "";
-}
+const char* noteKindName(NoteKind kind) { return kNoteKinds[kind].name; }
 
 void formatNote(char* out, std::size_t size, const DiskReport& report, NoteKind kind) {
+  const NoteKindRow& row = kNoteKinds[kind];
   const Note& note = report.notes[kind];
-  const bool one = note.count == 1;
-  const char* what = "";
+  const char* what = note.count == 1 ? row.one : row.many;
   char status[64] = "";
-  switch (kind) {
-    case kDiskSizeZero:
-      std::snprintf(out, size,
-                    "the header's disk size is 0, so the next disk starts at the same place");
+  switch (row.words) {
+    case NoteWords::kWholeDisk:
+      std::snprintf(out, size, "%s", row.one);
       return;
-    case kShortHeader:
+    case NoteWords::kShortHeader:
       std::snprintf(out, size,
                     "the header is %d bytes long (the smallest track offset), so its track table "
                     "holds %d entries; the bytes read as entries %d-%d belong to track %d and are "
@@ -158,62 +113,12 @@ void formatNote(char* out, std::size_t size, const DiskReport& report, NoteKind 
                     report.headerSize, report.trackEntries, report.trackEntries, kTrackCount - 1,
                     note.first.track);
       return;
-    case kDeletedMark:
-      what = one ? "record carries the deleted-data mark" : "records carry the deleted-data mark";
-      break;
-    case kNoteStatusDeletedData:
-    case kNoteStatusIdCrcError:
-    case kNoteStatusDataCrcError:
-    case kNoteStatusNoAddressMark:
-    case kNoteStatusNoDataMark:
-      std::snprintf(status, sizeof status, "%s status 0x%02X (%s)",
-                    one ? "record has" : "records have", note.first.header.status,
+    case NoteWords::kStatus:
+      std::snprintf(status, sizeof status, "%s status 0x%02X (%s)", what, note.first.header.status,
                     sectorStatusName(note.first.header.status));
       what = status;
       break;
-    case kNoteStatusOther:
-      what = one ? "record has a non-zero status without a name"
-                 : "records have a non-zero status without a name";
-      break;
-    case kSingleOnDouble:
-      what = one ? "record is FM (single density) on a disk that is otherwise MFM"
-                 : "records are FM (single density) on a disk that is otherwise MFM";
-      break;
-    case kDoubleOnSingle:
-      what = one ? "record is MFM (double density) on a disk that is otherwise FM"
-                 : "records are MFM (double density) on a disk that is otherwise FM";
-      break;
-    case kOtherDensity:
-      what = one ? "record has a density byte other than 0x00 (MFM) and 0x40 (FM)"
-                 : "records have a density byte other than 0x00 (MFM) and 0x40 (FM)";
-      break;
-    case kPastDiskEnd:
-      what = one ? "record runs past the end of the disk" : "records run past the end of the disk";
-      break;
-    case kPastFileEnd:
-      what = one ? "record runs past the end of the file" : "records run past the end of the file";
-      break;
-    case kLengthNotN:
-      what = one ? "record has a data length other than 128 << N"
-                 : "records have a data length other than 128 << N";
-      break;
-    case kDuplicateId:
-      what = one ? "record repeats an ID seen earlier on its track (the first is read)"
-                 : "records repeat an ID seen earlier on their track (the first is read)";
-      break;
-    case kWrongCylinderHead:
-      what = one ? "record has a C or H other than its track's"
-                 : "records have a C or H other than their track's";
-      break;
-    case kCountDisagrees:
-      what = one ? "track has records that disagree on the sector count"
-                 : "tracks have records that disagree on the sector count";
-      break;
-    case kOffsetBeyondDisk:
-      what = one ? "track offset lies beyond the disk size (the track is read as absent)"
-                 : "track offsets lie beyond the disk size (the tracks are read as absent)";
-      break;
-    case kNoteKindCount:
+    case NoteWords::kCounted:
       break;
   }
   char place[128];
