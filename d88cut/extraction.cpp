@@ -6,6 +6,7 @@
 #include <string>
 
 #include "d88cut/cut_run.h"
+#include "d88cut/extraction_reads.h"
 #include "d88cut/file_listing.h"
 #include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
@@ -56,15 +57,64 @@ void warnIfFlagged(CutRun& run, const char* name) {
   std::fputc('\n', stderr);
 }
 
-void extractTable(CutRun& run, const ExtractEntry* table, const char* format) {
-  for (int j = 0; table[j].track != 0; ++j) {
-    char name[16];
-    std::snprintf(name, sizeof name, format, j);
-    extractFile(run, name, table[j]);
+constexpr int stepsOf(const ExtractEntry& entry) {
+  const int sectorSize = 128 << kExtractN;
+  return (entry.skip + entry.length + sectorSize - 1) / sectorSize;
+}
+
+template <std::size_t N>
+constexpr bool allWithinSteps(const ExtractEntry (&rows)[N]) {
+  for (const ExtractEntry& e : rows) {
+    // cppcheck-suppress useStlAlgorithm
+    if (stepsOf(e) > kMostRunSteps) return false;
   }
+  return true;
+}
+
+static_assert(allWithinSteps(kSystemRuns) && allWithinSteps(kMaTable) && allWithinSteps(kMbTable),
+              "every run's steps fit a FileReads");
+static_assert(std::size(kSystemRuns) + 2 * (std::size(kMaTable) - 1) == kCutFiles,
+              "a FileReads for each file");
+
+ExtractionReads reads;
+// The file whose run the reader logs, while the sequence runs.
+FileReads* logged = nullptr;
+
+// Starts the reads of the current disk.
+void beginReads() {
+  reads.disk = gDiskImage.currentDisk();
+  reads.fileCount = 0;
+}
+
+// Starts the log of the next file's run: its entry in the reads, until
+// endFileReads.
+void beginFileReads(const char* name) {
+  if (reads.disk < 0 || reads.fileCount >= kCutFiles) return;
+  logged = &reads.files[reads.fileCount++];
+  std::snprintf(logged->name, sizeof logged->name, "%s", name);
+  logged->stepCount = 0;
+  logged->end = RunEnd::kWhole;
+  gDiskImage.logRunSteps(logged->steps, kMostRunSteps);
+}
+
+void endFileReads() {
+  if (logged == nullptr) return;
+  logged->stepCount = gDiskImage.loggedRunSteps();
+  if (logged->stepCount > 0) {
+    const D88Image::RunStep& last = logged->steps[logged->stepCount - 1];
+    if (!last.record.found) {
+      logged->end = RunEnd::kAbsent;
+    } else if (last.got < last.asked) {
+      logged->end = RunEnd::kShort;
+    }
+  }
+  gDiskImage.logRunSteps(nullptr, 0);
+  logged = nullptr;
 }
 
 }  // namespace
+
+const ExtractionReads& lastExtractionReads() { return reads; }
 
 bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int skip = entry.skip;
@@ -77,7 +127,9 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int h = track & 1;
   const int r = entry.firstSector;
   const int wanted = skip + length;
+  beginFileReads(name);
   const int got = gDiskImage.readSectors(track, c, h, r, kExtractN, transferBuffer, wanted);
+  endFileReads();
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
@@ -113,10 +165,9 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
 
 bool runExtractionSequence(CutRun& run) {
   const int failuresBefore = run.files.failures();
-  for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
-    extractFile(run, kSystemNames[i], kSystemRuns[i]);
-  }
-  extractTable(run, kMaTable, "MA0%02d");
-  extractTable(run, kMbTable, "MB0%02d");
+  beginReads();
+  forEachCutFile([&run](const char* name, const char*, const ExtractEntry& entry) {
+    extractFile(run, name, entry);
+  });
   return run.files.failures() == failuresBefore;
 }

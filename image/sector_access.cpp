@@ -149,7 +149,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
   // Header bytes 6-13 take no part in matching; the first match wins.
   const TrackIds::Record* match = findRecord(idsOf(start), TrackIds::keyOf(c, h, r, n));
   if (match == nullptr) return 0;
-  lastMatch = FoundSector{true, track, match->header};
+  lastMatch = FoundSector{true, track, match->header, match->position};
   // The data length, not N, says how many bytes the sector holds.
   const int wanted = std::min<int>(match->header.dataLength, length);
   imageFile.seek(match->position + kSectorHeaderSize);
@@ -158,6 +158,7 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
 
 int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
   firstFlagged = FoundSector{};
+  runLogCount = 0;
   if (n < 0 || n > 23) {
     return 0;
   }
@@ -165,8 +166,12 @@ int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* b
   int done = 0;
   while (done < total) {
     chunk = std::min(chunk, total - done);
+    const int got = readSector(track, c, h, r, n, buffer + done, chunk);
+    if (runLogCount < runLogCapacity) {
+      runLog[runLogCount++] = RunStep{track, c, h, r, chunk, got, lastMatch};
+    }
     // A short step is not counted, though its bytes may stand in the buffer.
-    if (readSector(track, c, h, r, n, buffer + done, chunk) < chunk) {
+    if (got < chunk) {
       return done;
     }
     if (!firstFlagged.found && lastMatch.header.isFlagged()) firstFlagged = lastMatch;
