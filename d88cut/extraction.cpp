@@ -116,6 +116,11 @@ void endFileReads() {
 
 const ExtractionReads& lastExtractionReads() { return reads; }
 
+void forgetExtractionReads() {
+  reads.disk = -1;
+  reads.fileCount = 0;
+}
+
 bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int skip = entry.skip;
   const int length = entry.length;

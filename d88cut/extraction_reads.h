@@ -31,5 +31,7 @@ struct ExtractionReads {
 
 // The reads of the last disk the sequence ran on (or listed).
 const ExtractionReads& lastExtractionReads();
+// Forgets them, so that a run that reaches no disk leaves none.
+void forgetExtractionReads();
 
 #endif

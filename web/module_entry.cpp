@@ -78,7 +78,10 @@ void appendStep(std::string& out, const D88Image::RunStep& step, bool first) {
 
 }  // namespace
 
-extern "C" int d88cutMain(int argc, char** argv) { return runD88Cut(argc, argv); }
+extern "C" int d88cutMain(int argc, char** argv) {
+  forgetExtractionReads();
+  return runD88Cut(argc, argv);
+}
 
 extern "C" int d88infoMain(int argc, char** argv) { return runD88Info(argc, argv); }
 
@@ -99,7 +102,7 @@ extern "C" const char* d88cutFacts() {
 // the extraction read from the last disk it ran on (a run of d88cut,
 // listing or cutting): {"disk", "files": [{"name", "end", "steps"}]}, each
 // file's steps as the reader took them, the one that ended a run short
-// last.
+// last; "disk": -1 and no files when the last run reached no disk.
 extern "C" const char* d88cutReads() {
   static std::string json;
   const ExtractionReads& reads = lastExtractionReads();
