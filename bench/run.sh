@@ -11,11 +11,8 @@ runs=${1:-11}
 build=build/release
 out=$(pwd)/build/bench
 
-if ! command -v strace >/dev/null; then
-  echo "installing strace"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq strace
-fi
+. scripts/debian_packages.sh
+install_missing strace
 cmake --preset release >/dev/null
 cmake --build --preset release --target d88cut make_bench_image bench_floor bench_floor_replace bench_measure >/dev/null
 

@@ -1,6 +1,7 @@
-# cmake -DD88CUT=... -DMAKE_DEMO_IMAGE=... -DDEMO_DIR=... [-DEMULATOR=...] -P run_demo.cmake
+# cmake -DD88CUT=... -DD88INFO=... -DMAKE_DEMO_IMAGE=... -DDEMO_DIR=... [-DEMULATOR=...] -P run_demo.cmake
 # EMULATOR runs the programs of a cross-built build (wine for Windows).
-# Writes the demo image, then runs d88cut on it in a fresh folder. d88cut's
+# Writes the demo image, shows what d88info reports of it, then runs d88cut
+# on it in a fresh folder. d88cut's
 # standard output is kept as it wrote it in DEMO_DIR/d88cut.out; what this
 # script shows of it has the Shift_JIS recognition line turned into UTF-8
 # (with iconv where there is one), so that it reads on any terminal.
@@ -8,6 +9,15 @@ file(REMOVE_RECURSE "${DEMO_DIR}")
 file(MAKE_DIRECTORY "${DEMO_DIR}/out")
 execute_process(COMMAND ${EMULATOR} "${MAKE_DEMO_IMAGE}" "${DEMO_DIR}/demo.d88" COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "demo image: ${DEMO_DIR}/demo.d88 (disk 0 unlabelled, disk 1 labelled)")
+execute_process(COMMAND ${EMULATOR} "${D88INFO}" demo.d88 WORKING_DIRECTORY "${DEMO_DIR}"
+                OUTPUT_VARIABLE report RESULT_VARIABLE reported)
+if(NOT reported EQUAL 0)
+  message(FATAL_ERROR "d88info failed on the demo image: ${reported}")
+endif()
+string(REGEX REPLACE "\n$" "" report "${report}")
+string(REPLACE "\n" "\n   " report "${report}")
+message(STATUS "d88info demo.d88 (why disk 1 is cut and disk 0 is not):")
+message("   ${report}")
 message(STATUS "running: d88cut ../demo.d88 in ${DEMO_DIR}/out")
 execute_process(COMMAND ${EMULATOR} "${D88CUT}" ../demo.d88 WORKING_DIRECTORY "${DEMO_DIR}/out"
                 OUTPUT_FILE "${DEMO_DIR}/d88cut.out" RESULT_VARIABLE status)

@@ -7,10 +7,10 @@
 // did not arrive; then "PROGRAM: write error: REASON" is on standard error
 // (without ": REASON" when the reason is no longer known) and the stream's
 // error is cleared, so that it is reported once.
-bool flushStandardOutput(const char* program);
+bool flushStandardOutput();
 
 // For the end of main: flushes and closes standard output. Returns status,
 // or 1 when that failed (reported as flushStandardOutput does).
-int closeStandardOutput(const char* program, int status);
+int closeStandardOutput(int status);
 
 #endif

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/image_cut.h"
-#include "d88cut/shown_path.h"
+#include "d88cut/images_to_cut.h"
+#include "input/folder_names.h"
 #include "platform/console.h"
 #include "platform/folder.h"
 
@@ -41,11 +43,13 @@ std::string folderOf(const std::string& path) {
 std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
                                      const std::vector<std::string>& paths) {
   std::vector<ImageToCut> dropped;
+  std::vector<std::string> droppedFolders;
+  FolderNames droppedNames;
   for (const std::string& path : paths) {
     dropped.push_back(imageAtPath(path));
     dropped.back().parent = folderOf(path);
+    droppedFolders.push_back(droppedNames.folderFor(dropped.back().parent, dropped.back().stem));
   }
-  const std::vector<std::string> droppedFolders = imageFolders(dropped, "");
   std::vector<std::string> folders;
   for (ImageToCut& image : images) {
     const std::size_t at = static_cast<std::size_t>(
@@ -61,9 +65,10 @@ std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
     }
   }
   // The members' own folders, kept apart inside each archive's folder.
-  const std::vector<std::string> memberFolders = imageFolders(images, "");
+  FolderNames memberNames;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    if (images[i].makeParent) folders[i] = memberFolders[i];
+    const std::string folder = memberNames.folderFor(images[i].parent, images[i].stem);
+    if (images[i].makeParent) folders[i] = folder;
   }
   return folders;
 }
@@ -83,8 +88,9 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   const bool arrived = run.lines.arrived();
   if (!failed.empty()) {
     std::fflush(run.lines.stream);
-    printText(stderr, "\nd88cut: not every file was cut from %s; the messages above say why.\n",
-              failed.size() == 1 ? "this image" : "these images");
+    std::fputc('\n', stderr);
+    printMessage("not every file was cut from %s; the messages above say why.\n",
+                 failed.size() == 1 ? "this image" : "these images");
     for (const std::string& image : failed) printText(stderr, "  %s\n", shownPath(image).c_str());
   }
   return failed.empty() && arrived ? 0 : 1;

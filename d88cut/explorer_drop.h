@@ -14,7 +14,7 @@
 // imagesToCut expands the command line's, each into a folder beside the
 // file dropped, named after it without its extension ("C:\games\foo.d88"
 // into "C:\games\foo"; files of one folder with the same name kept apart as
-// imageFolders does). The one image member of an archive goes there too;
+// FolderNames does). The one image member of an archive goes there too;
 // several each into a folder of its own inside it ("C:\games\games.zip"'s
 // a.d88 into "C:\games\games\a"). Each disk goes into a folder disk-NN of
 // its own when more than one disk of the image carries the label. Each

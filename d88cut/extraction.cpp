@@ -5,10 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/extraction_reads.h"
 #include "d88cut/file_listing.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
@@ -46,15 +47,18 @@ void warnIfFlagged(CutRun& run, const char* name) {
   const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
   if (!flagged.found) return;
   const SectorHeader& h = flagged.header;
-  run.lines.flush();
-  printText(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
+  char status[64] = "";
   if (h.status != kStatusNormal) {
-    std::fprintf(stderr, ", status 0x%02X", h.status);
-    const char* status = sectorStatusName(h.status);
-    if (status != nullptr) std::fprintf(stderr, " (%s)", status);
+    const char* meaning = sectorStatusName(h.status);
+    const int length = std::snprintf(status, sizeof status, ", status 0x%02X", h.status);
+    if (meaning != nullptr) {
+      std::snprintf(status + length, sizeof status - static_cast<std::size_t>(length), " (%s)",
+                    meaning);
+    }
   }
-  if (h.isDeleted()) std::fputs(", deleted-data mark", stderr);
-  std::fputc('\n', stderr);
+  run.lines.flush();
+  printMessage("warning: %s: read from C %d H %d R %d%s%s\n", name, h.c, h.h, h.r, status,
+               h.isDeleted() ? ", deleted-data mark" : "");
 }
 
 constexpr int stepsOf(const ExtractEntry& entry) {
@@ -161,8 +165,8 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
     run.lines.flush();
-    printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
-              shownPath(path).c_str(), got, wanted);
+    printMessage("warning: %s: read %d of %d bytes; the file is short\n", shownPath(path).c_str(),
+                 got, wanted);
   }
   warnIfFlagged(run, shownPath(path).c_str());
   return files.write(path, transferBuffer + skip, count);

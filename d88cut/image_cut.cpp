@@ -3,28 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "common/identification.h"
 #include "common/image_failure.h"
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/messages.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
+#include "input/folder_names.h"
 #include "platform/console.h"
 #include "platform/file_identity.h"
 #include "platform/folder.h"
 #include "platform/system_error.h"
 
 namespace {
-
-void writeShownPath(std::FILE* stream, const char* path) {
-  const std::string shown = shownPath(path);
-  writeText(stream, shown.data(), shown.size());
-}
 
 // Makes folder ("" the working folder) unless it exists, inside parent (""
 // when the folder was given as it is); when listing, only checks that it
@@ -43,11 +39,10 @@ bool makeFolder(CutRun& run, const std::string& parent, const std::string& folde
   if (error == 0) return true;
   run.lines.flush();
   if (error == kFolderIsLink) {
-    printText(stderr, "d88cut: not writing into %s: it is a symbolic link\n",
-              shownPath(folder).c_str());
+    printMessage("not writing into %s: it is a symbolic link\n", shownPath(folder).c_str());
   } else {
-    printText(stderr, "d88cut: cannot write into %s: %s\n", shownPath(folder).c_str(),
-              systemErrorText(error).c_str());
+    printMessage("cannot write into %s: %s\n", shownPath(folder).c_str(),
+                 systemErrorText(error).c_str());
   }
   return false;
 }
@@ -60,8 +55,8 @@ bool hasChosenDisks(CutRun& run, const std::string& shown, int count) {
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
   run.lines.flush();
-  printText(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(),
-            count, count == 1 ? "" : "s");
+  printMessage("no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(), count,
+               count == 1 ? "" : "s");
   return false;
 }
 
@@ -85,23 +80,21 @@ bool useFolderOfDisk(CutRun& run, const std::string& folder, int index) {
 void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int error) {
   run.lines.flush();
   if (tooLarge) {
-    reportTooLargeStream("d88cut", shown.c_str(), writeShownPath);
+    reportTooLargeStream(shown);
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  printText(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(),
-            error != 0 ? std::strerror(error) : "not a D88 image");
+  reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
 }
 
 void printNoLabelNotice(CutRun& run, const std::string& shown) {
   run.lines.flush();
   if (gDiskImage.diskCount() == 0) {
-    printText(stderr, "d88cut: %s holds no D88 disk\n", shown.c_str());
+    reportNoDisk(shown);
     return;
   }
-  printText(stderr,
-            "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-            run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
+  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
+               run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
 }
 
 // How many disks of the open image carry the label.
@@ -116,40 +109,9 @@ int labelledDisks() {
   return labelled;
 }
 
-std::string asciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
-
 }  // namespace
 
-std::string imageStem(const std::string& path) {
-  std::string name = lastPathPart(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  if (name.find_first_not_of('.') == std::string::npos) return "image";
-  return name;
-}
-
 ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
-
-std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
-                                      const std::string& outputFolder) {
-  std::vector<std::string> folders;
-  std::set<std::string> taken;
-  for (const ImageToCut& image : images) {
-    const std::string& parent = image.parent.empty() ? outputFolder : image.parent;
-    std::string folder = joinPath(parent, image.stem);
-    for (int n = 2; taken.count(asciiLower(folder)) != 0; ++n) {
-      folder = joinPath(parent, image.stem + "-" + std::to_string(n));
-    }
-    taken.insert(asciiLower(folder));
-    folders.push_back(folder);
-  }
-  return folders;
-}
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   CutOptions& options = run.options;
@@ -157,10 +119,10 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   bool tooLarge = false;
   int error = 0;
   std::string reason;
-  if (!openImageToCut(image, tooLarge, error, reason)) {
+  if (!openImageToCut(run, image, tooLarge, error, reason)) {
     if (image.member >= 0) {
       run.lines.flush();
-      std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());
+      reportPathFailure(image.shown, reason);
     } else {
       reportOpenFailure(run, image.shown, tooLarge, error);
     }
@@ -205,8 +167,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
     printNoLabelNotice(run, shown);
   }
   if (gDiskImage.readError() != 0) run.lines.flush();
-  const bool readFailed =
-      reportReadError("d88cut", image.shown.c_str(), gDiskImage, writeShownPath);
+  const bool readFailed = reportReadError(image.shown, gDiskImage);
   gDiskImage.open(nullptr);
   return files.failures() == 0 && !readFailed;
 }
@@ -219,13 +180,14 @@ int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolder
   } else if (!makeFolder(run, "", folder, true)) {
     allCut = false;
   } else {
-    const std::vector<std::string> folders = imageFolders(images, folder);
+    FolderNames names;
     for (std::size_t i = 0; i < images.size(); ++i) {
       if (!run.options.quiet) {
         printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n",
                   shownPath(images[i].shown).c_str());
       }
-      allCut = cutImage(run, images[i], folders[i], true) && allCut;
+      const std::string& parent = images[i].parent.empty() ? folder : images[i].parent;
+      allCut = cutImage(run, images[i], names.folderFor(parent, images[i].stem), true) && allCut;
     }
   }
   const bool arrived = run.lines.arrived();

@@ -7,7 +7,7 @@
 //   a drop: the same, with `parent` the folder each image lies in, so that
 //     its files go beside it;
 //   an archive: one ImageToCut per image member (source what opens it,
-//     shown "ARCHIVE/MEMBER", stem imageStem of the member's name), with
+//     shown "ARCHIVE/MEMBER", stem folderNameOf its name), with
 //     ownFolders even for one member.
 #ifndef D88CUT_D88CUT_IMAGE_CUT_H
 #define D88CUT_D88CUT_IMAGE_CUT_H
@@ -26,23 +26,8 @@ struct ImageToCut {
   bool makeParent = false;  // parent is an own folder too: made with the image's first disk
 };
 
-// The file name of path without its folder and its extension: "games" of
-// "old/games.d88", "disk.tar" of "disk.tar.gz", ".d88" of ".d88". A name
-// of dots alone (or none) gives "image", so that the folder stays inside
-// the output folder.
-std::string imageStem(const std::string& path);
-
 // The image at path, as the command line names it.
 ImageToCut imageAtPath(const std::string& path);
-
-// The own folder of each image, in order, inside its parent (or
-// outputFolder): its stem, but a stem that an earlier image has already
-// taken in the same parent (compared without regard to ASCII case, as
-// Windows and macOS compare names) gets "-2", "-3" ... after it, the first
-// that is still free. So "a.d88 b/a.d88 a-2.d88" go to "a", "a-2" and
-// "a-2-2", the same on every run and every platform.
-std::vector<std::string> imageFolders(const std::vector<ImageToCut>& images,
-                                      const std::string& outputFolder);
 
 // Cuts one image with run.options into folder ("" the working folder); with
 // --per-disk into its disk-NN folders. Folder is made unless it exists
@@ -61,8 +46,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
 // folder). Without ownFolders (the command line with one image) each image
 // is cut straight into it. With ownFolders the output folder is made first
 // (a failure ends the run), then each image goes into the folder
-// imageFolders gives it, after a header
-// line "IMAGE:" on run.lines (unless quiet; a blank line before each but the
+// FolderNames gives it, after a header line
+// "IMAGE:" on run.lines (unless quiet; a blank line before each but the
 // first); a failing image is reported and the run goes on with the next.
 // Returns the exit status: 0 iff every image was cut whole and all that
 // went to run.lines arrived, 1 otherwise.

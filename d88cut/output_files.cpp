@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "d88cut/shown_path.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "platform/console.h"
 #include "platform/file_replace.h"
 #include "platform/folder.h"
@@ -38,7 +39,7 @@ bool OutputFiles::mayReplace(const std::string& path) {
   const char* why = refusal(path);
   if (why == nullptr) return true;
   lines_.flush();
-  printText(stderr, "d88cut: not writing %s: %s\n", shownPath(path).c_str(), why);
+  printMessage("not writing %s: %s\n", shownPath(path).c_str(), why);
   ++failures_;
   return false;
 }
@@ -53,10 +54,10 @@ bool OutputFiles::write(const std::string& path, const std::uint8_t* bytes, int 
   ++failures_;
   if (file.existed()) {
     // It appeared after mayReplace looked.
-    printText(stderr, "d88cut: not writing %s: %s\n", shownPath(path).c_str(), kExists);
+    printMessage("not writing %s: %s\n", shownPath(path).c_str(), kExists);
     return false;
   }
-  printText(stderr, "d88cut: cannot write %s: %s\n", shownPath(path).c_str(),
-            systemErrorText(file.error()).c_str());
+  printMessage("cannot write %s: %s\n", shownPath(path).c_str(),
+               systemErrorText(file.error()).c_str());
   return false;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "input/image_input.h"
+#include "input/path_images.h"
 
 struct ArchiveReport {
   const char* path;  // the archive, as given
@@ -21,12 +21,9 @@ struct ArchiveReport {
 // "member" (and "skipped" for a skipped one). A member that cannot be read
 // is reported on stderr. Returns 1 when one could not be read, the
 // archive is damaged or it holds no image, else the worst member status.
-int reportArchive(ImageInput& input, const ArchiveReport& report);
+int reportArchive(PathImages& input, const ArchiveReport& report);
 
-// ": MEMBER", control bytes escaped as printPath does.
+// ": MEMBER", shown as writeShownPath shows a path.
 void printMemberName(std::FILE* out, const char* member);
-
-// A member name as a JSON string: its text when it is UTF-8, else its bytes.
-void printJsonMemberName(std::FILE* out, const char* member);
 
 #endif

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   ProgramStart start(argc, argv);
-  return closeStandardOutput("d88info", runD88Info(start.argc(), start.argv()));
+  return closeStandardOutput(runD88Info(start.argc(), start.argv()));
 }

@@ -98,9 +98,9 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
                        const std::string& dir, const std::vector<std::string>& env,
                        const std::function<bool()>& ready, int signal);
 
-// Runs entry(argc, argv) in a child process in folder dir, as a program's
-// main would, with stdin empty and stdout and stderr captured: for faults
-// that only a hook inside the process can cause (POSIX only, as RunSetup).
+// Runs entry(argc, argv) in this process, in folder dir, with stdout and
+// stderr captured (in binary, as a program's main sets them): for a
+// program given sources of the test's own (faultySources). Every platform.
 RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
                    const std::string& dir);
 

@@ -1,7 +1,5 @@
 #include "testing/test_support.h"
 
-#ifndef _WIN32
-
 // The POSIX forms of the test helpers; test_support_windows.cpp has the
 // Windows ones.
 #include <fcntl.h>
@@ -237,37 +235,6 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
   return runPiped(binary, argv, dir, env, RunSetup(), ready, signal);
 }
 
-RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
-                   const std::string& dir) {
-  RunResult result;
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    return result;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
-        chdir(dir.c_str()) != 0) {
-      _exit(127);
-    }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    Exec exec(argv, {});
-    const int status = entry(static_cast<int>(argv.size()), exec.argvPointers.data());
-    std::fflush(nullptr);
-    _exit(status);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  drain(outPipe[0], result.out, errPipe[0], result.err);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  waitStatus(pid, result);
-  return result;
-}
-
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
                         const std::string& dir, const std::vector<std::string>& env) {
   RunResult result;
@@ -295,5 +262,3 @@ RunResult runOnTerminal(const std::string& binary, const std::vector<std::string
   waitStatus(pid, result);
   return result;
 }
-
-#endif

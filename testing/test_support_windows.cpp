@@ -1,9 +1,7 @@
-// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
-// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include "testing/test_support.h"
 
-#ifdef _WIN32
-
+// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
+// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include <windows.h>
 
 #include <cstdlib>
@@ -189,10 +187,6 @@ RunResult runProgramWith(const std::string&, const std::vector<std::string>&, co
 
 RunResult runAndSignal(const std::string&, const std::vector<std::string>&, const std::string&,
                        const std::vector<std::string>&, const std::function<bool()>&, int) {
-  return RunResult();
-}
-
-RunResult runEntry(int (*)(int, char**), const std::vector<std::string>&, const std::string&) {
   return RunResult();
 }
 
