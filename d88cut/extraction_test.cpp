@@ -149,10 +149,10 @@ TEST_F(ExtractionTest, EveryDiskInModeOneIsCutEvenWithoutSectors) {
 // sector read, where a run ended and why.
 TEST_F(ExtractionTest, TheReadsRecordEachRunsStepsAndWhereItEnded) {
   DiskSpec disk = standardDisk(true);
-  disk.tracks[78].clear();                             // OPMDRV: its first sector absent
+  disk.tracks[78].clear();                              // OPMDRV: its first sector absent
   disk.tracks[69].erase(disk.tracks[69].begin() + 16);  // MA001: R 15, 16, then no R 17
-  disk.tracks[67][0].data.resize(100);                 // MB001: track 66 R 15-18, then a short R 1
-  disk.tracks[70][14].status = kStatusDataCrcError;    // MA003 (R 13-17) reads a flagged R 15
+  disk.tracks[67][0].data.resize(100);                  // MB001: track 66 R 15-18, then a short R 1
+  disk.tracks[70][14].status = kStatusDataCrcError;     // MA003 (R 13-17) reads a flagged R 15
   writeImage({standardDisk(false), disk});
   ASSERT_TRUE(gDiskImage.open(image.c_str()));
   ASSERT_TRUE(gDiskImage.selectDisk(1));

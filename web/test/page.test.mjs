@@ -211,9 +211,9 @@ function nativeCut(name, args) {
     fs.symlinkSync(path.join(images, path.basename(each)), path.join(folder, each));
   }
   const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
+  for (const each of names) fs.unlinkSync(path.join(folder, each));
   for (const each of names) {
-    fs.unlinkSync(path.join(folder, each));
-    if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true });
+    if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true, force: true });
   }
   return { status: run.status, stdout: decodeLines(run.stdout), stderr: decodeLines(run.stderr),
     files: filesUnder(folder) };
@@ -665,7 +665,8 @@ describe('the page', () => {
     const placed = ['images-2/game', 'images-2/images'];
     const all = await cutAndCompare(page, placed, ['--per-disk', ...placed], { all: true });
     assert.ok(all.files.has('game/disk-00/BIOS') && all.files.has('images/disk-01/MB014'), [...all.files.keys()].join());
-    assert.deepEqual(all.stderr, []);
+    // short.d88's own warning alone: no folder refused.
+    assert.deepEqual(all.stderr, ['d88cut: warning: game/disk-00/MA001: read 1792 of 2816 bytes; the file is short']);
     assert.deepEqual(errors, []);
     await context.close();
   });
