@@ -10,10 +10,14 @@
 namespace {
 
 const char* gProgramName = "d88cut";
+bool gWriteErrorReported = false;
 
 }  // namespace
 
-void setProgramName(const char* name) { gProgramName = name; }
+void setProgramName(const char* name) {
+  gProgramName = name;
+  gWriteErrorReported = false;
+}
 
 const char* programName() { return gProgramName; }
 
@@ -42,11 +46,15 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
   writeText(stream, shown.data(), shown.size());
 }
 
+bool writeErrorReported() { return gWriteErrorReported; }
+
 void reportPathFailure(const std::string& path, const std::string& reason) {
   printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reason).c_str());
 }
 
 void reportWriteError(int reason) {
+  if (gWriteErrorReported) return;
+  gWriteErrorReported = true;
   if (reason != 0) {
     printMessage("write error: %s\n", std::strerror(reason));
   } else {

@@ -11,7 +11,8 @@
 #include <string>
 
 // The name every message starts with ("d88cut", "d88info"), for the rest
-// of the run; a program's entry sets it before anything else.
+// of the run; a program's entry sets it before anything else, which also
+// starts the run's messages afresh (see reportWriteError).
 void setProgramName(const char* name);
 const char* programName();
 
@@ -31,7 +32,9 @@ void writeShownPath(std::FILE* stream, const std::string& path);
 void reportPathFailure(const std::string& path, const std::string& reason);
 
 // "PROGRAM: write error: REASON", or "PROGRAM: write error" for a reason of
-// 0 (one no longer known).
+// 0 (one no longer known); said once a run, however often output fails.
 void reportWriteError(int reason);
+// True iff reportWriteError was called in this run.
+bool writeErrorReported();
 
 #endif

@@ -16,6 +16,8 @@ bool flushStandardOutput() {
   return false;
 }
 
+bool standardOutputFailed() { return std::ferror(stdout) != 0 || writeErrorReported(); }
+
 int closeStandardOutput(int status) {
   if (!flushStandardOutput()) return 1;
   errno = 0;

@@ -9,6 +9,11 @@
 // error is cleared, so that it is reported once.
 bool flushStandardOutput();
 
+// True iff some of what was written to standard output in this run did not
+// arrive (or its failure has been reported): a program whose output is
+// its only product stops there.
+bool standardOutputFailed();
+
 // For the end of main: flushes and closes standard output. Returns status,
 // or 1 when that failed (reported as flushStandardOutput does).
 int closeStandardOutput(int status);

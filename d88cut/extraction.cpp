@@ -142,9 +142,8 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
-    // What the run would meet: a refusal counts as it would there.
-    const char* refusal = got > 0 ? files.refusal(path) : nullptr;
-    if (refusal != nullptr) files.countFailure();
+    // The run's own question, counted as the run counts it.
+    const char* refusal = got > 0 ? files.listingRefusal() : nullptr;
     const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
     printFileListing(run.lines.stream,
                      {&path, track, c, h, r, length, got, wanted,
@@ -154,7 +153,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   if (got == 0) {
     return false;
   }
-  if (!files.mayReplace(path)) {
+  if (!files.mayWrite()) {
     return false;
   }
   if (!run.options.quiet) {
@@ -169,7 +168,15 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
                  got, wanted);
   }
   warnIfFlagged(run, shownPath(path).c_str());
-  return files.write(path, transferBuffer + skip, count);
+  return files.write(transferBuffer + skip, count);
+}
+
+bool isCutFileName(const std::string& name) {
+  bool found = false;
+  forEachCutFile([&name, &found](const char* each, const char*, const ExtractEntry&) {
+    found = found || name == each;
+  });
+  return found;
 }
 
 bool runExtractionSequence(CutRun& run) {
@@ -178,5 +185,6 @@ bool runExtractionSequence(CutRun& run) {
   forEachCutFile([&run](const char* name, const char*, const ExtractEntry& entry) {
     extractFile(run, name, entry);
   });
+  run.files.endOfSequence();
   return run.files.failures() == failuresBefore;
 }

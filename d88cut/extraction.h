@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 struct CutRun;
 
@@ -78,6 +79,9 @@ void forEachCutFile(Visit visit) {
 // When listing (run.options.list): prints the file's listing line instead
 // and returns false.
 bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry);
+
+// True iff name is one of the 33 names the sequence writes.
+bool isCutFileName(const std::string& name);
 
 // Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 in that order from
 // the current disk; the sector range must be 1-18. What each run read is

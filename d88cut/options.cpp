@@ -39,12 +39,13 @@ void printHelp(const char* program) {
             "  other  extract from the disks that carry the label (also without mode)\n"
             "\n"
             "Several images: when the second argument is no mode (digits, maybe signed)\n"
-            "and names a file, every argument is an image, and each image's files go\n"
-            "into a folder named after it without its extension (a.d88 into a/) in the\n"
-            "output folder, after a line naming the image. Two images whose names give\n"
-            "one folder are kept apart: the later one gets a-2/, then a-3/ and so on\n"
-            "(names compared without regard to case). A failing image is reported and\n"
-            "the run goes on.\n"
+            "and names a file, looks like a file name (holds '.', '/' or '\\') or has\n"
+            "more arguments after it, every argument is an image, and each image's files\n"
+            "go into a folder named after it without its extension (a.d88 into a/) in\n"
+            "the output folder, after a line naming the image. Two images whose names\n"
+            "give one folder are kept apart: the later one gets a-2/, then a-3/ and so\n"
+            "on (names compared without regard to case). An image that is missing or\n"
+            "fails is reported and the run goes on.\n"
             "\n"
             "options, anywhere before -- (which ends them):\n"
             "  -C, --directory=DIR   write into folder DIR, made if missing\n"
@@ -60,6 +61,9 @@ void printHelp(const char* program) {
             "  -q, --quiet           no header, recognition or progress lines\n"
             "  -h, --help            show this help\n"
             "      --version         show the version\n"
+            "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
+            "or else the next one (-qC out, -Cout). An argument of one '-' whose first\n"
+            "letter is no option's (-1, -game.d88) is the mode or an image.\n"
             "\n"
             "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
             "  d88cut -C out --per-disk games.d88\n"
@@ -169,8 +173,8 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
     }
   }
   if (words.empty()) return usageError(program);
-  const bool allImages = options.mode != nullptr || words.size() == 1 ||
-                         (!isModeSpelling(words[1]) && entryExists(words[1]));
+  const bool allImages =
+      options.mode != nullptr || words.size() == 1 || isSecondImage(words[1], words.size() > 2);
   if (allImages) {
     options.images = words;
     return ParseOutcome::kRun;
@@ -179,6 +183,11 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   options.images = {words[0]};
   options.mode = words[1];
   return ParseOutcome::kRun;
+}
+
+bool isSecondImage(const char* word, bool moreFollow) {
+  if (isModeSpelling(word)) return false;
+  return moreFollow || std::strpbrk(word, "./\\") != nullptr || entryExists(word);
 }
 
 bool isModeSpelling(const char* text) {

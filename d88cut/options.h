@@ -35,11 +35,17 @@ enum class ParseOutcome { kRun, kExitSuccess, kExitFailure };
 // image. An unknown long option, or an unknown letter in a bundle, is an
 // error.
 //
-// Of the other arguments the first is an image. A second one is the mode,
-// unless it is no mode spelling (blanks, an optional sign, digits) and
-// names an existing entry: then every one is an image. With --mode, every
-// one is an image. Two arguments and no more are allowed otherwise.
+// Of the other arguments the first is an image. A second one is the mode
+// unless isSecondImage says it is an image: then every one is an image, and
+// one that cannot be opened is named by the run. With --mode, every one is
+// an image. Two arguments and no more are allowed otherwise.
 ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options);
+
+// True iff word, the second of the arguments that are no option, is an
+// image rather than the mode: it is no mode spelling, and it names an
+// existing entry, or looks like a file name (holds '.', '/' or '\\'), or
+// more words follow it.
+bool isSecondImage(const char* word, bool moreFollow);
 
 // True iff text is blanks, an optional sign and one or more decimal digits.
 bool isModeSpelling(const char* text);

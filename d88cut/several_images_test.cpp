@@ -242,15 +242,71 @@ TEST_F(CommandLineTest, ASecondArgumentIsTheModeUnlessItNamesAFile) {
               names.push_back("a.d88");
               return names;
             }()));
-  // A word that names nothing is the mode as always; three need a file.
+  // A word that names nothing and looks like no file name is the mode as
+  // always; a mode spelling and more words is no run.
   clearWork();
   writeImageAt("a.d88", {standardDisk(true)});
   result = run({"-q", "a.d88", "none"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(listDir(work).size(), 34u);
-  result = run({"a.d88", "none", "a.d88"});
+  result = run({"a.d88", "1", "a.d88"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, kUsage);
+}
+
+TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
+  const std::string noFile = std::strerror(ENOENT);
+  const auto missing = [&](const std::string& name) {
+    return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
+  };
+  const auto cut = [](const std::string& name) { return name + ":\n" + cutOutput("out/a/"); };
+  struct Case {
+    const char* label;
+    std::vector<std::string> images;
+    std::string out, err;
+    std::vector<std::string> folders;  // in out/
+  } cases[] = {
+      {"the second of two",
+       {"a.d88", "missing.d88"},
+       cut("a.d88") + "\nmissing.d88:\n",
+       missing("missing.d88"),
+       {"a"}},
+      {"a path", {"a.d88", "sub/x"}, cut("a.d88") + "\nsub/x:\n", missing("sub/x"), {"a"}},
+      {"a Windows path",
+       {"a.d88", "sub\\x"},
+       cut("a.d88") + "\nsub\\x:\n",
+       missing("sub\\x"),
+       {"a"}},
+      {"the first of two",
+       {"missing.d88", "a.d88"},
+       "missing.d88:\n\n" + cut("a.d88"),
+       missing("missing.d88"),
+       {"a"}},
+      {"the middle of three",
+       {"a.d88", "missing.d88", "c.d88"},
+       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput("out/c/"),
+       missing("missing.d88"),
+       {"a", "c"}},
+      {"a bare word with more after it",
+       {"a.d88", "none", "c.d88"},
+       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput("out/c/"),
+       missing("none"),
+       {"a", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clearWork();
+    writeImageAt("a.d88", {standardDisk(true)});
+    writeImageAt("c.d88", {standardDisk(true)});
+    std::vector<std::string> args = {"-C", "out"};
+    args.insert(args.end(), c.images.begin(), c.images.end());
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(listDir(work + "/out"), c.folders);
+    EXPECT_EQ(listDir(work + "/out/a"), allNames());
+  }
 }
 
 TEST_F(CommandLineTest, AFileWithNoDiskIsSaidToHoldNone) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/standard_output.h"
 #include "d88info/escape.h"
 #include "image/d88_image.h"
 
@@ -40,7 +41,8 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
   int images = 0;
   int status = 0;
   std::string reason;
-  while (const NamedImage* member = input.next()) {
+  // Once standard output fails, nothing more would reach it.
+  while (const NamedImage* member = standardOutputFailed() ? nullptr : input.next()) {
     const char* name = member->member.c_str();
     switch (member->state) {
       case ImageState::kReadable:

@@ -70,7 +70,7 @@ int summarizeInline(const InfoOptions& options) {
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
@@ -100,7 +100,7 @@ class SummaryPipeline {
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
     CollectionWalk walk(options.paths, options.recursive);
     FoundFile found;
-    while (walk.next(found)) {
+    while (!standardOutputFailed() && walk.next(found)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (found_ - printed == static_cast<long long>(slots.size())) {
         printReady(lock, output, walk.folder());
@@ -223,7 +223,7 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
   FoundFile found;
   int status = 0;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     progress.update(count, count + 1, -1, walk.folder());
     ++count;
     progress.beforeOutput();

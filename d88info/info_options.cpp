@@ -35,6 +35,7 @@ void printHelp() {
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n"
+      "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
       "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
       "holds no disk, 2 on a usage error.\n",

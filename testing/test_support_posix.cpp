@@ -3,12 +3,17 @@
 // The POSIX forms of the test helpers; test_support_windows.cpp has the
 // Windows ones.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -60,6 +65,29 @@ bool makeSymlink(const std::string& target, const std::string& link) {
 
 const char* whyNoTerminal() { return nullptr; }
 
+unsigned long currentProcessId() { return static_cast<unsigned long>(getpid()); }
+
+bool mayRunAsAnotherUser() { return geteuid() == 0; }
+
+std::string setImmutable(const std::string& path, bool immutable) {
+#ifdef FS_IOC_SETFLAGS
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  int flags = 0;
+  int error = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) error = errno;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  if (error == 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
+  close(fd);
+  return error == 0 ? ""
+                    : std::string("the immutable flag cannot be set here: ") + std::strerror(error);
+#else
+  (void)path;
+  (void)immutable;
+  return "this system has no immutable flag";
+#endif
+}
+
 namespace {
 
 struct Exec {
@@ -96,6 +124,12 @@ struct Exec {
   if (setup.umask >= 0) umask(static_cast<mode_t>(setup.umask));
   if (setup.stdoutKept >= 0) signal(SIGPIPE, SIG_DFL);
   if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
+  if (setup.runAsUser >= 0) {
+    const auto id = static_cast<uid_t>(setup.runAsUser);
+    if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 || setuid(id) != 0) {
+      _exit(127);
+    }
+  }
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
 }

@@ -118,6 +118,14 @@ bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 const char* whyNoTerminal() { return "Windows has no pseudo-terminal to run a program on"; }
 
+unsigned long currentProcessId() { return GetCurrentProcessId(); }
+
+bool mayRunAsAnotherUser() { return false; }
+
+std::string setImmutable(const std::string& /*path*/, bool /*immutable*/) {
+  return "Windows has no immutable flag";
+}
+
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env) {
   RunResult result;
