@@ -6,6 +6,7 @@
 
 #include "common/shown_path.h"
 #include "platform/console.h"
+#include "platform/shell_word.h"
 
 namespace {
 
@@ -47,6 +48,14 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
 }
 
 bool writeErrorReported() { return gWriteErrorReported; }
+
+std::string infoCommand(const std::string& path, const std::string& member) {
+  std::string command = "d88info";
+  if (!member.empty()) command += " " + shellWord("--member=" + member);
+  // A path that starts with a dash could read as options.
+  if (!path.empty() && path[0] == '-') command += " --";
+  return command + " " + shellWord(path);
+}
 
 void reportPathFailure(const std::string& path, const std::string& reason) {
   printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reason).c_str());

@@ -27,6 +27,11 @@ void printMessage(const char* format, ...)  // NOLINT(cert-dcl50-cpp)
 // the one way a path reaches a line of either program.
 void writeShownPath(std::FILE* stream, const std::string& path);
 
+// The command that reports the image at path, or (member not empty) that
+// member of the archive at path, as the user's shell takes it:
+// "d88info [--member=MEMBER] [--] PATH", each word quoted where it needs it.
+std::string infoCommand(const std::string& path, const std::string& member);
+
 // "PROGRAM: PATH: REASON", the reason shown as a path is, since it may
 // quote a name.
 void reportPathFailure(const std::string& path, const std::string& reason);
