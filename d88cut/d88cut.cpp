@@ -49,13 +49,8 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
 
 int runD88Cut(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88cut");
-<<<<<<< HEAD
-  const WindowStart start = windowStart(argc, argv);
-=======
   chooseUtf8Output(false);
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
->>>>>>> main
+  const WindowStart start = windowStart(argc, argv);
   int status = 0;
   switch (start.policy.form) {
     case StartForm::kCommandLine:
