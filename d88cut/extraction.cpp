@@ -137,7 +137,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int r = entry.firstSector;
   const int wanted = skip + length;
   beginFileReads(name);
-  const int got = gDiskImage.readSectors(track, c, h, r, kExtractN, transferBuffer, wanted);
+  const int got = gDiskImage.readSectors(track, {c, h, r, kExtractN}, transferBuffer, wanted);
   endFileReads();
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);

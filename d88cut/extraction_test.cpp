@@ -198,11 +198,11 @@ TEST_F(ExtractionTest, TheReadsRecordEachRunsStepsAndWhereItEnded) {
   EXPECT_EQ(std::string(reads.files[kCutFiles - 1].name), "MB014");
   // The step that crossed to the next track, and the record it read.
   const D88Image::RunStep& crossed = fileNamed("MB001").steps[4];
-  EXPECT_EQ((std::vector<int>{crossed.track, crossed.c, crossed.h, crossed.r}),
+  EXPECT_EQ((std::vector<int>{crossed.track, crossed.id.c, crossed.id.h, crossed.id.r}),
             (std::vector<int>{67, 33, 1, 1}));
   EXPECT_EQ(crossed.record.header.dataLength, 100);
   const D88Image::RunStep& flagged = fileNamed("MA003").steps[2];
-  EXPECT_EQ(flagged.r, 15);
+  EXPECT_EQ(flagged.id.r, 15);
   EXPECT_EQ(flagged.record.header.status, kStatusDataCrcError);
   // Each record read lies where the image holds it: after the previous
   // sector's 16-byte header and data on the same track.

@@ -61,7 +61,8 @@ void appendStep(std::string& out, const D88Image::RunStep& step, bool first) {
   char text[240];
   std::snprintf(text, sizeof text,
                 "%s{\"track\": %d, \"c\": %d, \"h\": %d, \"r\": %d, \"asked\": %d, \"got\": %d, ",
-                first ? "" : ", ", step.track, step.c, step.h, step.r, step.asked, step.got);
+                first ? "" : ", ", step.track, step.id.c, step.id.h, step.id.r, step.asked,
+                step.got);
   out += text;
   if (!step.record.found) {
     out += "\"record\": null}";
