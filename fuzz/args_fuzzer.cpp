@@ -323,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               : bundledValue ? words[i].substr(letterC + 1)
                                              : words[i];
     if (bundledValue && !value.empty() && value[0] == '/') return -1;
+    // The folder a bundle names ("-Cout", "-qCout") is named by the words.
+    if (bundledValue) addComponents(value);
     if ((afterOption || inlineValue) && (value.rfind("../", 0) == 0 || value[0] == '/')) return -1;
   }
 
