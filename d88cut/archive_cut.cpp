@@ -62,7 +62,7 @@ void addMembers(CutRun& run, const char* path, ImageInput& input, std::vector<Im
     const std::string shown = std::string(path) + ": " + member->name();
     switch (member->kind()) {
       case MemberKind::kImage: {
-        images.push_back(ImageToCut{path, shown, folderNameOf(member->name()), "", ordinal});
+        images.push_back(ImageToCut{path, shown, imageStem(member->name()), "", ordinal});
         ++found;
         break;
       }

@@ -12,7 +12,7 @@
 // The images the paths name, in order: a path that is no archive (or
 // cannot be opened) as itself; an archive as its image members (those
 // --member names, or all), each shown "ARCHIVE: MEMBER" with the stem
-// folderNameOf gives. With -l each member that is no image is named as
+// imageStem gives. With -l each member that is no image is named as
 // skipped on run.lines. A member that cannot be read (encrypted, an
 // unsupported method, damaged) is reported with its reason, as is an
 // archive without images or damaged, a --member name that no archive
