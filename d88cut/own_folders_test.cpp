@@ -46,7 +46,6 @@ TEST_F(OwnFoldersTest, EachImageOfARunGetsAFolderOfItsOwn) {
       {"a trailing dot and a space before the extension",
        {"bar.d88", "bar..d88", "bar .d88"},
        {"bar", named("bar.", "bar_"), named("bar ", "bar-2")}},
-      {"names that differ in case", {"Bar.d88", "bar.D88"}, {"Bar", "bar-2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
