@@ -2,27 +2,24 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
+#include "image/held_source.h"
 
-void writePathAsIs(std::FILE* stream, const char* path) {
-  writeText(stream, path, std::strlen(path));
+void reportTooLargeStream(const std::string& path) {
+  printMessage("%s: too large to read from a stream (more than %lld MiB)\n",
+               shownPath(path).c_str(), static_cast<long long>(HeldSource::kLimit >> 20));
 }
 
-void reportTooLargeStream(const char* program, const char* path, PathWriter writePath) {
-  std::fprintf(stderr, "%s: ", program);
-  writePath(stderr, path);
-  std::fprintf(stderr, ": too large to read from a stream (more than %lld MiB)\n",
-               static_cast<long long>(ImageStream::kStreamLimit >> 20));
+void reportNoDisk(const std::string& path) {
+  printMessage("%s holds no D88 disk\n", shownPath(path).c_str());
 }
 
-bool reportReadError(const char* program, const char* path, const D88Image& image,
-                     PathWriter writePath) {
+bool reportReadError(const std::string& path, const D88Image& image) {
   if (image.readError() == 0) {
     return false;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: ", program);
-  writePath(stderr, path);
-  std::fprintf(stderr, ": read error: %s\n", std::strerror(image.readError()));
+  reportPathFailure(path, std::string("read error: ") + std::strerror(image.readError()));
   return true;
 }

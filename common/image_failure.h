@@ -3,21 +3,18 @@
 #ifndef D88CUT_COMMON_IMAGE_FAILURE_H
 #define D88CUT_COMMON_IMAGE_FAILURE_H
 
-#include <cstdio>
+#include <string>
 
 #include "image/d88_image.h"
 
-// How a program shows a path in its messages; writePathAsIs writes its bytes.
-using PathWriter = void (*)(std::FILE* stream, const char* path);
-void writePathAsIs(std::FILE* stream, const char* path);
-
 // "PROGRAM: PATH: too large to read from a stream (more than 256 MiB)"
-void reportTooLargeStream(const char* program, const char* path,
-                          PathWriter writePath = writePathAsIs);
+void reportTooLargeStream(const std::string& path);
+
+// "PROGRAM: PATH holds no D88 disk"
+void reportNoDisk(const std::string& path);
 
 // Returns true iff image met a read error, after printing
 // "PROGRAM: PATH: read error: REASON" (standard output flushed first).
-bool reportReadError(const char* program, const char* path, const D88Image& image,
-                     PathWriter writePath = writePathAsIs);
+bool reportReadError(const std::string& path, const D88Image& image);
 
 #endif

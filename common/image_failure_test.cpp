@@ -10,7 +10,8 @@
 #include "builder/d88_builder.h"
 #include "d88cut/d88cut.h"
 #include "d88info/d88info.h"
-#include "image/image_stream.h"
+#include "image/path_source.h"
+#include "testing/faulty_source.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -116,22 +117,19 @@ TEST_F(ImageFailureTest, AStreamWithoutEndIsTooLarge) {
   EXPECT_TRUE(listDir(work).empty());
 }
 
-// Every read of the file inside tracks 60-80 of a standard disk fails.
-constexpr std::int64_t kTrackBytes = 18 * (kSectorHeaderSize + 256);
-int faultInTracks60To80(std::int64_t position) {
+// The image's files, every read inside tracks 60-80 of a standard disk
+// failing.
+std::unique_ptr<ImageSource> faultInTracks60To80(const char* path, SourceOpening& opening) {
+  constexpr std::int64_t kTrackBytes = 18 * (kSectorHeaderSize + 256);
   const std::int64_t track60 = kDiskHeaderSize + 60 * kTrackBytes;
-  return position >= track60 && position < track60 + 21 * kTrackBytes ? EIO : 0;
+  return withFault(openPathSource(path, opening), track60, track60 + 21 * kTrackBytes, EIO);
 }
 
 TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
-  if (!kRunSetupSupported) GTEST_SKIP() << "no child processes here";
   ASSERT_TRUE(writeBytes(image, buildImage({standardDisk(true)})));
-  const RunResult cut = runEntry(
-      [](int argc, char** argv) {
-        ImageStream::setReadFault(faultInTracks60To80);
-        return runD88Cut(argc, argv);
-      },
-      {"d88cut", image}, work);
+  const RunResult cut =
+      runEntry([](int argc, char** argv) { return runD88Cut(argc, argv, faultInTracks60To80); },
+               {"d88cut", image}, work);
   EXPECT_EQ(cut.status, 1);
   // Only BIOS (track 0) and MA013-MA014 (track 11) lie outside the fault.
   EXPECT_EQ(cut.out,
@@ -139,12 +137,9 @@ TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
   EXPECT_EQ(cut.err, "d88cut: " + image + ": read error: Input/output error\n");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "MA013", "MA014"}));
 
-  const RunResult info = runEntry(
-      [](int argc, char** argv) {
-        ImageStream::setReadFault(faultInTracks60To80);
-        return runD88Info(argc, argv);
-      },
-      {"d88info", image}, work);
+  const RunResult info =
+      runEntry([](int argc, char** argv) { return runD88Info(argc, argv, faultInTracks60To80); },
+               {"d88info", image}, work);
   EXPECT_EQ(info.status, 1);
   EXPECT_EQ(info.out.substr(0, info.out.find('\n')), image + ": 784048 bytes, 1 disk");
   EXPECT_EQ(info.err, "d88info: " + image + ": read error: Input/output error\n");

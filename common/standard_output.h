@@ -7,10 +7,15 @@
 // did not arrive; then "PROGRAM: write error: REASON" is on standard error
 // (without ": REASON" when the reason is no longer known) and the stream's
 // error is cleared, so that it is reported once.
-bool flushStandardOutput(const char* program);
+bool flushStandardOutput();
+
+// True iff some of what was written to standard output in this run did not
+// arrive (or its failure has been reported): a program whose output is
+// its only product stops there.
+bool standardOutputFailed();
 
 // For the end of main: flushes and closes standard output. Returns status,
 // or 1 when that failed (reported as flushStandardOutput does).
-int closeStandardOutput(const char* program, int status);
+int closeStandardOutput(int status);
 
 #endif

@@ -2,6 +2,10 @@
 // what they write: the report, the progress lines, the help and the version.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/test_support.h"
@@ -47,6 +51,38 @@ TEST(StandardOutputTest, AnOutputThatArrivesPassesTheStatusThrough) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(readFileText(dir.file("out.txt")), "d88cut " D88CUT_VERSION "\n");
+}
+
+// A pipe closed by its reader ("| head -1") fails every output of d88info
+// with one message, however much was still to come.
+TEST(StandardOutputTest, AClosedPipeEndsEveryOutputOfD88InfoWithOneMessage) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a pipe that closes";
+  ScratchDir dir;
+  const std::string image = dir.file("image.d88");
+  ASSERT_TRUE(writeBytes(image, buildImage({standardDisk(true), standardDisk(false)})));
+  // More lines than a pipe holds, whichever form they take.
+  ASSERT_TRUE(makeDir(dir.file("coll")));
+  for (int i = 0; i < 400; ++i) {
+    std::filesystem::create_hard_link(
+        image, dir.file("coll/" + std::string(200, 'g') + std::to_string(i) + ".d88"));
+  }
+  const std::vector<std::vector<std::string>> cases = {
+      {"--json", "--sectors", image},        {"-r", "coll"},
+      {"-r", "--sectors", "coll"},           {"-r", "--json", "coll"},
+      {"-r", "--summary", "-j1", "coll"},    {"-r", "--summary", "-j4", "coll"},
+      {"-r", "--summary", "--json", "coll"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::vector<std::string> argv = args;
+    argv.insert(argv.begin(), "d88info");
+    SCOPED_TRACE(argv[1] + " " + argv[2]);
+    RunSetup setup;
+    setup.stdoutKept = 1;
+    const RunResult result = runProgramWith(D88INFO_BINARY, argv, dir.path(), {"LANG=C"}, setup);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "d88info: write error: " + std::string(std::strerror(EPIPE)) + "\n");
+  }
 }
 
 }  // namespace

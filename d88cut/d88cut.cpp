@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
 #include "d88cut/image_cut.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/options.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
+#include "image/d88_image.h"
 #include "platform/console.h"
 #include "platform/explorer_start.h"
 
@@ -18,8 +20,9 @@ std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, SourceOpener openSource) {
   CutRun run;
+  run.inputs.openSource = openSource;
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -43,16 +46,18 @@ int runCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int runD88Cut(int argc, char** argv) {
+int runD88Cut(int argc, char** argv, SourceOpener openSource) {
+  setProgramName("d88cut");
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
   int status = 0;
   switch (start.form) {
     case StartForm::kCommandLine:
-      status = runCommandLine(argc, argv);
+      status = runCommandLine(argc, argv, openSource);
       break;
     case StartForm::kDrop: {
       CutRun run;
+      run.inputs.openSource = openSource;
       status = cutDroppedImages(run, arguments);
       break;
     }
@@ -60,6 +65,9 @@ int runD88Cut(int argc, char** argv) {
       printHowTo(stdout);
       break;
   }
+  // Nothing of this run is held open past it (the page and the fuzzers run
+  // d88cut again in the same process).
+  gDiskImage.open(nullptr);
   if (start.waitForEnter) waitForEnter(stdout);
   return status;
 }

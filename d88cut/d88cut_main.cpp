@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   // A closed standard output fails the run at its end, after every file.
   ignoreClosedPipes();
   removeTemporaryFileOnInterrupt();
-  return closeStandardOutput("d88cut", runD88Cut(start.argc(), start.argv()));
+  return closeStandardOutput(runD88Cut(start.argc(), start.argv()));
 }

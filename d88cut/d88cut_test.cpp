@@ -50,7 +50,7 @@ TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJisThenNamedWithThe
     int reason;
   } cases[] = {{dir.file("missing.d88"), ENOENT},
                {"-v", ENOENT},
-               {"-Cout", ENOENT},
+               {"-game.d88", ENOENT},
                {"", ENOENT},
                {dir.path(), EISDIR}};
   for (const Case& c : cases) {

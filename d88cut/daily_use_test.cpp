@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
+#include "testing/refusals.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -323,3 +330,110 @@ TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
 }
 
 }  // namespace
+
+// Clears the immutable flag it set when it goes, so that the scratch
+// folder can be removed whatever the test found.
+class ImmutableFlag {
+ public:
+  explicit ImmutableFlag(std::string path) : path_(std::move(path)) {
+    why_ = setImmutable(path_, true);
+  }
+  ~ImmutableFlag() {
+    if (why_.empty()) setImmutable(path_, false);
+  }
+  ImmutableFlag(const ImmutableFlag&) = delete;
+  ImmutableFlag& operator=(const ImmutableFlag&) = delete;
+  // "" when it is set; otherwise why not.
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string path_;
+  std::string why_;
+};
+
+TEST_F(DailyUseTest, ListingForeseesEveryFileTheRunRefuses) {
+  // Two processed disks into one folder: the second's names are the first's.
+  writeImage({standardDisk(true), standardDisk(true)});
+  std::string namesLine;
+  std::string keptLines;
+  for (const ExpectedFile& f : kFiles) {
+    namesLine += (namesLine.empty() ? "" : ", ") + std::string(f.name);
+    keptLines += "d88cut: not writing out/" + std::string(f.name) + ": it already exists\n";
+  }
+  const std::string notPermitted = std::strerror(EPERM);
+  const std::string isFolder =
+      "d88cut: cannot write out/OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n";
+  enum class Setup { kReadOnlyFolder, kFolderUnderName, kKept, kImmutableFile, kImmutableFolder };
+  struct Case {
+    const char* label;
+    Setup setup;
+    std::string err;  // of the run
+  } cases[] = {
+      {"a read-only folder, for an ordinary user", Setup::kReadOnlyFolder,
+       "d88cut: cannot write into out: " + std::string(std::strerror(EACCES)) +
+           "\nd88cut: not written into out: " + namesLine + "\n"},
+      {"a folder under an output name", Setup::kFolderUnderName, isFolder + isFolder},
+      {"-k, the second disk's names written by the first", Setup::kKept,
+       "d88cut: not writing out/BIOS: it already exists\n" + keptLines},
+      {"an immutable file", Setup::kImmutableFile,
+       "d88cut: cannot write out/BIOS: " + notPermitted +
+           "\nd88cut: cannot write out/BIOS: " + notPermitted + "\n"},
+      {"an immutable folder", Setup::kImmutableFolder,
+       "d88cut: cannot write into out: " + notPermitted +
+           "\nd88cut: not written into out: " + namesLine + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool readOnly = c.setup == Setup::kReadOnlyFolder;
+    if (!kRunSetupSupported && (readOnly || c.setup == Setup::kImmutableFolder)) {
+      std::printf("[  SKIPPED ] %s: Windows lets a user write into a read-only folder\n", c.label);
+      continue;
+    }
+    fs::remove_all(work);
+    ASSERT_TRUE(makeDir(work));
+    ASSERT_TRUE(makeDir(work + "/out"));
+    ASSERT_TRUE(writeBytes(work + "/out/BIOS", {'o', 'l', 'd'}));
+    if (c.setup == Setup::kFolderUnderName) {
+      ASSERT_TRUE(makeDir(work + "/out/OPMDRV"));
+    }
+    RunSetup setup;
+    if (readOnly) {
+      // Root may write anywhere: the run is an ordinary user's (nobody).
+      if (mayRunAsAnotherUser()) setup.runAsUser = 65534;
+      fs::permissions(dir.path(),
+                      fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+      fs::permissions(work + "/out", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    }
+    std::optional<ImmutableFlag> flag;
+    if (c.setup == Setup::kImmutableFile) flag.emplace(work + "/out/BIOS");
+    if (c.setup == Setup::kImmutableFolder) flag.emplace(work + "/out");
+    if (flag && !flag->why().empty()) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.label, flag->why().c_str());
+      continue;
+    }
+    std::vector<std::string> args = {"-q", "-C", "out", image};
+    if (c.setup == Setup::kKept) args.insert(args.begin(), "-k");
+    std::vector<std::string> listArgs = args;
+    listArgs.insert(listArgs.begin(), "-l");
+    const RunResult listing = kRunSetupSupported ? runWith(listArgs, setup) : run(listArgs);
+    // The listing wrote nothing.
+    EXPECT_EQ(listDir(work + "/out"),
+              (c.setup == Setup::kFolderUnderName ? std::vector<std::string>{"BIOS", "OPMDRV"}
+                                                  : std::vector<std::string>{"BIOS"}));
+    const RunResult result = kRunSetupSupported ? runWith(args, setup) : run(args);
+    EXPECT_EQ(listing.status, 1);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    const FileFates listed = listedFates(listing.out);
+    EXPECT_EQ(listed.refused, runFates(result.err).refused);
+    // What the listing said would be written is what was, and nothing else.
+    std::set<std::string> written;
+    for (const std::string& name : listDir(work + "/out")) {
+      if (output("out/" + name) == fileContents(name)) written.insert("out/" + name);
+    }
+    EXPECT_EQ(written, listed.written);
+    if (readOnly) fs::permissions(work + "/out", fs::perms::owner_all);
+  }
+}

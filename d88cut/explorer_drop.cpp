@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/image_cut.h"
-#include "d88cut/shown_path.h"
+#include "d88cut/images_to_cut.h"
 #include "input/folder_names.h"
 #include "platform/console.h"
 #include "platform/folder.h"
@@ -85,8 +86,9 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   const bool arrived = run.lines.arrived();
   if (!failed.empty()) {
     std::fflush(run.lines.stream);
-    printText(stderr, "\nd88cut: not every file was cut from %s; the messages above say why.\n",
-              failed.size() == 1 ? "this image" : "these images");
+    std::fputc('\n', stderr);
+    printMessage("not every file was cut from %s; the messages above say why.\n",
+                 failed.size() == 1 ? "this image" : "these images");
     for (const std::string& image : failed) printText(stderr, "  %s\n", shownPath(image).c_str());
   }
   return failed.empty() && arrived ? 0 : 1;

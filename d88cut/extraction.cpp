@@ -5,9 +5,10 @@
 #include <iterator>
 #include <string>
 
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/file_listing.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
@@ -45,15 +46,18 @@ void warnIfFlagged(CutRun& run, const char* name) {
   const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
   if (!flagged.found) return;
   const SectorHeader& h = flagged.header;
-  run.lines.flush();
-  printText(stderr, "d88cut: warning: %s: read from C %d H %d R %d", name, h.c, h.h, h.r);
+  char status[64] = "";
   if (h.status != kStatusNormal) {
-    std::fprintf(stderr, ", status 0x%02X", h.status);
-    const char* status = sectorStatusName(h.status);
-    if (status != nullptr) std::fprintf(stderr, " (%s)", status);
+    const char* meaning = sectorStatusName(h.status);
+    const int length = std::snprintf(status, sizeof status, ", status 0x%02X", h.status);
+    if (meaning != nullptr) {
+      std::snprintf(status + length, sizeof status - static_cast<std::size_t>(length), " (%s)",
+                    meaning);
+    }
   }
-  if (h.isDeleted()) std::fputs(", deleted-data mark", stderr);
-  std::fputc('\n', stderr);
+  run.lines.flush();
+  printMessage("warning: %s: read from C %d H %d R %d%s%s\n", name, h.c, h.h, h.r, status,
+               h.isDeleted() ? ", deleted-data mark" : "");
 }
 
 void extractTable(CutRun& run, const ExtractEntry* table, const char* format) {
@@ -81,9 +85,8 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
-    // What the run would meet: a refusal counts as it would there.
-    const char* refusal = got > 0 ? files.refusal(path) : nullptr;
-    if (refusal != nullptr) files.countFailure();
+    // The run's own question, counted as the run counts it.
+    const char* refusal = got > 0 ? files.listingRefusal() : nullptr;
     const D88Image::FoundSector& flagged = gDiskImage.firstFlaggedSector();
     printFileListing(run.lines.stream,
                      {&path, track, c, h, r, length, got, wanted,
@@ -93,7 +96,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   if (got == 0) {
     return false;
   }
-  if (!files.mayReplace(path)) {
+  if (!files.mayWrite()) {
     return false;
   }
   if (!run.options.quiet) {
@@ -104,11 +107,23 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int count = std::max(0, std::min(length, got - skip));
   if (got < wanted) {
     run.lines.flush();
-    printText(stderr, "d88cut: warning: %s: read %d of %d bytes; the file is short\n",
-              shownPath(path).c_str(), got, wanted);
+    printMessage("warning: %s: read %d of %d bytes; the file is short\n", shownPath(path).c_str(),
+                 got, wanted);
   }
   warnIfFlagged(run, shownPath(path).c_str());
-  return files.write(path, transferBuffer + skip, count);
+  return files.write(transferBuffer + skip, count);
+}
+
+bool isCutFileName(const std::string& name) {
+  if (std::any_of(std::begin(kSystemNames), std::end(kSystemNames),
+                  [&name](const char* system) { return name == system; })) {
+    return true;
+  }
+  // MA000-MA014, MB000-MB014
+  return name.size() == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
+         name[2] == '0' &&
+         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
+          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
 }
 
 bool runExtractionSequence(CutRun& run) {
@@ -118,5 +133,6 @@ bool runExtractionSequence(CutRun& run) {
   }
   extractTable(run, kMaTable, "MA0%02d");
   extractTable(run, kMbTable, "MB0%02d");
+  run.files.endOfSequence();
   return run.files.failures() == failuresBefore;
 }

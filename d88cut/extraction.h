@@ -3,6 +3,7 @@
 #define D88CUT_D88CUT_EXTRACTION_H
 
 #include <cstddef>
+#include <string>
 
 struct CutRun;
 
@@ -55,6 +56,9 @@ inline constexpr ExtractEntry kMbTable[] = {  // MB000-MB014, then the end row
 // When listing (run.options.list): prints the file's listing line instead
 // and returns false.
 bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry);
+
+// True iff name is one of the 33 names the sequence writes.
+bool isCutFileName(const std::string& name);
 
 // Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 in that order from
 // the current disk; the sector range must be 1-18. Returns false iff some

@@ -124,7 +124,8 @@ TEST_F(ExtractionTest, AFileThatCannotBeWrittenIsReportedAndTheRestCut) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "d88cut: cannot write OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
-  EXPECT_NE(result.out.find(progress("OPMDRV")), std::string::npos);
+  // Refused before it is cut, as a listing foresees.
+  EXPECT_EQ(result.out.find(progress("OPMDRV")), std::string::npos);
   EXPECT_NE(result.out.find(progress("MB014")), std::string::npos);
   EXPECT_EQ(output("MB014"), runContents(69, 6, 256));
   EXPECT_EQ(listDir(work), allNames());  // nothing half written is left

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "d88cut/shown_path.h"
+#include "common/shown_path.h"
 #include "platform/console.h"
 
 void printFileListing(std::FILE* out, const FileListing& l) {

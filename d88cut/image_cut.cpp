@@ -6,11 +6,12 @@
 
 #include "common/identification.h"
 #include "common/image_failure.h"
-#include "d88cut/archive_cut.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/extraction.h"
+#include "d88cut/images_to_cut.h"
 #include "d88cut/messages.h"
-#include "d88cut/shown_path.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "input/folder_names.h"
@@ -20,11 +21,6 @@
 #include "platform/system_error.h"
 
 namespace {
-
-void writeShownPath(std::FILE* stream, const char* path) {
-  const std::string shown = shownPath(path);
-  writeText(stream, shown.data(), shown.size());
-}
 
 // Makes folder ("" the working folder) unless it exists, inside parent (""
 // when the folder was given as it is); when listing, only checks that it
@@ -43,11 +39,10 @@ bool makeFolder(CutRun& run, const std::string& parent, const std::string& folde
   if (error == 0) return true;
   run.lines.flush();
   if (error == kFolderIsLink) {
-    printText(stderr, "d88cut: not writing into %s: it is a symbolic link\n",
-              shownPath(folder).c_str());
+    printMessage("not writing into %s: it is a symbolic link\n", shownPath(folder).c_str());
   } else {
-    printText(stderr, "d88cut: cannot write into %s: %s\n", shownPath(folder).c_str(),
-              systemErrorText(error).c_str());
+    printMessage("cannot write into %s: %s\n", shownPath(folder).c_str(),
+                 systemErrorText(error).c_str());
   }
   return false;
 }
@@ -60,8 +55,8 @@ bool hasChosenDisks(CutRun& run, const std::string& shown, int count) {
                                     [count](int index) { return index >= count; });
   if (missing == options.disks.end()) return true;
   run.lines.flush();
-  printText(stderr, "d88cut: no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(),
-            count, count == 1 ? "" : "s");
+  printMessage("no disk %d in %s, which holds %d disk%s\n", *missing, shown.c_str(), count,
+               count == 1 ? "" : "s");
   return false;
 }
 
@@ -85,23 +80,23 @@ bool useFolderOfDisk(CutRun& run, const std::string& folder, int index) {
 void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int error) {
   run.lines.flush();
   if (tooLarge) {
-    reportTooLargeStream("d88cut", shown.c_str(), writeShownPath);
+    reportTooLargeStream(shown);
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  printText(stderr, "d88cut: %s: %s\n", shownPath(shown).c_str(),
-            error != 0 ? std::strerror(error) : "not a D88 image");
+  reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
 }
 
-void printNoLabelNotice(CutRun& run, const std::string& shown) {
+void printNoLabelNotice(CutRun& run, const ImageToCut& image) {
   run.lines.flush();
   if (gDiskImage.diskCount() == 0) {
-    printText(stderr, "d88cut: %s holds no D88 disk\n", shown.c_str());
+    reportNoDisk(image.shown);
     return;
   }
-  printText(stderr,
-            "d88cut: no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-            run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
+  const std::string command = infoCommand(image.source, image.memberName);
+  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (%s shows why)\n",
+               run.options.disks.empty() ? "" : "chosen ", shownPath(image.shown).c_str(),
+               shownPath(command).c_str());
 }
 
 // How many disks of the open image carry the label.
@@ -118,7 +113,13 @@ int labelledDisks() {
 
 }  // namespace
 
-ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
+ImageToCut imageAtPath(const std::string& path) {
+  ImageToCut image;
+  image.source = path;
+  image.shown = path;
+  image.stem = imageStem(path);
+  return image;
+}
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   CutOptions& options = run.options;
@@ -126,10 +127,10 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   bool tooLarge = false;
   int error = 0;
   std::string reason;
-  if (!openImageToCut(image, tooLarge, error, reason)) {
+  if (!openImageToCut(run, image, tooLarge, error, reason)) {
     if (image.member >= 0) {
       run.lines.flush();
-      std::fprintf(stderr, "d88cut: %s: %s\n", shown.c_str(), reason.c_str());
+      reportPathFailure(image.shown, reason);
     } else {
       reportOpenFailure(run, image.shown, tooLarge, error);
     }
@@ -171,11 +172,10 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
     }
   }
   if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
-    printNoLabelNotice(run, shown);
+    printNoLabelNotice(run, image);
   }
   if (gDiskImage.readError() != 0) run.lines.flush();
-  const bool readFailed =
-      reportReadError("d88cut", image.shown.c_str(), gDiskImage, writeShownPath);
+  const bool readFailed = reportReadError(image.shown, gDiskImage);
   gDiskImage.open(nullptr);
   return files.failures() == 0 && !readFailed;
 }

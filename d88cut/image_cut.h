@@ -23,6 +23,7 @@ struct ImageToCut {
   std::string stem;         // the name of its own folder (imageStem of its file name)
   std::string parent;       // where its own folder goes; "" for the output folder
   int member = -1;          // >= 0: that file member (0 the first) of the archive at source
+  std::string memberName;   // that member's name in the archive; "" for a path
   bool makeParent = false;  // parent is an own folder too: made with the image's first disk
 };
 

@@ -1,7 +1,8 @@
 #include "d88cut/lines.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/messages.h"
 
 void Lines::flush() {
   errno = 0;
@@ -13,11 +14,7 @@ bool Lines::arrived() {
   const bool failedBefore = std::ferror(stream) != 0;
   flush();
   if (!failedBefore && error_ == 0) return true;
-  if (error_ > 0) {
-    std::fprintf(stderr, "d88cut: write error: %s\n", std::strerror(error_));
-  } else {
-    std::fprintf(stderr, "d88cut: write error\n");
-  }
+  reportWriteError(error_ > 0 ? error_ : 0);
   std::clearerr(stream);
   error_ = 0;
   return false;

@@ -1,9 +1,15 @@
 #include "d88cut/options.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "common/decimal_number.h"
+#include "common/messages.h"
+#include "common/option_table.h"
+#include "common/shown_path.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
 #include "input/archive_reader.h"
@@ -33,12 +39,13 @@ void printHelp(const char* program) {
             "  other  extract from the disks that carry the label (also without mode)\n"
             "\n"
             "Several images: when the second argument is no mode (digits, maybe signed)\n"
-            "and names a file, every argument is an image, and each image's files go\n"
-            "into a folder named after it without its extension (a.d88 into a/) in the\n"
-            "output folder, after a line naming the image. Two images whose names give\n"
-            "one folder are kept apart: the later one gets a-2/, then a-3/ and so on\n"
-            "(names compared without regard to case). A failing image is reported and\n"
-            "the run goes on.\n"
+            "and names a file, looks like a file name (holds '.', '/' or '\\') or has\n"
+            "more arguments after it, every argument is an image, and each image's files\n"
+            "go into a folder named after it without its extension (a.d88 into a/) in\n"
+            "the output folder, after a line naming the image. Two images whose names\n"
+            "give one folder are kept apart: the later one gets a-2/, then a-3/ and so\n"
+            "on (names compared without regard to case). An image that is missing or\n"
+            "fails is reported and the run goes on.\n"
             "\n"
             "options, anywhere before -- (which ends them):\n"
             "  -C, --directory=DIR   write into folder DIR, made if missing\n"
@@ -54,6 +61,9 @@ void printHelp(const char* program) {
             "  -q, --quiet           no header, recognition or progress lines\n"
             "  -h, --help            show this help\n"
             "      --version         show the version\n"
+            "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
+            "or else the next one (-qC out, -Cout). An argument of one '-' whose first\n"
+            "letter is no option's (-1, -game.d88) is the mode or an image.\n"
             "\n"
             "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
             "  d88cut -C out --per-disk games.d88\n"
@@ -89,29 +99,48 @@ bool isHelpOrVersion(const char* arg) {
          std::strcmp(arg, "--version") == 0;
 }
 
-// Reads "N" or "N,N,...": each a decimal index of at most 9 digits.
-bool parseDiskList(const char* text, std::vector<int>& disks) {
-  const char* at = text;
-  do {
-    int value = 0;
-    int digits = 0;
-    for (; *at >= '0' && *at <= '9'; ++at, ++digits) {
-      if (digits == 9) return false;
-      value = value * 10 + (*at - '0');
-    }
-    if (digits == 0 || (*at != ',' && *at != '\0')) return false;
-    disks.push_back(value);
-  } while (*at++ == ',');
+// Reads "N" or "N,N,...": each a disk index.
+bool addDisks(CutOptions& options, const char* text) {
+  std::vector<int> disks;
+  for (std::string_view rest = text;;) {
+    const std::size_t comma = rest.find(',');
+    long long index = 0;
+    if (!readDecimal(rest.substr(0, comma), INT_MAX, index)) return false;
+    disks.push_back(static_cast<int>(index));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  options.disks.insert(options.disks.end(), disks.begin(), disks.end());
   return true;
 }
 
-// The value of an option that takes one: "--name=VALUE" or the next
-// argument. Null when there is none; then i is unchanged.
-const char* optionValue(int argc, char** argv, int& i, const char* inlineValue) {
-  if (inlineValue != nullptr) return inlineValue;
-  if (i + 1 >= argc) return nullptr;
-  return argv[++i];
+bool setFolder(CutOptions& options, const char* value) {
+  options.folder = value;
+  return true;
 }
+
+bool setMode(CutOptions& options, const char* value) {
+  options.mode = value;
+  return true;
+}
+
+bool addMember(CutOptions& options, const char* value) {
+  options.members.emplace_back(value);
+  return true;
+}
+
+constexpr OptionRow<CutOptions> kCutOptionTable[] = {
+    {"directory", 'C', OptionValue::kRequired, setFolder},
+    {"per-disk", '\0', OptionValue::kNone, &CutOptions::perDisk},
+    {"disk", '\0', OptionValue::kRequired, addDisks, "not a disk index or a comma list of them"},
+    {"mode", '\0', OptionValue::kRequired, setMode},
+    {"member", '\0', OptionValue::kRequired, addMember},
+    {"list", 'l', OptionValue::kNone, &CutOptions::list},
+    {"keep-old-files", 'k', OptionValue::kNone, &CutOptions::keepOld},
+    {"quiet", 'q', OptionValue::kNone, &CutOptions::quiet},
+    {"help", 'h', OptionValue::kNone, &CutOptions::help},
+    {"version", '\0', OptionValue::kNone, &CutOptions::version},
+};
 
 }  // namespace
 
@@ -119,67 +148,33 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   const std::string usage = usageName(argc > 0 ? argv[0] : nullptr);
   const char* program = usage.c_str();
   std::vector<const char*> words;
-  bool modeOption = false;
-  int i = 1;
+  int first = 1;
   // As always: --help or --version first of several arguments is the image.
-  if (argc > 2 && isHelpOrVersion(argv[1])) words.push_back(argv[i++]);
-  for (; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--") == 0) {
-      words.insert(words.end(), argv + i + 1, argv + argc);
-      break;
+  if (argc > 2 && isHelpOrVersion(argv[1])) words.push_back(argv[first++]);
+  OptionMatcher matcher(argc, argv, first, kCutOptionTable);
+  for (OptionMatch match; matcher.next(match);) {
+    // A word of one '-' that is no bundle is an image or the mode.
+    if (match.kind == MatchKind::kWord || match.kind == MatchKind::kDashWord) {
+      words.push_back(match.text);
+      continue;
     }
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    std::string error;
+    if (!setOptionField(kCutOptionTable, match, options, error)) {
+      printMessage("%s\n", shownPath(error).c_str());
+      return usageError(program);
+    }
+    if (options.help) {
       printHelp(program);
       return ParseOutcome::kExitSuccess;
     }
-    if (std::strcmp(arg, "--version") == 0) {
+    if (options.version) {
       std::printf("d88cut %s\n", kVersion);
       return ParseOutcome::kExitSuccess;
-    }
-    const char* equals = std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
-    const std::size_t nameLength =
-        equals != nullptr ? static_cast<std::size_t>(equals - arg) : std::strlen(arg);
-    const char* inlineValue = equals != nullptr ? equals + 1 : nullptr;
-    const auto is = [&](const char* name) {
-      return std::strlen(name) == nameLength && std::strncmp(arg, name, nameLength) == 0;
-    };
-    if (is("-C") || is("--directory") || is("--disk") || is("--mode") || is("--member")) {
-      const char* value = optionValue(argc, argv, i, inlineValue);
-      if (value == nullptr || value[0] == '\0') {
-        std::fprintf(stderr, "d88cut: option %.*s needs an argument\n",
-                     static_cast<int>(nameLength), arg);
-        return usageError(program);
-      }
-      if (is("--mode")) {
-        options.mode = value;
-        modeOption = true;
-      } else if (is("--member")) {
-        options.members.emplace_back(value);
-      } else if (!is("--disk")) {
-        options.folder = value;
-      } else if (!parseDiskList(value, options.disks)) {
-        printText(stderr, "d88cut: --disk: not a disk index or a comma list of them: %s\n", value);
-        return usageError(program);
-      }
-    } else if (inlineValue == nullptr && is("--per-disk")) {
-      options.perDisk = true;
-    } else if (inlineValue == nullptr && (is("-l") || is("--list"))) {
-      options.list = true;
-    } else if (inlineValue == nullptr && (is("-k") || is("--keep-old-files"))) {
-      options.keepOld = true;
-    } else if (inlineValue == nullptr && (is("-q") || is("--quiet"))) {
-      options.quiet = true;
-    } else if (std::strncmp(arg, "--", 2) == 0) {
-      printText(stderr, "d88cut: unknown option %s\n", arg);
-      return usageError(program);
-    } else {
-      words.push_back(arg);  // an image or the mode, even when it begins with '-'
     }
   }
   if (words.empty()) return usageError(program);
   const bool allImages =
-      modeOption || words.size() == 1 || (!isModeSpelling(words[1]) && entryExists(words[1]));
+      options.mode != nullptr || words.size() == 1 || isSecondImage(words[1], words.size() > 2);
   if (allImages) {
     options.images = words;
     return ParseOutcome::kRun;
@@ -188,6 +183,11 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
   options.images = {words[0]};
   options.mode = words[1];
   return ParseOutcome::kRun;
+}
+
+bool isSecondImage(const char* word, bool moreFollow) {
+  if (isModeSpelling(word)) return false;
+  return moreFollow || std::strpbrk(word, "./\\") != nullptr || entryExists(word);
 }
 
 bool isModeSpelling(const char* text) {

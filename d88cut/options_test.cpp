@@ -61,7 +61,11 @@ TEST(CutOptionsTest, OptionsStandAnywhereAndTheRestIsTheImageAndMode) {
       {{"game.d88", "1"}, "game.d88|1"},
       {{"-game.d88"}, "-game.d88"},  // a single '-' and no option: the image
       {{"-C"}, "(no run)"},
-      {{"-Cout", "1"}, "-Cout|1"},
+      {{"-Cout", "game.d88", "1"}, "game.d88|1"},  // a bundle: -C with the rest as its value
+      {{"-lq", "game.d88", "-kq"}, "game.d88"},
+      {{"-qC", "-x", "game.d88", "-x"}, "game.d88|-x"},  // -C takes the next word, whatever it is
+      {{"game.d88", "-1q"}, "game.d88|-1q"},             // no option's first letter: the mode
+      {{"-", "-l", "2"}, "-|2"},
       {{"-", "2"}, "-|2"},
       {{"-q", "game.d88", "-q"}, "game.d88"},   // an option after the image
       {{"game.d88", "1", "-k"}, "game.d88|1"},  // and after the mode
@@ -96,6 +100,16 @@ TEST(CutOptionsTest, EachOptionSetsItsField) {
   EXPECT_TRUE(isChosenDisk(p.options, 12));
   EXPECT_FALSE(isChosenDisk(p.options, 1));
 
+  // Leading zeros are read as in any number, however many.
+  const Parsed zeros = parse({"--disk=001,0000000001,0000000000002147483647", "game.d88"});
+  ASSERT_EQ(zeros.outcome, ParseOutcome::kRun) << zeros.err;
+  EXPECT_EQ(zeros.options.disks, (std::vector<int>{1, 1, 2147483647}));
+
+  const Parsed bundled = parse({"-lkqCout", "game.d88"});
+  ASSERT_EQ(bundled.outcome, ParseOutcome::kRun) << bundled.err;
+  EXPECT_TRUE(bundled.options.list && bundled.options.keepOld && bundled.options.quiet);
+  EXPECT_EQ(bundled.options.folder, "out");
+
   const Parsed longForms =
       parse({"--directory", "a b", "--list", "--keep-old-files", "--quiet", "x.d88"});
   ASSERT_EQ(longForms.outcome, ParseOutcome::kRun);
@@ -112,7 +126,11 @@ TEST(CutOptionsTest, ABadOptionIsNamedAndTheUsageFollows) {
     std::string err;
   } cases[] = {
       {{"--lisst", "game.d88"}, "d88cut: unknown option --lisst\n" + usage},
-      {{"--per-disk=yes", "game.d88"}, "d88cut: unknown option --per-disk=yes\n" + usage},
+      {{"--per-disk=yes", "game.d88"}, "d88cut: option --per-disk takes no value\n" + usage},
+      {{"-lx", "game.d88"}, "d88cut: unknown option -x in -lx\n" + usage},
+      {{"game.d88", "-q1"}, "d88cut: unknown option -1 in -q1\n" + usage},
+      {{"game.d88", "-qC"}, "d88cut: option -C needs an argument\n" + usage},
+      {{"-kC", "", "game.d88"}, "d88cut: option -C needs an argument\n" + usage},
       {{"--", "--list", "1", "2"}, usage},
       {{"-q"}, usage},
       {{"-C"}, "d88cut: option -C needs an argument\n" + usage},
@@ -124,8 +142,10 @@ TEST(CutOptionsTest, ABadOptionIsNamedAndTheUsageFollows) {
        "d88cut: --disk: not a disk index or a comma list of them: 1,,2\n" + usage},
       {{"--disk", "-1", "game.d88"},
        "d88cut: --disk: not a disk index or a comma list of them: -1\n" + usage},
-      {{"--disk=1234567890", "game.d88"},
-       "d88cut: --disk: not a disk index or a comma list of them: 1234567890\n" + usage},
+      {{"--disk=2147483648", "game.d88"},
+       "d88cut: --disk: not a disk index or a comma list of them: 2147483648\n" + usage},
+      {{"--disk=+1", "game.d88"},
+       "d88cut: --disk: not a disk index or a comma list of them: +1\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -142,7 +162,8 @@ TEST(CutOptionsTest, HelpAndVersionActAloneOrAfterOptions) {
                                                {"-q", "--help", "game.d88"},
                                                {"-C", "out", "--version"},
                                                {"game.d88", "-h"},
-                                               {"game.d88", "1", "--version"}}) {
+                                               {"game.d88", "1", "--version"},
+                                               {"-qh", "game.d88"}}) {
     SCOPED_TRACE(args.back());
     const Parsed p = parse(args);
     EXPECT_EQ(p.outcome, ParseOutcome::kExitSuccess);
@@ -165,8 +186,10 @@ TEST(CutOptionsTest, ASecondArgumentThatNamesAFileAndNoModeMakesEveryOneAnImage)
       {"two images", {a, b}, a + "+" + b},
       {"three images", {a, b, a}, a + "+" + b + "+" + a},
       {"options between", {a, "-q", b}, a + "+" + b},
-      {"a missing second: the mode", {a, dir.file("c.d88")}, a + "|" + dir.file("c.d88")},
-      {"a missing second of three", {a, dir.file("c.d88"), b}, "(no run)"},
+      {"a missing second like a file name", {a, dir.file("c.d88")}, a + "+" + dir.file("c.d88")},
+      {"a missing second of three", {a, "c", b}, a + "+c+" + b},
+      {"a missing second with no dot or slash: the mode", {a, "c"}, a + "|c"},
+      {"a missing second of blanks and digits: the mode", {a, " -12"}, a + "| -12"},
       {"a mode spelling that names a file", {a, "1"}, a + "|1"},
       {"signed, with blanks", {a, " 2"}, a + "| 2"},
       {"a mode and more", {a, "1", b}, "(no run)"},

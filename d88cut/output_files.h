@@ -1,12 +1,16 @@
 // Where d88cut's files go and how each one is written: into the output
 // folder, through a temporary file renamed over the name, never over the
 // image being read and, when old files are kept, never over an existing
-// entry. Every refusal and failure is reported and counted.
+// entry. Whether a file would be written is decided by one question, which
+// a listing asks as the run does; every refusal and failure is reported and
+// counted.
 #ifndef D88CUT_D88CUT_OUTPUT_FILES_H
 #define D88CUT_D88CUT_OUTPUT_FILES_H
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "d88cut/lines.h"
 #include "platform/file_identity.h"
@@ -16,11 +20,11 @@ class OutputFiles {
   // Each message is preceded by a flush of lines.
   explicit OutputFiles(Lines& lines) : lines_(lines) {}
 
-  // Back to the start of a run: the working folder, old files replaced, no
-  // image, no failures.
+  // Back to the start of an image: the working folder, old files replaced,
+  // no image, no failures. What earlier images wrote stays remembered.
   void reset();
   // "" is the working folder.
-  void setFolder(const std::string& folder) { folder_ = folder; }
+  void setFolder(const std::string& folder);
   const std::string& folder() const { return folder_; }
   void keepOldFiles(bool keep) { keepOld_ = keep; }
   // The image being read: a name of that file is never written.
@@ -30,34 +34,70 @@ class OutputFiles {
   // until the next call.
   const std::string& pathFor(const char* name);
 
-  // Why path may not be replaced: "it is the image being read" when it
-  // names the image (or links to it), and, when old files are kept, "it
-  // already exists" when anything stands under it. Null when it may be.
-  const char* refusal(const std::string& path) const;
+  // Why the file of the last pathFor would not be written, asked in this
+  // order: the output folder takes no files (the runner's rights, an
+  // immutable folder); the path names the image being read (or links to
+  // it); old files are kept and something stands under it, or an earlier
+  // disk of this run wrote (or, listing, would write) it; what stands
+  // under it cannot be replaced (a folder, an immutable file). Null when it
+  // would be written. The text is valid until the next call.
+  const char* refusal();
 
-  // Returns true iff path may be replaced. Otherwise the refusal is
-  // reported ("d88cut: not writing PATH: REASON") and counted.
-  bool mayReplace(const std::string& path);
+  // A listing's question: refusal(), counted as the run would count it;
+  // when there is none, the path counts as written by this run. Says once
+  // for the folder "d88cut: cannot write into DIR: REASON" when the folder
+  // is the reason.
+  const char* listingRefusal();
 
-  // Writes count bytes as the file path; when old files are kept, only if
-  // nothing stands under path when it is put in place. Returns false iff
-  // that failed; then "d88cut: cannot write PATH: REASON" (or the refusal
-  // of what appeared meanwhile) is reported and counted, and an earlier
-  // file of that name is as it was.
-  bool write(const std::string& path, const std::uint8_t* bytes, int count);
+  // The run's question before it writes: true iff refusal() has none.
+  // Otherwise it is reported and counted: "d88cut: not writing PATH:
+  // REASON" for the image and a kept file, "d88cut: cannot write PATH:
+  // REASON" for what cannot be replaced, and for a folder that takes no
+  // files "d88cut: cannot write into DIR: REASON" once, its names at
+  // endOfSequence.
+  bool mayWrite();
+
+  // Writes count bytes as the file of the last pathFor; when old files are
+  // kept, only if nothing stands under it when it is put in place. Before
+  // the first file of a folder, the temporary files that runs no longer
+  // running left there are removed. Returns false iff the write failed;
+  // then "d88cut: cannot write PATH: REASON" (or the refusal of what
+  // appeared meanwhile) is reported and counted, and an earlier file of
+  // that name is as it was. Where the file system keeps no access control
+  // list or extended attribute of a replaced file, that is said once a
+  // run.
+  bool write(const std::uint8_t* bytes, int count);
+
+  // After each disk's files: "d88cut: not written into DIR: NAME, NAME..."
+  // for the names a folder that takes no files refused, once a folder.
+  void endOfSequence();
 
   // Counts a failure reported elsewhere.
   void countFailure() { ++failures_; }
   int failures() const { return failures_; }
 
  private:
+  // The code folderRefusesFiles gives the output folder, asked once.
+  int folderError();
+
   Lines& lines_;
   std::string folder_;
+  std::string name_;
   std::string path_;
+  std::string reason_;
   bool keepOld_ = false;
   bool hasImage_ = false;
   FileIdentity image_;
   int failures_ = 0;
+  bool folderChecked_ = false;
+  int folderError_ = 0;
+  bool folderRefused_ = false;  // the reason is the folder's
+  bool folderSaid_ = false;
+  bool namesSaid_ = false;               // later disks into the folder add none
+  std::vector<std::string> notWritten_;  // names the folder refused
+  std::set<std::string> written_;        // paths this run wrote (or would)
+  std::set<std::string> cleaned_;        // folders rid of dead runs' files
+  bool attributesSaid_ = false;
 };
 
 #endif

@@ -126,7 +126,15 @@ TEST_F(SafeOutputTest, AStopMidwayLeavesNoPartialOrTemporaryFile) {
   if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that is signalled";
   writeImage({standardDisk(true)});
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
-  for (const int signal : {SIGTERM, SIGINT}) {
+  // Every signal whose default ends the program (SIGQUIT and the faults
+  // too, left out here for the core files they may write).
+#ifdef _WIN32
+  const int signals[] = {SIGTERM, SIGINT};
+#else
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,    SIGUSR1,
+                         SIGUSR2, SIGALRM, SIGVTALRM, SIGRTMIN + 1};
+#endif
+  for (const int signal : signals) {
     SCOPED_TRACE(signal);
     // Each rename waits, so that a temporary file stands for a while.
     const std::vector<std::string> env = {"LANG=C", "LD_PRELOAD=" SLOW_RENAME_LIBRARY,
@@ -245,19 +253,41 @@ std::vector<std::string> slowPlacing(int ms) {
           "ASAN_OPTIONS=verify_asan_link_order=0"};
 }
 
-TEST_F(SafeOutputTest, AKilledRunLeavesNoTemporaryFile) {
+TEST_F(SafeOutputTest, TheNextRunRemovesTheTemporaryFileOfAKilledOne) {
   if (!kRunSetupSupported) GTEST_SKIP() << "needs a run that is signalled";
   writeImage({standardDisk(true)});
   ASSERT_TRUE(writeBytes(work + "/OPMDRV", {'o', 'l', 'd'}));
-  // Killed while OPMDRV, complete, is about to be put in place.
-  const auto biosDone = [&] { return pathExists(work + "/BIOS"); };
+  // Killed while OPMDRV, complete, stands under its temporary name.
+  std::string temporary;
+  const auto named = [&] {
+    for (const std::string& name : listDir(work)) {
+      if (name.rfind(".OPMDRV.tmp-", 0) == 0) temporary = name;
+    }
+    return !temporary.empty();
+  };
   // SIGKILL, 9 on every POSIX system; Windows' headers lack it.
   constexpr int kKill = 9;
-  const RunResult result =
-      runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, slowPlacing(100), biosDone, kKill);
-  EXPECT_EQ(result.signal, kKill);
-  EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "OPMDRV"}));
+  const RunResult killed =
+      runAndSignal(D88CUT_BINARY, {"d88cut", image}, work, slowPlacing(100), named, kKill);
+  ASSERT_EQ(killed.signal, kKill);
+  ASSERT_FALSE(temporary.empty());
+  ASSERT_EQ(listDir(work), (std::vector<std::string>{temporary, "BIOS", "OPMDRV"}));
   EXPECT_EQ(output("OPMDRV"), "old");
+  // Another of the dead run's goes too; what is not a dead run's temporary
+  // file of an output name stays: a running program's (this test's),
+  // another name's, a folder.
+  const std::string dead = temporary.substr(std::strlen(".OPMDRV.tmp-"));
+  ASSERT_TRUE(writeBytes(work + "/.MB014.tmp-" + dead + "-3", {'k'}));
+  const std::vector<std::string> kept = {".BIOS.tmp-" + std::to_string(currentProcessId()),
+                                         ".notes.tmp-" + dead, ".MA000.tmp-x" + dead};
+  for (const std::string& name : kept) ASSERT_TRUE(writeBytes(work + "/" + name, {'k'}));
+  ASSERT_TRUE(makeDir(work + "/.MA001.tmp-" + dead));
+  const RunResult next = run({"-q", image});
+  EXPECT_EQ(next.status, 0);
+  std::vector<std::string> expected = allNames();
+  expected.insert(expected.end(), kept.begin(), kept.end());
+  expected.push_back(".MA001.tmp-" + dead);
+  EXPECT_EQ(listDir(work), sortedNames(expected));
 }
 
 TEST_F(SafeOutputTest, FilesArePutInPlaceWhereADescriptorCannotBeLinkedByItself) {

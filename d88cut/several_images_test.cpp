@@ -34,17 +34,47 @@ class CommandLineTest : public CutRunTest {
     fs::remove_all(work);
     ASSERT_TRUE(makeDir(work));
   }
-};
 
-TEST_F(CommandLineTest, AnOptionIsHonouredAfterTheImageAndAfterTheMode) {
-  const std::string kListing = "(the listing)";
-  struct Case {
+  // A run on g.d88 (disk 0 unlabelled, disk 1 labelled) in a work folder
+  // that holds an old BIOS: its status, its lines and what work then holds
+  // but g.d88. An out of kListing stands for the listing of disk 1.
+  struct RunCase {
     const char* label;
     std::vector<std::string> args;
     int status;
     std::string out, err;
-    std::vector<std::string> files;  // what work holds after the run, but g.d88
-  } cases[] = {
+    std::vector<std::string> files;
+  };
+  static inline const std::string kListing = "(the listing)";
+
+  void startRun() {
+    clearWork();
+    writeImageAt("g.d88", {standardDisk(false), standardDisk(true)});
+    ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
+  }
+
+  void expectRun(const RunCase& c) {
+    SCOPED_TRACE(c.label);
+    startRun();
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    if (c.out == kListing) {
+      EXPECT_EQ(result.out.rfind("BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n", 0), 0u);
+    } else {
+      EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_EQ(result.err, c.err);
+    std::vector<std::string> expected = c.files;
+    expected.push_back("g.d88");
+    EXPECT_EQ(listDir(work), sortedNames(expected));
+    if (c.status == 1) {
+      EXPECT_EQ(output("BIOS"), "old");
+    }
+  }
+};
+
+TEST_F(CommandLineTest, AnOptionIsHonouredAfterTheImageAndAfterTheMode) {
+  const RunCase cases[] = {
       {"-k after the image",
        {"g.d88", "-k", "-q", "--disk=1"},
        1,
@@ -80,23 +110,63 @@ TEST_F(CommandLineTest, AnOptionIsHonouredAfterTheImageAndAfterTheMode) {
       {"-- ends the options", {"g.d88", "--", "-q"}, 0, cutOutput(), "", allNames()},
       {"--mode with one image", {"--mode=2", "g.d88"}, 0, "", "", {"BIOS"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    clearWork();
-    writeImageAt("g.d88", {standardDisk(false), standardDisk(true)});
-    ASSERT_TRUE(writeBytes(work + "/BIOS", {'o', 'l', 'd'}));
-    const RunResult result = run(c.args);
-    EXPECT_EQ(result.status, c.status);
-    if (c.out == kListing) {
-      EXPECT_EQ(result.out.rfind("BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n", 0), 0u);
-    } else {
-      EXPECT_EQ(result.out, c.out);
-    }
-    EXPECT_EQ(result.err, c.err);
-    std::vector<std::string> expected = c.files;
-    expected.push_back("g.d88");
-    EXPECT_EQ(listDir(work), sortedNames(expected));
-    if (c.status == 1) {
+  for (const RunCase& c : cases) expectRun(c);
+}
+
+TEST_F(CommandLineTest, ShortOptionsBundleAsGetoptBundlesThem) {
+  const RunCase cases[] = {
+      {"-lq", {"-lq", "g.d88"}, 0, kListing, "", {"BIOS"}},
+      {"-ql after the image", {"g.d88", "-ql"}, 0, kListing, "", {"BIOS"}},
+      {"-kq",
+       {"-kq", "g.d88", "--disk=1"},
+       1,
+       "",
+       "d88cut: not writing BIOS: it already exists\n",
+       allNames()},
+      {"-qC DIR", {"-qC", "out", "g.d88"}, 0, "", "", {"BIOS", "out"}},
+      {"-CDIR", {"g.d88", "-Cout", "-q"}, 0, "", "", {"BIOS", "out"}},
+      {"-- ends them: the mode", {"-q", "g.d88", "--", "-lq"}, 0, "", "", allNames()},
+      {"an unknown letter",
+       {"-lqx", "g.d88"},
+       1,
+       "",
+       std::string("d88cut: unknown option -x in -lqx\n") + kUsage,
+       {"BIOS"}},
+      {"an unknown letter after the image",
+       {"g.d88", "-kz"},
+       1,
+       "",
+       std::string("d88cut: unknown option -z in -kz\n") + kUsage,
+       {"BIOS"}},
+      {"no value for the last letter",
+       {"g.d88", "-qC"},
+       1,
+       "",
+       std::string("d88cut: option -C needs an argument\n") + kUsage,
+       {"BIOS"}},
+  };
+  for (const RunCase& c : cases) expectRun(c);
+
+  // Whatever else it holds, a bundle with l writes nothing, before the
+  // image or after it.
+  for (const std::vector<std::string>& bundle :
+       std::vector<std::vector<std::string>>{{"-lk"},
+                                             {"-kl"},
+                                             {"-qkl"},
+                                             {"-lC", "out"},
+                                             {"-lCout"},
+                                             {"-qlCout"},
+                                             {"-lz"},
+                                             {"-kqlC"},
+                                             {"-l1"},
+                                             {"-lh1"}}) {
+    for (const bool imageFirst : {false, true}) {
+      SCOPED_TRACE(bundle[0] + (imageFirst ? " after the image" : ""));
+      startRun();
+      std::vector<std::string> args = bundle;
+      args.insert(imageFirst ? args.begin() : args.end(), "g.d88");
+      run(args);
+      EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "g.d88"}));
       EXPECT_EQ(output("BIOS"), "old");
     }
   }
@@ -172,15 +242,71 @@ TEST_F(CommandLineTest, ASecondArgumentIsTheModeUnlessItNamesAFile) {
               names.push_back("a.d88");
               return names;
             }()));
-  // A word that names nothing is the mode as always; three need a file.
+  // A word that names nothing and looks like no file name is the mode as
+  // always; a mode spelling and more words is no run.
   clearWork();
   writeImageAt("a.d88", {standardDisk(true)});
   result = run({"-q", "a.d88", "none"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(listDir(work).size(), 34u);
-  result = run({"a.d88", "none", "a.d88"});
+  result = run({"a.d88", "1", "a.d88"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, kUsage);
+}
+
+TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
+  const std::string noFile = std::strerror(ENOENT);
+  const auto missing = [&](const std::string& name) {
+    return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
+  };
+  const auto cut = [](const std::string& name) { return name + ":\n" + cutOutput("out/a/"); };
+  struct Case {
+    const char* label;
+    std::vector<std::string> images;
+    std::string out, err;
+    std::vector<std::string> folders;  // in out/
+  } cases[] = {
+      {"the second of two",
+       {"a.d88", "missing.d88"},
+       cut("a.d88") + "\nmissing.d88:\n",
+       missing("missing.d88"),
+       {"a"}},
+      {"a path", {"a.d88", "sub/x"}, cut("a.d88") + "\nsub/x:\n", missing("sub/x"), {"a"}},
+      {"a Windows path",
+       {"a.d88", "sub\\x"},
+       cut("a.d88") + "\nsub\\x:\n",
+       missing("sub\\x"),
+       {"a"}},
+      {"the first of two",
+       {"missing.d88", "a.d88"},
+       "missing.d88:\n\n" + cut("a.d88"),
+       missing("missing.d88"),
+       {"a"}},
+      {"the middle of three",
+       {"a.d88", "missing.d88", "c.d88"},
+       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput("out/c/"),
+       missing("missing.d88"),
+       {"a", "c"}},
+      {"a bare word with more after it",
+       {"a.d88", "none", "c.d88"},
+       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput("out/c/"),
+       missing("none"),
+       {"a", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clearWork();
+    writeImageAt("a.d88", {standardDisk(true)});
+    writeImageAt("c.d88", {standardDisk(true)});
+    std::vector<std::string> args = {"-C", "out"};
+    args.insert(args.end(), c.images.begin(), c.images.end());
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(listDir(work + "/out"), c.folders);
+    EXPECT_EQ(listDir(work + "/out/a"), allNames());
+  }
 }
 
 TEST_F(CommandLineTest, AFileWithNoDiskIsSaidToHoldNone) {
@@ -210,7 +336,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "d88cut: no disk of a\\x1B[2J\\x0A.d88 carries the label \"RIV3 A-DISK\" (d88info "
-            "a\\x1B[2J\\x0A.d88 shows why)\n");
+            "'a\\x1B[2J\\x0A.d88' shows why)\n");
   result = run({"gone\x7f.d88"});
   EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
                             "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");

@@ -1,87 +1,90 @@
 #include "d88info/archive_report.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string>
 
+#include "common/messages.h"
+#include "common/shown_path.h"
+#include "common/standard_output.h"
 #include "d88info/escape.h"
 #include "image/d88_image.h"
 
 namespace {
 
-class Reporter : public MemberVisitor {
- public:
-  explicit Reporter(const ArchiveReport& archiveReport) : report(archiveReport) {}
+void reportFailure(const ArchiveReport& report, const char* member, const char* reason) {
+  std::fflush(stdout);
+  std::string path = report.path;
+  if (member != nullptr) path = path + ": " + member;
+  reportPathFailure(path, reason);
+}
 
-  bool visit(ArchiveMember& member) override {
-    const char* name = member.name().c_str();
-    if (member.kind() == MemberKind::kImage) {
-      if (member.openIn(gDiskImage)) {
-        ++images;
-        if (report.reportImage(report.context, name) != 0) status = 1;
-      } else {
-        fail(name, member.reason().c_str());
-      }
-    } else if (member.kind() == MemberKind::kUnreadable) {
-      fail(name, member.reason().c_str());
-    } else if (report.json) {
-      std::fputs("{\"file\": ", stdout);
-      printJsonMemberName(stdout, report.path);
-      std::fputs(", \"member\": ", stdout);
-      printJsonMemberName(stdout, name);
-      std::printf(", \"skipped\": \"%s\"}\n", skippedBecause(member.kind()));
-    } else {
-      printPath(stdout, report.path);
-      printMemberName(stdout, name);
-      std::printf(": skipped, %s\n", skippedBecause(member.kind()));
-    }
-    return true;
+void reportSkipped(const ArchiveReport& report, const NamedImage& member) {
+  if (report.json) {
+    std::fputs("{\"file\": ", stdout);
+    printJsonPath(stdout, report.path);
+    std::fputs(", \"member\": ", stdout);
+    printJsonPath(stdout, member.member.c_str());
+    std::printf(", \"skipped\": \"%s\"}\n", member.reason.c_str());
+  } else {
+    writeShownPath(stdout, report.path);
+    printMemberName(stdout, member.member.c_str());
+    std::printf(": skipped, %s\n", member.reason.c_str());
   }
-
-  void fail(const char* member, const char* reason) {
-    std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    printMemberName(stderr, member);
-    std::fprintf(stderr, ": %s\n", reason);
-    status = 1;
-  }
-
-  const ArchiveReport& report;
-  int images = 0;
-  int status = 0;
-};
+}
 
 }  // namespace
 
 void printMemberName(std::FILE* out, const char* member) {
   std::fputs(": ", out);
-  printPath(out, member);
+  writeShownPath(out, member);
 }
 
-void printJsonMemberName(std::FILE* out, const char* member) {
-  if (isValidUtf8(asBytes(member), std::strlen(member))) {
-    printJsonText(out, member);
-  } else {
-    printJsonString(out, member);
+int reportArchive(PathImages& input, const ArchiveReport& report) {
+  int images = 0;
+  int status = 0;
+  std::string reason;
+  // Once standard output fails, nothing more would reach it.
+  const std::vector<std::string>& named = *report.members;
+  std::vector<bool> found(named.size(), false);
+  while (const NamedImage* member = standardOutputFailed() ? nullptr : input.next()) {
+    const char* name = member->member.c_str();
+    const auto at = std::find(named.begin(), named.end(), member->member);
+    if (!named.empty() && at == named.end()) continue;
+    if (at != named.end()) found[static_cast<std::size_t>(at - named.begin())] = true;
+    switch (member->state) {
+      case ImageState::kReadable:
+        if (input.openIn(gDiskImage, reason)) {
+          ++images;
+          if (report.reportImage(report.context, name) != 0) status = 1;
+        } else {
+          reportFailure(report, name, reason.c_str());
+          status = 1;
+        }
+        break;
+      case ImageState::kUnreadable:
+        reportFailure(report, name, member->reason.c_str());
+        status = 1;
+        break;
+      case ImageState::kSkipped:
+        reportSkipped(report, *member);
+        break;
+    }
   }
-}
-
-int reportArchive(ImageInput& input, const ArchiveReport& report) {
-  Reporter reporter(report);
-  const bool whole = input.visitMembers(reporter);
   gDiskImage.open(nullptr);
-  if (!whole) {
-    std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    std::fprintf(stderr, ": %s\n", input.archiveError().c_str());
-    reporter.status = 1;
+  if (!input.archiveError().empty()) {
+    reportFailure(report, nullptr, input.archiveError().c_str());
+    status = 1;
   }
-  if (reporter.images == 0 && reporter.status == 0) {
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (found[i] || standardOutputFailed()) continue;
     std::fflush(stdout);
-    std::fputs("d88info: ", stderr);
-    printPath(stderr, report.path);
-    std::fputs(": no D88 image in the archive\n", stderr);
-    reporter.status = 1;
+    printMessage("no member %s in %s\n", shownPath(named[i]).c_str(),
+                 shownPath(report.path).c_str());
+    status = 1;
   }
-  return reporter.status;
+  if (images == 0 && status == 0) {
+    reportFailure(report, nullptr, "no D88 image in the archive");
+    status = 1;
+  }
+  return status;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/standard_output.h"
 #include "d88info/collection_walk.h"
 #include "d88info/escape.h"
@@ -44,7 +45,7 @@ class ScanOutput {
   int finish() {
     progress.clear();
     printTotals(stdout, totals, options.json);
-    const bool arrived = flushStandardOutput("d88info");
+    const bool arrived = flushStandardOutput();
     return arrived && totals.errors == 0 ? 0 : 1;
   }
 
@@ -65,11 +66,11 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer;
+  Summarizer summarizer(options.openSource);
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
@@ -99,7 +100,7 @@ class SummaryPipeline {
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
     CollectionWalk walk(options.paths, options.recursive);
     FoundFile found;
-    while (walk.next(found)) {
+    while (!standardOutputFailed() && walk.next(found)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (found_ - printed == static_cast<long long>(slots.size())) {
         printReady(lock, output, walk.folder());
@@ -141,7 +142,7 @@ class SummaryPipeline {
   // Takes a run of the files waiting, longer when many wait, so that the
   // threads meet at the lock less often than once a file.
   void work() {
-    Summarizer summarizer;
+    Summarizer summarizer(options.openSource);
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -215,28 +216,27 @@ class SummaryPipeline {
 
 // Full reports, one image after another, on this thread: the report
 // writes straight to standard output.
-int reportAll(const InfoOptions& options, ImageReporter reportImage) {
+int reportAll(InfoRun& run, ImageReporter reportImage) {
+  const InfoOptions& options = run.options;
   ProgressLine progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr));
   CollectionWalk walk(options.paths, options.recursive);
   FoundFile found;
   int status = 0;
   long long count = 0;
-  while (walk.next(found)) {
+  while (!standardOutputFailed() && walk.next(found)) {
     progress.update(count, count + 1, -1, walk.folder());
     ++count;
     progress.beforeOutput();
     if (!found.error.empty()) {
       std::fflush(stdout);
-      std::fputs("d88info: ", stderr);
-      printPath(stderr, found.path.c_str());
-      std::fprintf(stderr, ": %s\n", found.error.c_str());
+      reportPathFailure(found.path, found.error);
       status = 1;
       continue;
     }
     long long size = 0;
     std::string reason;
     if (!found.named && isPlainlyNotImage(found.path, size, reason)) continue;
-    if (reportImage(found.path.c_str(), options) != 0) status = 1;
+    if (reportImage(run, found.path.c_str()) != 0) status = 1;
   }
   progress.clear();
   return status;
@@ -244,8 +244,9 @@ int reportAll(const InfoOptions& options, ImageReporter reportImage) {
 
 }  // namespace
 
-int scanCollection(const InfoOptions& options, ImageReporter reportImage) {
-  if (!options.summary) return reportAll(options, reportImage);
+int scanCollection(InfoRun& run, ImageReporter reportImage) {
+  const InfoOptions& options = run.options;
+  if (!options.summary) return reportAll(run, reportImage);
   const int threads = options.jobs > 0 ? options.jobs : processorCount();
   if (threads == 1) return summarizeInline(options);
   SummaryPipeline pipeline(options, threads);

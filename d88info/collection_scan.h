@@ -7,14 +7,14 @@
 #ifndef D88CUT_D88INFO_COLLECTION_SCAN_H
 #define D88CUT_D88INFO_COLLECTION_SCAN_H
 
-#include "d88info/info_options.h"
+#include "d88info/info_run.h"
 
 // Prints the full report of the image at path to standard output, its
 // errors to standard error. Returns its exit status.
-using ImageReporter = int (*)(const char* path, const InfoOptions& options);
+using ImageReporter = int (*)(InfoRun& run, const char* path);
 
 // Returns the exit status of the scan: 1 if any file could not be read or
 // standard output failed, else 0.
-int scanCollection(const InfoOptions& options, ImageReporter reportImage);
+int scanCollection(InfoRun& run, ImageReporter reportImage);
 
 #endif

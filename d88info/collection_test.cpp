@@ -9,7 +9,8 @@
 
 #include "builder/d88_builder.h"
 #include "d88info/d88info.h"
-#include "image/image_stream.h"
+#include "image/path_source.h"
+#include "testing/faulty_source.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -214,16 +215,15 @@ TEST_F(CollectionTest, WhatCannotBeReadIsALineAndTheScanGoesOn) {
 }
 
 TEST_F(CollectionTest, AReadErrorEndsOnlyThatImage) {
-  if (!kRunSetupSupported) GTEST_SKIP() << "no child processes here";
   put("coll/big.d88", buildImage({standardDisk(true)}));
   put("coll/small.d88", buildImage({idSectorDisk(true)}));
   for (const char* jobs : {"-j1", "-j4"}) {
     SCOPED_TRACE(jobs);
     const RunResult result = runEntry(
         [](int argc, char** argv) {
-          ImageStream::setReadFault(
-              [](std::int64_t position) { return position > 4096 ? EIO : 0; });
-          return runD88Info(argc, argv);
+          return runD88Info(argc, argv, [](const char* path, SourceOpening& opening) {
+            return withFault(openPathSource(path, opening), 4096, INT64_MAX, EIO);
+          });
         },
         {"d88info", "-r", "--summary", jobs, "coll"}, dir.path());
     EXPECT_EQ(result.status, 1);

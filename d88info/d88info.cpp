@@ -2,19 +2,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "common/image_failure.h"
+#include "common/messages.h"
+#include "common/shown_path.h"
 #include "common/standard_output.h"
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
 #include "d88info/info_options.h"
+#include "d88info/info_run.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
 #include "input/archive_reader.h"
-#include "input/image_input.h"
+#include "input/path_images.h"
 #include "platform/console.h"
 
 namespace {
@@ -77,31 +82,22 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
   }
 }
 
-void printPathMessage(const char* before, const char* path, const char* after) {
-  std::fputs(before, stderr);
-  printPath(stderr, path);
-  std::fputs(after, stderr);
-}
-
-void writeEscapedPath(std::FILE* stream, const char* path) {
-  printEscaped(stream, asBytes(path), std::strlen(path));
-}
-
 // The report of the image open in gDiskImage; member names it inside the
 // archive at path, or is null. Returns the exit status.
-int reportOpenImage(const InfoOptions& options, const char* path, const char* member) {
+int reportOpenImage(InfoRun& run, const char* path, const char* member) {
+  const InfoOptions& options = run.options;
   const long long size = gDiskImage.fileSize();
   const int count = gDiskImage.diskCount();
   if (count == 0) {
-    printPathMessage("d88info: ", path, ": no disk found\n");
-    reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+    reportPathFailure(path, "no disk found");
+    reportReadError(path, gDiskImage);
     return 1;
   }
 
   if (options.json) {
     printJsonHead(path, size, count, member);
   } else {
-    printPath(stdout, path);
+    writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
   }
@@ -110,7 +106,7 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
   TrackWalks walks;
   long long end = 0;
   for (int i = 0; i < count; ++i) {
-    static DiskReport report;
+    DiskReport& report = run.report;
     describeDisk(gDiskImage, walks, i, size, report);
     end = report.offset + report.diskSize;
     if (options.json) {
@@ -127,48 +123,59 @@ int reportOpenImage(const InfoOptions& options, const char* path, const char* me
     std::printf("%lld byte%s past the end of the last disk%s\n", trailing, trailing == 1 ? "" : "s",
                 count == kMaxDisks ? " (at most 64 disks are read)" : "");
   }
-  const bool outputArrived = flushStandardOutput("d88info");
-  const bool readFailed = reportReadError("d88info", path, gDiskImage, writeEscapedPath);
+  const bool outputArrived = flushStandardOutput();
+  const bool readFailed = reportReadError(path, gDiskImage);
   return outputArrived && !readFailed ? 0 : 1;
 }
 
 // The full report of the image or archive at path, read with gDiskImage.
 // Returns its exit status.
-int reportImage(const char* path, const InfoOptions& options) {
-  // gDiskImage reads from the input's stream, so both live as long.
-  static ImageInput input;
-  if (!input.open(path)) {
+int reportImage(InfoRun& run, const char* path) {
+  PathImages& input = run.input;
+  if (!input.open(path, run.options.openSource)) {
     if (input.tooLarge()) {
-      reportTooLargeStream("d88info", path, writeEscapedPath);
+      reportTooLargeStream(path);
     } else {
-      printPathMessage("d88info: cannot open ", path, ": ");
-      std::fprintf(stderr, "%s\n", std::strerror(input.openError()));
+      printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
+                   std::strerror(input.openError()));
     }
     return 1;
   }
   if (!input.isArchive()) {
-    input.openPlain(gDiskImage);
-    return reportOpenImage(options, path, nullptr);
+    for (const std::string& member : run.options.members) {
+      printMessage("no member %s in %s\n", shownPath(member).c_str(), shownPath(path).c_str());
+    }
+    if (!run.options.members.empty()) return 1;
+    std::string reason;
+    input.next();
+    input.openIn(gDiskImage, reason);
+    return reportOpenImage(run, path, nullptr);
   }
   struct Context {
-    const InfoOptions* options;
+    InfoRun* run;
     const char* path;
   };
-  const Context context{&options, path};
-  const ArchiveReport report{path, options.json, &context,
+  const Context context{&run, path};
+  const ArchiveReport report{path, run.options.json, &run.options.members, &context,
                              [](const void* given, const char* member) {
                                const auto& at = *static_cast<const Context*>(given);
-                               return reportOpenImage(*at.options, at.path, member);
+                               return reportOpenImage(*at.run, at.path, member);
                              }};
   return reportArchive(input, report);
 }
 
 }  // namespace
 
-int runD88Info(int argc, char** argv) {
-  InfoOptions options;
-  const int parsed = parseInfoOptions(argc, argv, options);
+int runD88Info(int argc, char** argv, SourceOpener openSource) {
+  setProgramName("d88info");
+  const auto run = std::make_unique<InfoRun>();
+  run->options.openSource = openSource;
+  const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
-  if (options.singleImage()) return reportImage(options.paths[0], options);
-  return scanCollection(options, reportImage);
+  const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])
+                                                : scanCollection(*run, reportImage);
+  // Nothing of this run is held open past it (the page runs d88info again
+  // in the same process).
+  gDiskImage.open(nullptr);
+  return status;
 }

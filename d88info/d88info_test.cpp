@@ -2,6 +2,7 @@
 // parsed back, and its errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "builder/d88_builder.h"
@@ -320,7 +321,7 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
        "d88info: unknown option --size\nUsage: d88info [OPTION...] PATH...\n"},
       {{"-j", "0", image},
        2,
-       "d88info: -j takes a number of threads from 1 to 1024, not 0\n"
+       "d88info: -j: not a number of threads from 1 to 1024: 0\n"
        "Usage: d88info [OPTION...] PATH...\n"},
       {{"--summary", "--sectors", image},
        2,
@@ -338,6 +339,88 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: d88info [OPTION...] PATH...\n", 0), 0u);
   EXPECT_EQ(run({"--version"}).out, "d88info " D88CUT_VERSION "\n");
+}
+
+TEST_F(D88InfoTest, ShortOptionsBundleAndNumbersReadAlike) {
+  ASSERT_TRUE(makeDir(dir.file("coll")));
+  ASSERT_TRUE(writeBytes(dir.file("coll/a.d88"), buildImage({idSectorDisk(true)})));
+  ASSERT_TRUE(writeBytes(dir.file("coll/b.d88"), buildImage({idSectorDisk(false)})));
+  const RunResult spelledOut = run({"--recursive", "--jobs", "2", "--summary", "coll"});
+  ASSERT_EQ(spelledOut.status, 0) << spelledOut.err;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-rj2", "--summary", "coll"},
+           {"-rj", "0002", "--summary", "coll"},
+           {"--summary", "coll", "-j0000000002", "-r"},
+           {"--jobs=0000000002", "-r", "--summary", "--", "coll"},
+       }) {
+    SCOPED_TRACE(args[0]);
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, spelledOut.out);
+    EXPECT_EQ(result.err, "");
+  }
+  const std::string usage = "Usage: d88info [OPTION...] PATH...\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-rx", "coll"}, "d88info: unknown option -x in -rx\n" + usage},
+      {{"-x", "coll"}, "d88info: unknown option -x\n" + usage},
+      {{"-jr", "coll"}, "d88info: -j: not a number of threads from 1 to 1024: r\n" + usage},
+      {{"coll", "-rj"}, "d88info: option -j needs an argument\n" + usage},
+      {{"--jobs=", "coll"}, "d88info: option --jobs needs an argument\n" + usage},
+      {{"--jobs=01025", "coll"},
+       "d88info: --jobs: not a number of threads from 1 to 1024: 01025\n" + usage},
+      {{"--json=yes", "coll"}, "d88info: option --json takes no value\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  // After "--" a word of one '-' is a path.
+  const RunResult path = run({"--", "-r"});
+  EXPECT_EQ(path.status, 1);
+  EXPECT_EQ(path.err, "d88info: cannot open -r: No such file or directory\n");
+}
+
+// Each option of the help starts a line of its own.
+TEST(HelpTest, EachOptionHasALineOfItsOwn) {
+  const ScratchDir dir;
+  struct Case {
+    const char* binary;
+    std::vector<const char*> options;
+  } cases[] = {
+      {D88INFO_BINARY,
+       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "-j, --jobs",
+        "-h, --help", "--version"}},
+      {D88CUT_BINARY,
+       {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
+        "-k, --keep-old-files", "-q, --quiet", "-h, --help", "--version"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary);
+    const RunResult help = runProgram(c.binary, {"program", "--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    std::vector<std::string> optionLines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const std::string line = help.out.substr(start, end - start);
+      const std::size_t text = line.find_first_not_of(' ');
+      if (text != std::string::npos && text > 0 && line[text] == '-') optionLines.push_back(line);
+    }
+    ASSERT_EQ(optionLines.size(), c.options.size()) << help.out;
+    for (std::size_t i = 0; i < optionLines.size(); ++i) {
+      SCOPED_TRACE(optionLines[i]);
+      const std::size_t text = optionLines[i].find_first_not_of(' ');
+      EXPECT_EQ(optionLines[i].compare(text, std::strlen(c.options[i]), c.options[i]), 0);
+      // Nothing after the option's own words and its text names another.
+      EXPECT_EQ(optionLines[i].find("  -", text), std::string::npos);
+    }
+  }
 }
 
 TEST_F(D88InfoTest, JsonCarriesTheSameFacts) {

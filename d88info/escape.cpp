@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/utf8.h"
 #include "platform/console.h"
 
 std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, std::size_t count) {
@@ -24,21 +25,6 @@ std::size_t escapeText(char* out, std::size_t size, const std::uint8_t* bytes, s
   }
   out[length] = '\0';
   return length;
-}
-
-void printPath(std::FILE* out, const char* path) {
-  std::string text;
-  for (const char* p = path; *p != '\0'; ++p) {
-    const auto b = static_cast<std::uint8_t>(*p);
-    if (b < 0x20 || b == 0x7F) {
-      char piece[5];
-      std::snprintf(piece, sizeof piece, "\\x%02X", b);
-      text += piece;
-    } else {
-      text += *p;
-    }
-  }
-  writeText(out, text.data(), text.size());
 }
 
 void printJsonString(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
@@ -92,37 +78,6 @@ std::size_t escapeUtf8Text(char* out, std::size_t size, const char* text) {
   return length;
 }
 
-bool isValidUtf8(const std::uint8_t* bytes, std::size_t count) {
-  std::size_t i = 0;
-  while (i < count) {
-    const std::uint8_t b = bytes[i];
-    std::size_t more = 0;
-    std::uint32_t code = 0;
-    std::uint32_t least = 0;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-      more = 1, code = b & 0x1FU, least = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2, code = b & 0x0FU, least = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3, code = b & 0x07U, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (count - i <= more) return false;
-    for (std::size_t k = 1; k <= more; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (bytes[i + k] & 0x3FU);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 void printJsonText(std::FILE* out, const char* text) {
   std::string json = "\"";
   for (const char* p = text; *p != '\0'; ++p) {
@@ -134,12 +89,25 @@ void printJsonText(std::FILE* out, const char* text) {
     } else if (b < 0x20) {
       std::snprintf(piece, sizeof piece, "\\u%04X", b);
       json += piece;
+    } else if (b == 0xC2 && static_cast<std::uint8_t>(p[1]) < 0xA0) {
+      std::snprintf(piece, sizeof piece, "\\u%04X", static_cast<std::uint8_t>(*++p));  // C1
+      json += piece;
     } else {
       json += *p;
     }
   }
   json += '"';
   writeText(out, json.data(), json.size());
+}
+
+bool printJsonPath(std::FILE* out, const char* path) {
+  const bool text = isValidUtf8(asBytes(path), std::strlen(path));
+  if (text) {
+    printJsonText(out, path);
+  } else {
+    printJsonString(out, path);
+  }
+  return text;
 }
 
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {

@@ -22,21 +22,17 @@ void printEscaped(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
 // but the C1 controls stands as it is; the controls as \xHH of their code.
 std::size_t escapeUtf8Text(char* out, std::size_t size, const char* text);
 
-// True iff the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing past U+10FFFF).
-bool isValidUtf8(const std::uint8_t* bytes, std::size_t count);
-
 // A JSON string, quotes included, of valid UTF-8 text: its characters as
-// they are.
+// they are, but the C0 and C1 controls as \u00HH.
 void printJsonText(std::FILE* out, const char* text);
+
+// A path or member name as a JSON string: its text when it is well-formed
+// UTF-8 (printJsonText), else its bytes (printJsonString). Returns true iff
+// it was text.
+bool printJsonPath(std::FILE* out, const char* path);
 
 // A JSON string of the bytes in hexadecimal, two upper-case digits a byte.
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
-
-// The path as it was given, with no bound on its length: only control
-// bytes (0x00-0x1F, 0x7F) as \xHH. A backslash is a path separator on
-// Windows and a quote part of a name, so both stay as they are.
-void printPath(std::FILE* out, const char* path);
 
 // A JSON string, quotes included. Bytes 0x80-0xFF stand for U+0080-U+00FF,
 // so that a script recovers every byte.

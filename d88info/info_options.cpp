@@ -1,15 +1,19 @@
 #include "d88info/info_options.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
+#include "common/decimal_number.h"
+#include "common/messages.h"
+#include "common/option_table.h"
+#include "common/shown_path.h"
 #include "common/version.h"
 #include "input/archive_reader.h"
 
 namespace {
 
 constexpr char kUsage[] = "Usage: d88info [OPTION...] PATH...\n";
+constexpr long long kMostJobs = 1024;
 
 void printHelp() {
   std::fputs(kUsage, stdout);
@@ -28,8 +32,11 @@ void printHelp() {
       "                   (those d88cut cuts), the number of notes; then a line\n"
       "                   of totals; with --json, JSON Lines\n"
       "  --all            with --summary, a line also for each file that is no image\n"
+      "  --member=NAME    of an archive, report only this member (repeatable)\n"
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
-      "  -h, --help       show this help        --version  show the version\n"
+      "  -h, --help       show this help\n"
+      "  --version        show the version\n"
+      "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
       "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
       "holds no disk, 2 on a usage error.\n",
@@ -43,61 +50,54 @@ void printHelp() {
   }
 }
 
-int usageError(const char* what, const char* arg) {
-  std::fprintf(stderr, "d88info: %s%s\n%s", what, arg, kUsage);
+int usageError(const std::string& error) {
+  printMessage("%s\n", shownPath(error).c_str());
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
-// Returns true iff text is a whole decimal number from 1 to 1024.
-bool parseJobs(const char* text, int& jobs) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*end != '\0' || value < 1 || value > 1024) return false;
-  jobs = static_cast<int>(value);
+bool addMember(InfoOptions& options, const char* value) {
+  options.members.emplace_back(value);
   return true;
 }
+
+bool setJobs(InfoOptions& options, const char* value) {
+  long long jobs = 0;
+  if (!readDecimal(value, kMostJobs, jobs) || jobs < 1) return false;
+  options.jobs = static_cast<int>(jobs);
+  return true;
+}
+
+constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
+    {"sectors", '\0', OptionValue::kNone, &InfoOptions::sectors},
+    {"json", '\0', OptionValue::kNone, &InfoOptions::json},
+    {"summary", '\0', OptionValue::kNone, &InfoOptions::summary},
+    {"all", '\0', OptionValue::kNone, &InfoOptions::all},
+    {"recursive", 'r', OptionValue::kNone, &InfoOptions::recursive},
+    {"member", '\0', OptionValue::kRequired, addMember},
+    {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},
+    {"help", 'h', OptionValue::kNone, &InfoOptions::help},
+    {"version", '\0', OptionValue::kNone, &InfoOptions::version},
+};
 
 }  // namespace
 
 int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
-  bool endOfOptions = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    const bool option = !endOfOptions && arg[0] == '-' && arg[1] != '\0';
-    if (!option) {
-      options.paths.push_back(arg);
-    } else if (std::strcmp(arg, "--") == 0) {
-      endOfOptions = true;
-    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+  OptionMatcher matcher(argc, argv, 1, kInfoOptionTable);
+  for (OptionMatch match; matcher.next(match);) {
+    if (match.kind == MatchKind::kWord) {
+      options.paths.push_back(match.text);
+      continue;
+    }
+    std::string error;
+    if (!setOptionField(kInfoOptionTable, match, options, error)) return usageError(error);
+    if (options.help) {
       printHelp();
       return -1;
-    } else if (std::strcmp(arg, "--version") == 0) {
+    }
+    if (options.version) {
       std::printf("d88info %s\n", kVersion);
       return -1;
-    } else if (std::strcmp(arg, "--sectors") == 0) {
-      options.sectors = true;
-    } else if (std::strcmp(arg, "--json") == 0) {
-      options.json = true;
-    } else if (std::strcmp(arg, "--summary") == 0) {
-      options.summary = true;
-    } else if (std::strcmp(arg, "--all") == 0) {
-      options.all = true;
-    } else if (std::strcmp(arg, "-r") == 0 || std::strcmp(arg, "--recursive") == 0) {
-      options.recursive = true;
-    } else if (std::strcmp(arg, "-j") == 0 || std::strcmp(arg, "--jobs") == 0) {
-      const char* value = i + 1 < argc ? argv[++i] : nullptr;
-      if (!parseJobs(value, options.jobs)) {
-        return usageError("-j takes a number of threads from 1 to 1024, not ",
-                          value == nullptr ? "nothing" : value);
-      }
-    } else if (std::strncmp(arg, "--jobs=", 7) == 0 || (arg[1] == 'j' && arg[2] != '\0')) {
-      const char* value = arg[1] == 'j' ? arg + 2 : arg + 7;
-      if (!parseJobs(value, options.jobs)) {
-        return usageError("-j takes a number of threads from 1 to 1024, not ", value);
-      }
-    } else {
-      return usageError("unknown option ", arg);
     }
   }
   if (options.paths.empty()) {
@@ -105,8 +105,11 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
     return 2;
   }
   if (options.sectors && options.summary) {
-    return usageError("--sectors lists every record, --summary none: choose one", "");
+    return usageError("--sectors lists every record, --summary none: choose one");
   }
-  if (options.all && !options.summary) return usageError("--all goes with --summary", "");
+  if (options.all && !options.summary) return usageError("--all goes with --summary");
+  if (!options.members.empty() && options.summary) {
+    return usageError("--member reports members in full, --summary in a line: choose one");
+  }
   return 0;
 }

@@ -1,8 +1,12 @@
-// d88info's command line.
+// d88info's command line, read as OptionMatcher reads one: long options,
+// short ones alone or bundled ("-rj4"), "--" ending them.
 #ifndef D88CUT_D88INFO_INFO_OPTIONS_H
 #define D88CUT_D88INFO_INFO_OPTIONS_H
 
+#include <string>
 #include <vector>
+
+#include "image/path_source.h"
 
 struct InfoOptions {
   bool sectors = false;
@@ -10,8 +14,14 @@ struct InfoOptions {
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
-  int jobs = 0;  // threads that read; 0: one per processor
+  int jobs = 0;          // threads that read; 0: one per processor
+  bool help = false;     // -h, --help: the help is shown, nothing else done
+  bool version = false;  // --version
+  // How paths are opened: not an option, a test gives sources of its own.
+  SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
+  // --member=NAME: of an archive, report only these members.
+  std::vector<std::string> members;
 
   // True iff the run is the report of one image named on its own.
   bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }

@@ -1,27 +1,34 @@
 #include "d88info/progress_line.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/shown_path.h"
+#include "platform/console.h"
 
 namespace {
 
 constexpr std::size_t kWidth = 79;
 constexpr auto kInterval = std::chrono::milliseconds(250);
 
-// The last bytes of folder that fit in room, from a character's start,
-// with control bytes as '?'.
+// The folder as shownPath shows it, but only its last characters that fit
+// in room (after "..." when some are left out).
 std::string tailOf(const std::string& folder, std::size_t room) {
-  std::size_t from = 0;
-  if (folder.size() > room) {
-    from = folder.size() - room + 3;
-    while (from < folder.size() && (static_cast<unsigned char>(folder[from]) & 0xC0) == 0x80) {
-      ++from;
-    }
+  std::vector<std::string> pieces;
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < folder.size();) {
+    pieces.emplace_back();
+    at += appendShownCharacter(folder, at, pieces.back());
+    length += pieces.back().size();
   }
-  std::string shown = from > 0 ? "..." : "";
-  for (std::size_t i = from; i < folder.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(folder[i]);
-    shown += byte < 0x20 || byte == 0x7F ? '?' : folder[i];
+  std::size_t first = 0;
+  if (length > room) {
+    length += 3;
+    while (first < pieces.size() && length > room) length -= pieces[first++].size();
   }
+  std::string shown = first > 0 ? "..." : "";
+  for (std::size_t i = first; i < pieces.size(); ++i) shown += pieces[i];
   return shown;
 }
 
@@ -37,7 +44,8 @@ void ProgressLine::update(long long done, long long found, long long labelled,
   if (now - lastDrawn < kInterval) return;
   lastDrawn = now;
   char head[96];
-  int length = std::snprintf(head, sizeof head, "d88info: %lld of %lld files, ", done, found);
+  int length =
+      std::snprintf(head, sizeof head, "%s: %lld of %lld files, ", programName(), done, found);
   if (labelled >= 0) {
     length += std::snprintf(head + length, sizeof head - static_cast<std::size_t>(length),
                             "%lld with the label, ", labelled);
@@ -48,8 +56,9 @@ void ProgressLine::update(long long done, long long found, long long labelled,
                  kWidth > line.size() + 8 ? kWidth - line.size() : 8);
   // Spaces over what is left of a longer line before it.
   const std::size_t pad = drawnLength > line.size() ? drawnLength - line.size() : 0;
-  std::fprintf(stderr, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");
-  if (pad > 0) std::fprintf(stderr, "\r%s", line.c_str());
+  std::string drawn = "\r" + line + std::string(pad, ' ');
+  if (pad > 0) drawn += "\r" + line;
+  writeText(stderr, drawn.data(), drawn.size());
   std::fflush(stderr);
   drawnLength = line.size();
 }

@@ -101,18 +101,12 @@ void printJsonNotes(const DiskReport& report) {
 }  // namespace
 
 void printJsonHead(const char* path, long long size, int count, const char* member) {
-  const std::size_t length = std::strlen(path);
-  const bool pathIsText = isValidUtf8(asBytes(path), length);
   std::fputs("{\"file\": ", stdout);
-  if (pathIsText) {
-    printJsonText(stdout, path);
-  } else {
-    printJsonString(stdout, asBytes(path), length);
-  }
+  const bool pathIsText = printJsonPath(stdout, path);
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
   if (member != nullptr) {
     std::fputs(", \"member\": ", stdout);
-    printJsonMemberName(stdout, member);
+    printJsonPath(stdout, member);
   }
   std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
 }

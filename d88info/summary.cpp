@@ -5,9 +5,11 @@
 #include <iterator>
 
 #include "common/identification.h"
+#include "common/messages.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
+#include "image/held_source.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -30,18 +32,12 @@ void fail(ImageSummary& out, const char* what, int error) {
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
-  const std::string& path = summary.path;
-  const bool text = isValidUtf8(asBytes(path.c_str()), path.size());
   std::fputs("{\"file\": ", out);
-  if (text) {
-    printJsonText(out, path.c_str());
-  } else {
-    printJsonString(out, asBytes(path.c_str()), path.size());
-  }
+  const bool text = printJsonPath(out, summary.path.c_str());
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
   if (!summary.inArchive) return;
   std::fputs(", \"member\": ", out);
-  printJsonMemberName(out, summary.member.c_str());
+  printJsonPath(out, summary.member.c_str());
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
@@ -72,7 +68,9 @@ bool whyNoImage(long long size, int writeProtect, std::string& reason) {
 
 }  // namespace
 
-Summarizer::Summarizer() { image.setIndexCapacity(kScanIndexCapacity); }
+Summarizer::Summarizer(SourceOpener opener) : openSource(opener) {
+  image.setIndexCapacity(kScanIndexCapacity);
+}
 
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason) {
   std::FILE* file = openFile(path.c_str(), "rb");
@@ -93,19 +91,21 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str())) {
+  if (!input.open(out.path.c_str(), openSource)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
-                    static_cast<long long>(ImageStream::kStreamLimit >> 20));
+                    static_cast<long long>(HeldSource::kLimit >> 20));
       fail(out, text, 0);
     } else {
       fail(out, "cannot open: ", input.openError());
     }
     return;
   }
+  std::string reason;
   if (!input.isArchive()) {
-    input.openPlain(image);
+    input.next();
+    input.openIn(image, reason);
     summarizeOpen(out);
     return;
   }
@@ -113,29 +113,27 @@ void Summarizer::summarize(ImageSummary& out) {
   ImageSummary member;
   member.path = out.path;
   member.inArchive = true;
-  for (ArchiveMember* at = input.startMembers() ? input.nextMember() : nullptr; at != nullptr;
-       at = input.nextMember()) {
-    member.member = at->name();
+  while (const NamedImage* at = input.next()) {
+    member.member = at->member;
     member.kind = SummaryKind::kNotImage;
     member.size = 0;
     member.diskCount = 0;
     member.labelled = 0;
     member.noteCount = 0;
     member.reason.clear();
-    switch (at->kind()) {
-      case MemberKind::kImage:
-        if (at->openIn(image)) {
+    switch (at->state) {
+      case ImageState::kReadable:
+        if (input.openIn(image, reason)) {
           summarizeOpen(member);
         } else {
-          fail(member, at->reason().c_str(), 0);
+          fail(member, reason.c_str(), 0);
         }
         break;
-      case MemberKind::kUnreadable:
-        fail(member, at->reason().c_str(), 0);
+      case ImageState::kUnreadable:
+        fail(member, at->reason.c_str(), 0);
         break;
-      case MemberKind::kNotImage:
-      case MemberKind::kArchive:
-        member.reason = skippedBecause(at->kind());
+      case ImageState::kSkipped:
+        member.reason = at->reason;
         break;
     }
     out.members.push_back(member);
@@ -216,7 +214,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     }
     return;
   }
-  printPath(out, summary.path.c_str());
+  writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
   switch (summary.kind) {
     case SummaryKind::kImage:

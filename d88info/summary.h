@@ -12,7 +12,7 @@
 
 #include "d88info/disk_report.h"
 #include "image/d88_image.h"
-#include "input/image_input.h"
+#include "input/path_images.h"
 
 enum class SummaryKind {
   kImage,
@@ -41,7 +41,7 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  Summarizer();
+  explicit Summarizer(SourceOpener opener);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -56,7 +56,8 @@ class Summarizer {
   // Summarizes the image open in image into out.
   void summarizeOpen(ImageSummary& out);
 
-  ImageInput input;
+  SourceOpener openSource;
+  PathImages input;
   D88Image image;
   DiskReport report;
 };

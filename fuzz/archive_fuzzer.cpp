@@ -24,7 +24,7 @@
 
 #include "d88cut/d88cut.h"
 #include "fuzz/scratch.h"
-#include "image/image_stream.h"
+#include "image/held_source.h"
 #include "input/archive_reader.h"
 #include "input/image_input.h"
 
@@ -105,9 +105,9 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
     la_ssize_t got = 0;
     while ((got = archive_read_data(reading, chunk, sizeof chunk)) > 0) {
       bytes.append(chunk, static_cast<std::size_t>(got));
-      if (bytes.size() > ImageStream::kStreamLimit) break;
+      if (bytes.size() > HeldSource::kLimit) break;
     }
-    if (got < 0 || bytes.size() > ImageStream::kStreamLimit) {
+    if (got < 0 || bytes.size() > HeldSource::kLimit) {
       intact = false;
       break;
     }

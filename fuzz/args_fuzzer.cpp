@@ -315,7 +315,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < words.size(); ++i) {
     const bool afterOption = i > 0 && (words[i - 1] == "-C" || words[i - 1] == "--directory");
     const bool inlineValue = words[i].rfind("--directory=", 0) == 0;
-    const std::string value = inlineValue ? words[i].substr(std::strlen("--directory=")) : words[i];
+    // A bundle's C takes the rest of its word as the folder ("-qC/x").
+    const std::size_t letterC =
+        words[i].size() > 2 && words[i][0] == '-' && words[i][1] != '-' ? words[i].find('C') : 0;
+    const bool bundledValue = letterC > 0 && letterC != std::string::npos;
+    const std::string value = inlineValue    ? words[i].substr(std::strlen("--directory="))
+                              : bundledValue ? words[i].substr(letterC + 1)
+                                             : words[i];
+    if (bundledValue && !value.empty() && value[0] == '/') return -1;
     if ((afterOption || inlineValue) && (value.rfind("../", 0) == 0 || value[0] == '/')) return -1;
   }
 

@@ -1,8 +1,8 @@
-// Fuzzes the reader: the input is an image file and the arguments of the
-// calls made on it. Whatever the bytes, no call may crash, read or write
-// out of bounds, hang, or return more than its caller allowed.
+// Fuzzes the reader: the input is an image, the arguments of the calls made
+// on it and where its source fails to read. Whatever the bytes, no call may
+// crash, read or write out of bounds, hang, or return more than its caller
+// allowed.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,22 +14,26 @@
 #include <vector>
 
 #include "image/d88_image.h"
+#include "image/held_source.h"
+#include "testing/faulty_source.h"
 
 namespace {
 
-std::string gImagePath;
+// Reads from here on fail (-1: none).
+std::int64_t gFaultFrom = -1;
 
 [[noreturn]] void fail(const char* what, int got, int limit) {
   std::fprintf(stderr, "invariant broken: %s returned %d (limit %d)\n", what, got, limit);
   std::abort();
 }
 
-bool writeImage(const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(gImagePath.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written =
-      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+// The image's bytes held, failing from gFaultFrom on.
+std::unique_ptr<ImageSource> sourceOf(const std::vector<std::uint8_t>& bytes) {
+  auto held = std::make_unique<HeldSource>();
+  BytesStream stream(bytes.data(), bytes.size());
+  held->hold(stream);
+  if (gFaultFrom < 0) return held;
+  return withFault(std::move(held), gFaultFrom, INT64_MAX, EIO);
 }
 
 // Buffers sized exactly to what the call is allowed, so that ASan sees one
@@ -89,7 +93,9 @@ void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::
     int first = 0;
     while (std::memcmp(&ids[std::ptrdiff_t{4} * first], &ids[i], 4) != 0) ++first;
     const SectorListing& match = records[first];
-    const std::int64_t inFile = image.fileSize() - match.position - kSectorHeaderSize;
+    const std::int64_t readable =
+        gFaultFrom >= 0 ? std::min(gFaultFrom, image.fileSize()) : image.fileSize();
+    const std::int64_t inFile = readable - match.position - kSectorHeaderSize;
     const std::int64_t wanted = std::min<std::int64_t>(
         std::min<std::int64_t>(match.header.dataLength, length < 0 ? 0 : length),
         inFile < 0 ? 0 : inFile);
@@ -109,12 +115,6 @@ int checkListSectorIds(D88Image& image, int track, std::uint8_t* ids, int capaci
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  gImagePath = "/tmp/d88-reader-fuzz-" + std::to_string(getpid()) + ".d88";
-  std::atexit([] { std::remove(gImagePath.c_str()); });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   // Arguments come from the end of the input, the image from the rest.
@@ -126,13 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int length = input.ConsumeIntegralInRange(-3, 70000);
   const int capacity = input.ConsumeIntegralInRange(-5, 800);
   const int extraDisk = input.ConsumeIntegralInRange(-2, 70);
-  if (!writeImage(input.ConsumeRemainingBytes<std::uint8_t>())) return 0;
+  // Most inputs read whole; some fail past a point, as a damaged file does.
+  gFaultFrom = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::int64_t>(0, 65535) : -1;
+  const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
 
   static D88Image image;
-  if (!image.open(gImagePath.c_str())) return 0;
+  if (!image.open(sourceOf(bytes))) fail("open", 0, 0);
   static D88Image scanner;
   scanner.setIndexCapacity(0);
-  if (!scanner.open(gImagePath.c_str())) fail("open (a second time)", 0, 0);
+  if (!scanner.open(sourceOf(bytes))) fail("open (a second time)", 0, 0);
   const int count = image.diskCount();
   if (count < 0 || count > kMaxDisks) fail("diskCount", count, kMaxDisks);
   image.selectDisk(extraDisk);

@@ -7,9 +7,19 @@
 # in proportion to its size. What the fuzzer found is kept in build/fuzz/;
 # once fixed, its input goes into fuzz/seeds/TARGET.
 #   fuzz/run.sh [SECONDS] [TARGET...]
+#   fuzz/run.sh --fixed [TARGET...]
+# --fixed runs each target on a fixed number of inputs from a fixed random
+# seed, starting from its seeds alone: the same inputs on every run of the
+# same code, whatever the machine's speed (CI uses it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+fixed=false
+if [ "${1:-}" = --fixed ]; then
+  fixed=true
+  seconds=0
+else
+  seconds=${1:-60}
+fi
 per_input=${PER_INPUT_SECONDS:-2}
 shift || true
 targets=("$@")
@@ -33,25 +43,38 @@ for target in "${targets[@]}"; do
   dict=fuzz/d88.dict
   # No allocation is larger than the stream bound (256 MiB) and a little.
   malloc_limit=320
+  # With --fixed, the inputs of each target: about a minute here.
   case $target in
-    reader_fuzzer) max_len=16384 ;;
+    reader_fuzzer) max_len=16384 fixed_runs=30000 ;;
+    tool_fuzzer) max_len=131072 fixed_runs=700 ;;
     args_fuzzer)
       max_len=4096
+      fixed_runs=40000
       seeds=("$build/seeds-args")
       dict=fuzz/args.dict
       ;;
     archive_fuzzer)
       max_len=65536
+      fixed_runs=40000
       seeds=("$build/seeds-archive")
       ;;
-    *) max_len=131072 ;;
+    *) max_len=131072 fixed_runs=50000 ;;
   esac
   [ ! -d "fuzz/seeds/$target" ] || seeds+=("$(pwd)/fuzz/seeds/$target")
-  echo "== $target: ${seconds}s"
+  if $fixed; then
+    # A fresh corpus, so that the inputs depend on the code alone.
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    budget=(-runs="$fixed_runs" -seed=1)
+    echo "== $target: $fixed_runs inputs from seed 1"
+  else
+    budget=(-max_total_time="$seconds")
+    echo "== $target: ${seconds}s"
+  fi
   log="$build/$target.log"
   set +e
   "$build/fuzz/$target" "$corpus" "${seeds[@]}" \
-    -dict="$(pwd)/$dict" -max_total_time="$seconds" -max_len="$max_len" \
+    -dict="$(pwd)/$dict" "${budget[@]}" -max_len="$max_len" \
     -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1
   status=$?

@@ -1,6 +1,7 @@
 #include "image/d88_image.h"
 
 #include <cstring>
+#include <utility>
 
 D88Image gDiskImage;
 
@@ -20,7 +21,8 @@ D88Image::D88Image() noexcept
 D88Image::~D88Image() { open(nullptr); }
 
 bool D88Image::open(const char* path) {
-  imageFile.close();
+  source.reset();
+  opening = SourceOpening{};
   recordIndex.reset(indexCapacity);
   for (TrackIds& ids : trackIds) ids.clear();
   foundDisks = 0;
@@ -30,20 +32,21 @@ bool D88Image::open(const char* path) {
     return true;
   }
   clearSelection();
-  if (!imageFile.open(path)) {
+  source = openPathSource(path, opening);
+  if (!source) {
     return false;
   }
   recordDisks();
   return true;
 }
 
-bool D88Image::open(ImageStream& source) {
+bool D88Image::open(std::unique_ptr<ImageSource> given) {
   open(nullptr);
   clearSelection();
-  if (!source.isOpen()) {
+  if (!given) {
     return false;
   }
-  imageFile.takeOver(source);
+  source = std::move(given);
   recordDisks();
   return true;
 }
@@ -56,8 +59,7 @@ void D88Image::recordDisks() {
   while (count < kMaxDisks) {
     diskStart[count] = position;
     std::uint8_t header[kDiskHeaderSize];
-    imageFile.seek(position);
-    if (imageFile.read(header, sizeof header) != sizeof header) {
+    if (readAt(position, header, sizeof header) != sizeof header) {
       break;
     }
     position += readLe32(header + kDiskSizeOffset);
@@ -76,7 +78,7 @@ void D88Image::clearSelection() {
 }
 
 bool D88Image::selectDisk(int index) {
-  if (!imageFile.isOpen()) {
+  if (!source) {
     return false;
   }
   clearSelection();
@@ -84,8 +86,7 @@ bool D88Image::selectDisk(int index) {
     return false;
   }
   std::uint8_t bytes[kDiskHeaderSize];
-  imageFile.seek(diskStart[index]);
-  if (imageFile.read(bytes, sizeof bytes) != sizeof bytes) {
+  if (readAt(diskStart[index], bytes, sizeof bytes) != sizeof bytes) {
     return false;
   }
   const DiskHeader header = DiskHeader::decode(bytes);

@@ -4,18 +4,21 @@
 // selectDisk() makes one disk current; the sector operations read from the
 // current disk. Nothing in a header is validated: every number is taken as
 // it stands. Failures come back as false or 0 and are never printed; a read
-// error of the file is kept (readError) and otherwise taken as its end.
+// error of the source is kept (readError) and otherwise taken as its end.
 // The records of a track are found once and kept (RecordIndex), so that a
 // track visited again costs no reading, and the sector IDs of the tracks
-// read last are kept (TrackIds), so that a sector read costs no walk. Single-threaded: all
-// operations share the one position of the stream.
+// read last are kept (TrackIds), so that a sector read costs no walk. The
+// reader reads only through its source (ImageSource), at the positions it
+// asks for. Single-threaded.
 #ifndef D88CUT_IMAGE_D88_IMAGE_H
 #define D88CUT_IMAGE_D88_IMAGE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "image/d88_format.h"
-#include "image/image_stream.h"
+#include "image/image_source.h"
+#include "image/path_source.h"
 #include "image/record_index.h"
 #include "image/track_ids.h"
 
@@ -32,27 +35,27 @@ class D88Image {
   D88Image(const D88Image&) = delete;
   D88Image& operator=(const D88Image&) = delete;
 
-  // With a path: closes any file already open, opens this one for reading
-  // and records its disks. Returns false iff the file cannot be opened, its
-  // first bytes cannot be read (a directory), or it is a stream of more
-  // than ImageStream::kStreamLimit bytes; a file with no complete disk
-  // header opens with 0 disks.
-  // With nullptr: closes the file; disk count 0, no current disk. Returns true.
+  // With a path: closes any image already open, opens the path's source
+  // (openPathSource) and records its disks. Returns false iff the file
+  // cannot be opened, its first bytes cannot be read (a directory), or it
+  // is a stream of more than HeldSource::kLimit bytes; a file with no
+  // complete disk header opens with 0 disks.
+  // With nullptr: closes the image; disk count 0, no current disk. Returns true.
   bool open(const char* path);
-  // Closes any file already open, takes over source's open image (left
-  // closed) and records its disks. Returns false iff source is not open.
-  bool open(ImageStream& source);
+  // Closes any image already open, takes source (an archive member, a
+  // test's source) and records its disks. Returns false iff it is null.
+  bool open(std::unique_ptr<ImageSource> given);
 
-  // After a failed open: its errno (0 when openTooLarge()), and whether
-  // the image was a stream of more than ImageStream::kStreamLimit bytes.
-  int openError() const { return imageFile.openError(); }
-  bool openTooLarge() const { return imageFile.tooLarge(); }
-  // The errno of the first read error of the open file, or 0; and the file
+  // After a failed open of a path: its errno (0 when openTooLarge()), and
+  // whether it was a stream of more than HeldSource::kLimit bytes.
+  int openError() const { return opening.error; }
+  bool openTooLarge() const { return opening.tooLarge; }
+  // The errno of the first read error of the open image, or 0; and the
   // offset where it happened.
-  int readError() const { return imageFile.readError(); }
-  std::int64_t readErrorAt() const { return imageFile.readErrorAt(); }
+  int readError() const { return source ? source->firstFailure().error : 0; }
+  std::int64_t readErrorAt() const { return source ? source->firstFailure().at : -1; }
   // The open image's size in bytes (a stream's: what it held); 0 if closed.
-  std::int64_t fileSize() const { return imageFile.size(); }
+  std::int64_t fileSize() const { return source ? source->size() : 0; }
 
   int diskCount() const { return foundDisks; }
 
@@ -119,7 +122,10 @@ class D88Image {
  private:
   // The file offset of the first record of `track`; false when it is absent.
   bool trackStart(int track, std::int64_t& start) const;
-  bool readSectorHeader(SectorHeader& header);
+  bool readSectorHeader(std::int64_t position, SectorHeader& header);
+  std::size_t readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
+    return source->readAt(position, out, count);
+  }
   // The entry of the record at position, which follows the record of
   // entry `previous` (kNone: none known); indexed and linked if new. When
   // the index is full, the record is read into scratch, number kNone.
@@ -146,7 +152,8 @@ class D88Image {
   void clearSelection();
   void recordDisks();
 
-  ImageStream imageFile;
+  std::unique_ptr<ImageSource> source;
+  SourceOpening opening;
   RecordIndex recordIndex;
   // The tracks read last: a file's sectors come from a few tracks at a time.
   static constexpr int kKeptTracks = 4;

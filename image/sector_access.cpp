@@ -14,7 +14,7 @@ void D88Image::setSectorRange(int first, int last) {
 }
 
 bool D88Image::trackStart(int track, std::int64_t& start) const {
-  if (!imageFile.isOpen() || track < 0 || track >= kTrackCount) {
+  if (!source || track < 0 || track >= kTrackCount) {
     return false;
   }
   // An offset equal to the disk size is accepted: it points at the end.
@@ -26,9 +26,9 @@ bool D88Image::trackStart(int track, std::int64_t& start) const {
   return true;
 }
 
-bool D88Image::readSectorHeader(SectorHeader& header) {
+bool D88Image::readSectorHeader(std::int64_t position, SectorHeader& header) {
   std::uint8_t bytes[kSectorHeaderSize];
-  if (imageFile.read(bytes, sizeof bytes) != sizeof bytes) {
+  if (readAt(position, bytes, sizeof bytes) != sizeof bytes) {
     return false;
   }
   header = SectorHeader::decode(bytes);
@@ -51,8 +51,7 @@ const RecordIndex::Entry& D88Image::loadRecord(std::int64_t position, std::int32
 
 void D88Image::readRecord(std::int64_t position, RecordIndex::Entry& scratch) {
   scratch = RecordIndex::Entry{position, SectorHeader{}, false, RecordIndex::kNone};
-  imageFile.seek(position);
-  scratch.hasHeader = readSectorHeader(scratch.header);
+  scratch.hasHeader = readSectorHeader(position, scratch.header);
 }
 
 const RecordIndex::Entry& D88Image::nextRecord(std::int64_t position, std::int32_t& number,
@@ -152,8 +151,8 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
   lastMatch = FoundSector{true, track, match->header};
   // The data length, not N, says how many bytes the sector holds.
   const int wanted = std::min<int>(match->header.dataLength, length);
-  imageFile.seek(match->position + kSectorHeaderSize);
-  return static_cast<int>(imageFile.read(buffer, static_cast<std::size_t>(wanted)));
+  return static_cast<int>(
+      readAt(match->position + kSectorHeaderSize, buffer, static_cast<std::size_t>(wanted)));
 }
 
 int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
@@ -219,11 +218,10 @@ int D88Image::listSectorRecords(int track, SectorListing* records, int capacity)
 
 int D88Image::listRecordsFrom(std::int64_t position, SectorListing* records, int capacity) {
   int count = 0;
-  if (!imageFile.isOpen()) return 0;
+  if (!source) return 0;
   while (count < capacity) {
     SectorHeader header{};
-    imageFile.seek(position);
-    if (!readSectorHeader(header)) break;
+    if (!readSectorHeader(position, header)) break;
     records[count++] = SectorListing{header, position};
     position += kSectorHeaderSize + header.dataLength;
   }

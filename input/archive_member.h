@@ -1,4 +1,4 @@
-// One member of an archive, as ImageInput shows it to a visitor.
+// One member of an archive, as ImageInput gives it to PathImages.
 #ifndef D88CUT_INPUT_ARCHIVE_MEMBER_H
 #define D88CUT_INPUT_ARCHIVE_MEMBER_H
 
@@ -22,18 +22,11 @@ class ArchiveMember {
   // Why a member is unreadable, or why openIn failed; "" otherwise.
   virtual const std::string& reason() const = 0;
   // REQUIRES: kind() is kImage, and nothing else of the archive was read
-  // since this member was visited. Reads the whole member into memory and
+  // since this member was given. Reads the whole member into memory and
   // hands it to image. Returns false iff it is larger than
-  // ImageStream::kStreamLimit (reason() "too large (more than 256 MiB)") or
+  // HeldSource::kLimit (reason() "too large (more than 256 MiB)") or
   // cannot be read whole (reason() says why); image is then closed.
   virtual bool openIn(D88Image& image) = 0;
-};
-
-class MemberVisitor {
- public:
-  virtual ~MemberVisitor() = default;
-  // Returns false to stop the walk.
-  virtual bool visit(ArchiveMember& member) = 0;
 };
 
 // Why a member of that kind (kNotImage or kArchive) is skipped: "not a

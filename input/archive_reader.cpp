@@ -1,4 +1,4 @@
-// libarchive over an ImageStream. Only the formats and filters that
+// libarchive over an image source. Only the formats and filters that
 // d88cut's users meet are registered, one by one: "all" would pull in
 // readers (xar) that need libxml2 and ICU.
 #include "input/archive_reader.h"
@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "image/d88_format.h"
+#include "image/held_source.h"
 #include "input/image_input.h"
 
 namespace {
@@ -25,7 +26,7 @@ class Member;
 
 class ArchiveReader {
  public:
-  explicit ArchiveReader(ImageStream& from) : source(from) {}
+  explicit ArchiveReader(ImageSource& from) : source(from) {}
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -36,8 +37,6 @@ class ArchiveReader {
   void finish();
   archive* handle() const { return reading; }
   const char* error() const;
-  // Where a member is held until a D88Image takes it over.
-  ImageStream& memberBytes() { return bytes; }
   // The member the walk stands at.
   std::unique_ptr<Member> current;
 
@@ -46,10 +45,10 @@ class ArchiveReader {
   static la_int64_t seekSource(archive* handle, void* self, la_int64_t offset, int whence);
   static la_int64_t skipSource(archive* handle, void* self, la_int64_t request);
 
-  ImageStream& source;
+  ImageSource& source;
+  std::int64_t at = 0;  // where libarchive reads source next
   archive* reading = nullptr;
-  ImageStream bytes;
-  std::uint8_t buffer[ImageStream::kWindowSize] = {};
+  std::uint8_t buffer[16384] = {};
 };
 
 namespace {
@@ -101,7 +100,7 @@ std::string memberName(archive_entry* entry) {
   return narrow != nullptr ? narrow : "?";
 }
 
-class Member : public ArchiveMember {
+class Member : public ArchiveMember, private ByteStream {
  public:
   Member(ArchiveReader& from, std::string memberName)
       : reader(from), memberName(std::move(memberName)) {}
@@ -115,7 +114,8 @@ class Member : public ArchiveMember {
   void examine(archive_entry* entry, int r);
 
  private:
-  static std::size_t readData(void* self, std::uint8_t* out, std::size_t count, int* error);
+  // The member's bytes from its first on, read once.
+  std::size_t read(std::uint8_t* out, std::size_t count, int& error) override;
   void unreadable(const char* reason) {
     memberKind = MemberKind::kUnreadable;
     why = reason != nullptr ? reason : kCannotRead;
@@ -145,19 +145,18 @@ void Member::examine(archive_entry* entry, int r) {
                                                     : MemberKind::kNotImage;
 }
 
-std::size_t Member::readData(void* self, std::uint8_t* out, std::size_t count, int* error) {
-  auto& member = *static_cast<Member*>(self);
+std::size_t Member::read(std::uint8_t* out, std::size_t count, int& error) {
   std::size_t done = 0;
-  if (member.headGiven < member.headLength) {
-    done = std::min(count, member.headLength - member.headGiven);
-    std::memcpy(out, member.head + member.headGiven, done);
-    member.headGiven += done;
+  if (headGiven < headLength) {
+    done = std::min(count, headLength - headGiven);
+    std::memcpy(out, head + headGiven, done);
+    headGiven += done;
   }
   while (done < count) {
-    const la_ssize_t got = archive_read_data(member.reader.handle(), out + done, count - done);
+    const la_ssize_t got = archive_read_data(reader.handle(), out + done, count - done);
     if (got < 0) {
-      member.why = member.reader.error();
-      *error = EIO;
+      why = reader.error();
+      error = EIO;
       break;
     }
     if (got == 0) break;
@@ -167,20 +166,19 @@ std::size_t Member::readData(void* self, std::uint8_t* out, std::size_t count, i
 }
 
 bool Member::openIn(D88Image& image) {
-  ImageStream& bytes = reader.memberBytes();
+  auto bytes = std::make_unique<HeldSource>();
   headGiven = 0;
   why.clear();
-  const bool held = bytes.hold(ImageStream::Reader{this, readData});
-  if (held && bytes.readError() == 0) return image.open(bytes);
-  if (bytes.tooLarge()) {
+  const bool held = bytes->hold(*this);
+  if (held && bytes->firstFailure().error == 0) return image.open(std::move(bytes));
+  if (bytes->tooLarge()) {
     char text[64];
     std::snprintf(text, sizeof text, "too large (more than %lld MiB)",
-                  static_cast<long long>(ImageStream::kStreamLimit >> 20));
+                  static_cast<long long>(HeldSource::kLimit >> 20));
     why = text;
   } else if (why.empty()) {
     why = kCannotRead;
   }
-  bytes.close();
   image.open(nullptr);
   return false;
 }
@@ -195,11 +193,12 @@ void ArchiveCloser::operator()(ArchiveReader* reader) const { delete reader; }
 
 la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** out) {
   auto& reader = *static_cast<ArchiveReader*>(self);
-  const std::size_t got = reader.source.read(reader.buffer, sizeof reader.buffer);
+  const std::size_t got = reader.source.readAt(reader.at, reader.buffer, sizeof reader.buffer);
+  reader.at += static_cast<std::int64_t>(got);
   *out = reader.buffer;
-  if (got == 0 && reader.source.readError() != 0) {
-    archive_set_error(handle, reader.source.readError(), "read error: %s",
-                      std::strerror(reader.source.readError()));
+  const int error = reader.source.firstFailure().error;
+  if (got == 0 && error != 0) {
+    archive_set_error(handle, error, "read error: %s", std::strerror(error));
     return -1;
   }
   return static_cast<la_ssize_t>(got);
@@ -207,22 +206,22 @@ la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** o
 
 la_int64_t ArchiveReader::seekSource(archive* /*handle*/, void* self, la_int64_t offset,
                                      int whence) {
-  ImageStream& source = static_cast<ArchiveReader*>(self)->source;
-  const std::int64_t base = whence == SEEK_CUR   ? source.position()
-                            : whence == SEEK_END ? source.size()
+  auto& reader = *static_cast<ArchiveReader*>(self);
+  const std::int64_t base = whence == SEEK_CUR   ? reader.at
+                            : whence == SEEK_END ? reader.source.size()
                                                  : 0;
   if (offset < -base) return ARCHIVE_FATAL;
-  source.seek(base + offset);
-  return source.position();
+  reader.at = base + offset;
+  return reader.at;
 }
 
 la_int64_t ArchiveReader::skipSource(archive* /*handle*/, void* self, la_int64_t request) {
-  ImageStream& source = static_cast<ArchiveReader*>(self)->source;
-  const std::int64_t left = source.size() - source.position();
+  auto& reader = *static_cast<ArchiveReader*>(self);
+  const std::int64_t left = reader.source.size() - reader.at;
   const std::int64_t step = request < left ? request : left;
   if (step <= 0) return 0;
-  source.skip(static_cast<std::uint32_t>(step < INT32_MAX ? step : INT32_MAX));
-  return step < INT32_MAX ? step : INT32_MAX;
+  reader.at += step;
+  return step;
 }
 
 void prepareArchiveReading() {
@@ -262,7 +261,7 @@ bool ArchiveReader::start() {
   archive_read_set_read_callback(reading, readSource);
   archive_read_set_seek_callback(reading, seekSource);
   archive_read_set_skip_callback(reading, skipSource);
-  source.seek(0);
+  at = 0;
   return archive_read_open1(reading) == ARCHIVE_OK;
 }
 
@@ -277,7 +276,7 @@ const char* ArchiveReader::error() const {
   return text != nullptr ? text : kCannotRead;
 }
 
-ArchiveHandle openArchive(ImageStream& source) {
+ArchiveHandle openArchive(ImageSource& source) {
   ArchiveHandle reader(new ArchiveReader(source));
   bool isArchive = false;
   if (reader->start()) {
@@ -293,7 +292,6 @@ ArchiveHandle openArchive(ImageStream& source) {
     isArchive = format != 0 && !bare && r != ARCHIVE_EOF && (r != ARCHIVE_FATAL || !weak);
   }
   reader->finish();
-  source.seek(0);
   if (!isArchive) reader.reset();
   return reader;
 }

@@ -1,4 +1,4 @@
-// The archive side of ImageInput: libarchive over an open ImageStream
+// The archive side of ImageInput: libarchive over an open image source
 // (archive_reader.cpp), or, in a build without archive support
 // (D88_WITH_ARCHIVES off), nothing is an archive (archive_reader_none.cpp).
 #ifndef D88CUT_INPUT_ARCHIVE_READER_H
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "image/image_stream.h"
+#include "image/image_source.h"
 #include "input/archive_member.h"
 
 class ArchiveReader;
@@ -34,8 +34,8 @@ void prepareArchiveReading();
 
 // Non-null iff source's content is an archive of a format read here, or
 // data in one of the compressions read here; the reader then reads source,
-// which must stay open while it lives. When null, source is at position 0.
-ArchiveHandle openArchive(ImageStream& source);
+// which must stay open while it lives.
+ArchiveHandle openArchive(ImageSource& source);
 
 // Starts the walk of the members from the first (the archive read again
 // from its start). Returns false iff libarchive cannot start; error says why.

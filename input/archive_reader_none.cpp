@@ -7,10 +7,7 @@ void prepareArchiveReading() {}
 
 void ArchiveCloser::operator()(ArchiveReader* /*reader*/) const {}
 
-ArchiveHandle openArchive(ImageStream& source) {
-  source.seek(0);
-  return ArchiveHandle();
-}
+ArchiveHandle openArchive(ImageSource& /*source*/) { return ArchiveHandle(); }
 
 bool startMembers(ArchiveReader& /*reader*/, std::string& error) {
   error = "archives are not read by this build";

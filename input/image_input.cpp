@@ -50,26 +50,18 @@ bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
 ImageInput::ImageInput() = default;
 ImageInput::~ImageInput() = default;
 
-bool ImageInput::open(const char* path) {
+bool ImageInput::open(const char* path, SourceOpener opener) {
   archive.reset();
   error.clear();
-  if (!source.open(path)) return false;
+  source = opener(path, opening);
+  if (!source) return false;
   // Read from the window that open filled: no further system call.
   std::uint8_t header[kDiskHeaderSize];
-  const std::size_t got = source.read(header, sizeof header);
-  source.seek(0);
+  const std::size_t got = source->readAt(0, header, sizeof header);
   if (looksLikeDisk(header, got) && !looksLikeArchive(header, got)) return true;
-  archive = openArchive(source);
+  archive = openArchive(*source);
   loneName = withoutLastExtension(path);
   return true;
-}
-
-bool ImageInput::visitMembers(MemberVisitor& visitor) {
-  if (!startMembers()) return false;
-  while (ArchiveMember* member = nextMember()) {
-    if (!visitor.visit(*member)) break;
-  }
-  return error.empty();
 }
 
 bool ImageInput::startMembers() {

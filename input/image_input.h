@@ -1,11 +1,11 @@
 // ImageInput: what the user names as an image, opened in the one place that
-// every program goes through. The reader is handed an open ImageStream,
-// never a path.
+// every program goes through. The reader is handed an open source, never
+// a path.
 //
 // A file or stream whose first bytes begin a plausible D88 disk header, and
 // not an archive's signature (a 7z of stored data holds the image's header
 // at byte 32), is a plain image and is never shown to an archive reader: it
-// is read as ImageStream reads it, the same bytes at the same cost.
+// read as the path's source reads it, the same bytes at the same cost.
 // Anything else is offered to the archive reader (zip, 7z, LZH, RAR 4 and
 // 5, tar, and a lone gzip, bzip2 or xz file), which knows it by its
 // content, never by its name; what no archive format knows is again a plain
@@ -13,10 +13,13 @@
 #ifndef D88CUT_INPUT_IMAGE_INPUT_H
 #define D88CUT_INPUT_IMAGE_INPUT_H
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "image/d88_image.h"
-#include "image/image_stream.h"
+#include "image/image_source.h"
+#include "image/path_source.h"
 #include "input/archive_member.h"
 #include "input/archive_reader.h"
 
@@ -27,28 +30,24 @@ class ImageInput {
   ImageInput(const ImageInput&) = delete;
   ImageInput& operator=(const ImageInput&) = delete;
 
-  // Returns false iff path cannot be opened as ImageStream::open says;
+  // Opens path through opener (a test's own sources, or openPathSource).
+  // Returns false iff it cannot be opened as openPathSource says;
   // openError() and tooLarge() then say why.
-  bool open(const char* path);
-  int openError() const { return source.openError(); }
-  bool tooLarge() const { return source.tooLarge(); }
+  bool open(const char* path, SourceOpener opener = openPathSource);
+  int openError() const { return opening.error; }
+  bool tooLarge() const { return opening.tooLarge; }
 
   // True iff the last open succeeded and nothing has taken the image yet.
-  bool isOpen() const { return source.isOpen(); }
+  bool isOpen() const { return source != nullptr; }
   bool isArchive() const { return archive != nullptr; }
   // True iff what was opened is no regular file but a stream, held in
   // memory: it cannot be opened again for the same bytes.
-  bool isStream() const { return source.isHeld(); }
+  bool isStream() const { return opening.held; }
 
   // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
-  void openPlain(D88Image& image) { image.open(source); }
+  void openPlain(D88Image& image) { image.open(std::move(source)); }
 
-  // REQUIRES: isArchive(). Visits the members from the first, in archive
-  // order, until the visitor returns false. Returns false iff the archive
-  // could not be read to its end; archiveError() then says why.
-  bool visitMembers(MemberVisitor& visitor);
-
-  // REQUIRES: isArchive(). The same walk, one member at a time: start,
+  // REQUIRES: isArchive(). The walk over the members, one at a time: start,
   // then each file member in archive order, valid until the next call;
   // null at the end or when the archive cannot be read on (archiveError()
   // then says why). startMembers returns false iff the walk cannot start.
@@ -61,7 +60,8 @@ class ImageInput {
   const std::string& loneMemberName() const { return loneName; }
 
  private:
-  ImageStream source;
+  std::unique_ptr<ImageSource> source;
+  SourceOpening opening;
   ArchiveHandle archive;
   std::string error;
   std::string loneName;

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/explorer_start_form.h"
 
 namespace {
 
@@ -23,30 +21,12 @@ bool testSaysOwnConsole() {
 #endif
 }
 
-#ifdef _WIN32
-bool underWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-bool aloneOnConsole() {
-  DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1 && !underWine();
-}
-#else
-bool aloneOnConsole() { return false; }
-#endif
-
 }  // namespace
 
 bool isFullPath(const std::string& path) {
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSlash(path[2])) return true;
   if (path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2])) return true;
-#ifdef _WIN32
-  return false;
-#else
-  return !path.empty() && path[0] == '/';
-#endif
+  return isFullByPlatformRule(path);
 }
 
 StartPolicy chooseStartPolicy(bool ownConsole, const std::vector<std::string>& arguments) {

@@ -5,7 +5,11 @@
 // the name is replaced, never written through. On Linux the temporary file
 // has no name until it is complete (O_TMPFILE), so that a run killed while
 // writing leaves nothing behind; elsewhere, and on a file system without
-// such files, it is ".NAME.tmp-PID" beside the name. In the page's
+// such files, it is ".NAME.tmp-PID" beside the name; on Linux such a name
+// stands only for the moment between naming a complete file and renaming
+// it over an earlier one. A run killed in that moment (or, elsewhere, while
+// writing) leaves it, and the next run that writes into the folder removes
+// it (removeStaleTemporaryFiles). In the page's
 // WebAssembly module, where no other program sees the files and no signal
 // stops the run, a free name is written in place (created only while it is
 // free, removed again on a failure); a name taken goes through the
@@ -26,10 +30,12 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Creates the temporary file for target. It gets the permission bits of
-  // the file under target, and its owner and group where the runner may
-  // set them (POSIX); when no file stands there, the permissions a new file
-  // gets by default (0666 less the umask on POSIX). Returns false iff it
-  // cannot be created.
+  // the file under target, its owner and group where the runner may set
+  // them, and on Linux its access control list and its extended attributes
+  // in the user namespace (POSIX); when no file stands there, the
+  // permissions a new file gets by default (0666 less the umask on POSIX,
+  // and a set-group-ID folder's group). Set-user-ID and set-group-ID bits
+  // are not carried. Returns false iff it cannot be created.
   bool begin(const std::string& target);
   // Returns false iff not all count bytes were written.
   bool write(const std::uint8_t* bytes, std::size_t count);
@@ -46,6 +52,11 @@ class FileReplacement {
   // True iff the last commit without overwrite found an entry under the
   // target.
   bool existed() const { return existed_; }
+  // The code of why an access control list or extended attribute of the
+  // replaced file could not be given to the new one, 0 when all were (or
+  // there were none). The new file's permissions are then no wider, for
+  // any user, than the old one gave.
+  int attributesLost() const { return attributesLost_; }
 
  private:
   bool close();
@@ -59,6 +70,7 @@ class FileReplacement {
   // Puts the complete file under the target. Returns 0, or the errno of the
   // failure (EEXIST when !overwrite and something stands there).
   int place(bool overwrite);
+  bool takeOverAttributes(const std::string& target);
   int fd_ = -1;
   bool pending_ = false;     // a temporary file is open or named
   bool unnamed_ = false;     // it is an O_TMPFILE
@@ -67,12 +79,22 @@ class FileReplacement {
 #endif
   bool existed_ = false;
   int error_ = 0;
+  int attributesLost_ = 0;
 };
 
-// Makes an interrupt (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ;
-// Ctrl+C or a closed console on Windows) remove the temporary file in
-// progress before the program ends as it would have. A signal that is
-// ignored stays ignored. Call once, early in main.
+// Removes the temporary files of this form in folder ("" the working
+// folder) that runs which no longer run left behind: ".NAME.tmp-PID" (and
+// ".NAME.tmp-PID-N") with isTarget(NAME) true, a regular file, whose PID is
+// no running process. Those of running programs, and anything else, stay.
+void removeStaleTemporaryFiles(const std::string& folder,
+                               bool (*isTarget)(const std::string& name));
+
+// Makes every signal whose default ends the program (SIGHUP, SIGINT,
+// SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, the real-time signals, the
+// faults ...; all but SIGKILL; Ctrl+C or a closed console on Windows) remove
+// the temporary file in progress before the program ends as it would have,
+// through the handler that was there before. A signal that is ignored stays
+// ignored. Call once, early in main.
 void removeTemporaryFileOnInterrupt();
 
 #endif

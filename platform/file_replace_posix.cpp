@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 
+#include "platform/carried_permissions.h"
 #include "platform/file_replace.h"
 #include "platform/file_replace_name.h"
 #include "platform/system_error.h"
@@ -34,50 +36,85 @@ std::size_t folderLength(const std::string& target) {
 std::atomic<const char*> gPendingTemporary{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal handler");
 
-constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ};
+// Every signal whose default action ends the process, but SIGKILL (and
+// SIGSTOP, which only stops it): no way out leaves a temporary file.
+constexpr int kCleanupSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 
-// Installed with SA_RESETHAND | SA_NODEFER: raising the signal again ends
-// the program as the signal would have.
-extern "C" void removePendingOnSignal(int signal) {
-  const char* pending = gPendingTemporary.load();
+// The faults a program causes itself: returning from the handler runs the
+// failing instruction again, which then meets the handler that was there
+// before (a sanitizer's, or the default).
+bool isFault(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+         signal == SIGTRAP || signal == SIGSYS;
+}
+
+// What each signal did before removeTemporaryFileOnInterrupt.
+struct sigaction gPrevious[NSIG];
+
+// Installed with SA_NODEFER: once the handler before is back, raising the
+// signal again ends the program (or calls that handler) as the signal
+// would have.
+extern "C" void removePendingOnSignal(int signal, siginfo_t* info, void* /*context*/) {
+  const char* pending = gPendingTemporary.exchange(nullptr);
   if (pending != nullptr) unlink(pending);
+  sigaction(signal, &gPrevious[signal], nullptr);
+  if (isFault(signal) && info != nullptr && info->si_code > 0) return;
   raise(signal);
 }
 
-// The permissions a new file gets: 0666 less the umask, read once.
-mode_t defaultMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = umask(022);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
+// Installs the handler for signal unless the signal is ignored.
+void cleanUpOn(int signal) {
+  if (signal <= 0 || signal >= NSIG) return;
+  struct sigaction action {};
+  action.sa_sigaction = removePendingOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  struct sigaction& previous = gPrevious[signal];
+  if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+    sigaction(signal, &action, nullptr);
+  }
 }
 
-// Gives fd what the regular file under target has: its owner and group
-// where the runner may set them, then its permission bits. What fd has
-// already is not set again. Returns false iff nothing stands under target.
-bool takeOverAttributes(int fd, const std::string& target) {
+}  // namespace
+
+// Gives fd_ what the regular file under target has: its owner and group
+// where the runner may set them, then its permission bits, access control
+// list and extended attributes. Returns false iff nothing stands under
+// target.
+bool FileReplacement::takeOverAttributes(const std::string& target) {
   struct stat old {};
   if (lstat(target.c_str(), &old) != 0) return errno != ENOENT;
   if (!S_ISREG(old.st_mode)) return true;
   static const uid_t user = geteuid();
   static const gid_t group = getegid();
-  if ((old.st_uid != user || old.st_gid != group) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if ((old.st_uid != user || old.st_gid != group) && fchown(fd_, old.st_uid, old.st_gid) != 0) {
     // Not the runner's to give: the new file stays the runner's.
   }
-  const mode_t mode = old.st_mode & 0777;
-  if (mode != defaultMode()) fchmod(fd, mode);
+  attributesLost_ = carryPermissions(fd_, target, old.st_mode & 0777);
   return true;
 }
-
-}  // namespace
 
 bool FileReplacement::begin(const std::string& target) {
   discard();
   target_ = target;
   error_ = 0;
   existed_ = false;
+  attributesLost_ = 0;
   inPlace_ = false;
   if (kFreeNameWrittenInPlace) {
     fd_ = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -112,7 +149,7 @@ bool FileReplacement::begin(const std::string& target) {
     temporary_.clear();
     return false;
   }
-  targetFree_ = !takeOverAttributes(fd_, target);
+  targetFree_ = !takeOverAttributes(target);
   return true;
 }
 
@@ -201,14 +238,19 @@ void FileReplacement::discard() {
 }
 
 void removeTemporaryFileOnInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = removePendingOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const int signal : kCleanupSignals) {
-    struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
-      sigaction(signal, &action, nullptr);
-    }
-  }
+  for (const int signal : kCleanupSignals) cleanUpOn(signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) cleanUpOn(signal);
+#endif
+}
+
+bool processRuns(unsigned long pid) {
+  if (pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return true;
+  // EPERM: it runs, as another user.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+void removeStaleFile(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
 }

@@ -101,3 +101,23 @@ void FileReplacement::discard() {
 }
 
 void removeTemporaryFileOnInterrupt() { SetConsoleCtrlHandler(removePendingOnInterrupt, TRUE); }
+
+bool processRuns(unsigned long pid) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  // No such process; any other refusal is a process that runs.
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return !ended;
+}
+
+void removeStaleFile(const std::string& path) {
+  const std::wstring wide = widePath(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
+  }
+  DeleteFileW(wide.c_str());
+}

@@ -4,9 +4,12 @@
 // the program, or put a file under the name, while a file is being put in
 // place. With D88CUT_TEST_REFUSE_EMPTY_PATH set, a linkat of a descriptor
 // itself (AT_EMPTY_PATH) fails with ENOENT, as kernels before 6.10 fail it
-// for a runner without privileges.
+// for a runner without privileges. With D88CUT_TEST_REFUSE_XATTR set, every
+// fsetxattr fails with EOPNOTSUPP, as on a file system that keeps no access
+// control lists or extended attributes.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <time.h>
 
 #include <cerrno>
@@ -40,4 +43,15 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
   }
   waitAsAsked();
   return realLinkat(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  using FsetxattrFunction = int (*)(int, const char*, const void*, size_t, int);
+  static const auto realFsetxattr =
+      reinterpret_cast<FsetxattrFunction>(dlsym(RTLD_NEXT, "fsetxattr"));
+  if (std::getenv("D88CUT_TEST_REFUSE_XATTR") != nullptr) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return realFsetxattr(fd, name, value, size, flags);
 }

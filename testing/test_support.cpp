@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -48,4 +50,44 @@ bool writeSparse(const std::string& path, const std::vector<Piece>& pieces) {
                std::fwrite(piece.bytes.data(), 1, piece.bytes.size(), file) == piece.bytes.size());
   }
   return std::fclose(file) == 0 && written;
+}
+
+RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
+                   const std::string& dir) {
+  RunResult result;
+  const ScratchDir capture;
+  std::FILE* out = openFile(capture.file("out").c_str(), "w+b");
+  std::FILE* err = openFile(capture.file("err").c_str(), "w+b");
+  if (out == nullptr || err == nullptr) {
+    if (out != nullptr) std::fclose(out);
+    if (err != nullptr) std::fclose(err);
+    return result;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The descriptors take the capture files' binary mode with them.
+  const int savedOut = dup(1);
+  const int savedErr = dup(2);
+  dup2(fileno(out), 1);
+  dup2(fileno(err), 2);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::u8path(dir));
+  std::vector<std::string> arguments(argv);
+  std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  result.status = entry(static_cast<int>(arguments.size()), pointers.data());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::filesystem::current_path(before);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  std::fclose(out);
+  std::fclose(err);
+  result.out = readFileText(capture.file("out"));
+  result.err = readFileText(capture.file("err"));
+  return result;
 }

@@ -63,7 +63,19 @@ struct RunSetup {
   // closed, as "| head -c N" does (SIGPIPE as a shell leaves it); -1 reads
   // it all.
   long long stdoutKept = -1;
+  // Runs as this user id, with the group id of the same number and no
+  // supplementary groups (a privileged test only: see mayRunAsAnotherUser).
+  long runAsUser = -1;
 };
+
+// True iff runProgramWith may run a program as another user: POSIX, the
+// tests run as root.
+bool mayRunAsAnotherUser();
+
+// Sets (or clears) the immutable flag of the file or folder at path.
+// Returns "" when done; otherwise why not (no such flag on this platform
+// or file system, or not the runner's to set), for the test to skip with.
+std::string setImmutable(const std::string& path, bool immutable);
 #ifdef _WIN32
 inline constexpr bool kRunSetupSupported = false;
 #else
@@ -98,9 +110,9 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
                        const std::string& dir, const std::vector<std::string>& env,
                        const std::function<bool()>& ready, int signal);
 
-// Runs entry(argc, argv) in a child process in folder dir, as a program's
-// main would, with stdin empty and stdout and stderr captured: for faults
-// that only a hook inside the process can cause (POSIX only, as RunSetup).
+// Runs entry(argc, argv) in this process, in folder dir, with stdout and
+// stderr captured (in binary, as a program's main sets them): for a
+// program given sources of the test's own (faultySources). Every platform.
 RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
                    const std::string& dir);
 
@@ -132,6 +144,9 @@ struct FileOwner {
 };
 bool readFileOwner(const std::string& path, FileOwner& owner);
 bool giveFileTo(const std::string& path, const FileOwner& owner);
+
+// The id of the process the tests run in.
+unsigned long currentProcessId();
 
 // A new folder at path (UTF-8, as every path here); false if not made.
 bool makeDir(const std::string& path);

@@ -1,16 +1,19 @@
 #include "testing/test_support.h"
 
-#ifndef _WIN32
-
 // The POSIX forms of the test helpers; test_support_windows.cpp has the
 // Windows ones.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -62,6 +65,29 @@ bool makeSymlink(const std::string& target, const std::string& link) {
 
 const char* whyNoTerminal() { return nullptr; }
 
+unsigned long currentProcessId() { return static_cast<unsigned long>(getpid()); }
+
+bool mayRunAsAnotherUser() { return geteuid() == 0; }
+
+std::string setImmutable(const std::string& path, bool immutable) {
+#ifdef FS_IOC_SETFLAGS
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  int flags = 0;
+  int error = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) error = errno;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  if (error == 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
+  close(fd);
+  return error == 0 ? ""
+                    : std::string("the immutable flag cannot be set here: ") + std::strerror(error);
+#else
+  (void)path;
+  (void)immutable;
+  return "this system has no immutable flag";
+#endif
+}
+
 namespace {
 
 struct Exec {
@@ -98,6 +124,12 @@ struct Exec {
   if (setup.umask >= 0) umask(static_cast<mode_t>(setup.umask));
   if (setup.stdoutKept >= 0) signal(SIGPIPE, SIG_DFL);
   if (setup.timeoutSeconds > 0) alarm(static_cast<unsigned>(setup.timeoutSeconds));
+  if (setup.runAsUser >= 0) {
+    const auto id = static_cast<uid_t>(setup.runAsUser);
+    if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 || setuid(id) != 0) {
+      _exit(127);
+    }
+  }
   execve(binary.c_str(), exec.argvPointers.data(), exec.envPointers.data());
   _exit(127);
 }
@@ -237,37 +269,6 @@ RunResult runAndSignal(const std::string& binary, const std::vector<std::string>
   return runPiped(binary, argv, dir, env, RunSetup(), ready, signal);
 }
 
-RunResult runEntry(int (*entry)(int, char**), const std::vector<std::string>& argv,
-                   const std::string& dir) {
-  RunResult result;
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-    return result;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
-        chdir(dir.c_str()) != 0) {
-      _exit(127);
-    }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    Exec exec(argv, {});
-    const int status = entry(static_cast<int>(argv.size()), exec.argvPointers.data());
-    std::fflush(nullptr);
-    _exit(status);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  drain(outPipe[0], result.out, errPipe[0], result.err);
-  close(outPipe[0]);
-  close(errPipe[0]);
-  waitStatus(pid, result);
-  return result;
-}
-
 RunResult runOnTerminal(const std::string& binary, const std::vector<std::string>& argv,
                         const std::string& dir, const std::vector<std::string>& env) {
   RunResult result;
@@ -295,5 +296,3 @@ RunResult runOnTerminal(const std::string& binary, const std::vector<std::string
   waitStatus(pid, result);
   return result;
 }
-
-#endif

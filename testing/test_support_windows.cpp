@@ -1,9 +1,7 @@
-// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
-// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include "testing/test_support.h"
 
-#ifdef _WIN32
-
+// The Windows forms of the test helpers: CreateDirectoryW, CreateProcessW
+// with pipes, UTF-8 paths and arguments turned into wide characters.
 #include <windows.h>
 
 #include <cstdlib>
@@ -120,6 +118,14 @@ bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 const char* whyNoTerminal() { return "Windows has no pseudo-terminal to run a program on"; }
 
+unsigned long currentProcessId() { return GetCurrentProcessId(); }
+
+bool mayRunAsAnotherUser() { return false; }
+
+std::string setImmutable(const std::string& /*path*/, bool /*immutable*/) {
+  return "Windows has no immutable flag";
+}
+
 RunResult runProgram(const std::string& binary, const std::vector<std::string>& argv,
                      const std::string& dir, const std::vector<std::string>& env) {
   RunResult result;
@@ -189,10 +195,6 @@ RunResult runProgramWith(const std::string&, const std::vector<std::string>&, co
 
 RunResult runAndSignal(const std::string&, const std::vector<std::string>&, const std::string&,
                        const std::vector<std::string>&, const std::function<bool()>&, int) {
-  return RunResult();
-}
-
-RunResult runEntry(int (*)(int, char**), const std::vector<std::string>&, const std::string&) {
   return RunResult();
 }
 

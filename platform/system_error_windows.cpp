@@ -1,15 +1,7 @@
-#include "platform/system_error.h"
-
-#ifdef _WIN32
 #include <windows.h>
 
+#include "platform/system_error.h"
 #include "platform/wide_path.h"
-#else
-#include <cerrno>
-#include <cstring>
-#endif
-
-#ifdef _WIN32
 
 int lastSystemError() { return static_cast<int>(GetLastError()); }
 
@@ -54,13 +46,3 @@ int whyNotReplaced(int code, const std::string& path) {
   }
   return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : code;
 }
-
-#else
-
-int lastSystemError() { return errno; }
-
-std::string systemErrorText(int code) { return std::strerror(code); }
-
-int whyNotReplaced(int code, const std::string& /*path*/) { return code; }
-
-#endif

@@ -1,18 +1,9 @@
-#include "platform/file_identity.h"
-
-#ifdef _WIN32
 #include <windows.h>
 
+#include "platform/file_identity.h"
 #include "platform/wide_path.h"
-#else
-#include <sys/stat.h>
-
-#include <cerrno>
-#endif
 
 namespace {
-
-#ifdef _WIN32
 
 // A link is followed unless `entryItself`.
 bool identify(const std::string& path, bool entryItself, FileIdentity& identity) {
@@ -30,20 +21,7 @@ bool identify(const std::string& path, bool entryItself, FileIdentity& identity)
   return true;
 }
 
-#else
-
-FileIdentity identityOf(const struct stat& info) {
-  FileIdentity identity;
-  identity.volume = static_cast<std::uint64_t>(info.st_dev);
-  identity.file = static_cast<std::uint64_t>(info.st_ino);
-  return identity;
-}
-
-#endif
-
 }  // namespace
-
-#ifdef _WIN32
 
 bool identifyFile(const std::string& path, FileIdentity& identity) {
   return identify(path, false, identity);
@@ -60,26 +38,3 @@ bool entryExists(const std::string& path) {
   const DWORD error = GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
-
-#else
-
-bool identifyFile(const std::string& path, FileIdentity& identity) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  identity = identityOf(info);
-  return true;
-}
-
-bool namesFile(const std::string& path, const FileIdentity& identity) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return false;
-  if (identityOf(info) == identity) return true;
-  return S_ISLNK(info.st_mode) && stat(path.c_str(), &info) == 0 && identityOf(info) == identity;
-}
-
-bool entryExists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
-#endif

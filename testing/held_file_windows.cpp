@@ -1,10 +1,7 @@
-#include "testing/held_file.h"
-
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include "platform/wide_path.h"
+#include "testing/held_file.h"
 
 HeldFile::HeldFile(const std::string& path) {
   const HANDLE handle = CreateFileW(wideText(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -23,17 +20,3 @@ bool makeReadOnly(const std::string& path) {
 void makeWritable(const std::string& path) {
   SetFileAttributesW(wideText(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
-
-#else
-
-#include <sys/stat.h>
-
-HeldFile::HeldFile(const std::string& /*path*/) {}
-
-HeldFile::~HeldFile() = default;
-
-bool makeReadOnly(const std::string& path) { return chmod(path.c_str(), 0444) == 0; }
-
-void makeWritable(const std::string& path) { chmod(path.c_str(), 0644); }
-
-#endif

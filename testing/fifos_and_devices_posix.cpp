@@ -1,6 +1,3 @@
-#include "testing/fifos_and_devices.h"
-
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,17 +5,8 @@
 
 #include <algorithm>
 #include <csignal>
-#endif
 
-#ifdef _WIN32
-
-bool makeFifo(const std::string&) { return false; }
-bool makeFullDevice(const std::string&) { return false; }
-
-FifoFeeder::FifoFeeder(const std::string& path, const Bytes&, std::int64_t) : path_(path) {}
-FifoFeeder::~FifoFeeder() {}
-
-#else
+#include "testing/fifos_and_devices.h"
 
 bool makeFifo(const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }
 
@@ -63,5 +51,3 @@ FifoFeeder::~FifoFeeder() {
   }
   writer_.join();
 }
-
-#endif

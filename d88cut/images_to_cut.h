@@ -1,7 +1,7 @@
 // d88cut's way in to its images: every path opened through the input
 // layer, an archive given as its image members, each an ImageToCut of its own.
-#ifndef D88CUT_D88CUT_ARCHIVE_CUT_H
-#define D88CUT_D88CUT_ARCHIVE_CUT_H
+#ifndef D88CUT_D88CUT_IMAGES_TO_CUT_H
+#define D88CUT_D88CUT_IMAGES_TO_CUT_H
 
 #include <string>
 #include <vector>
@@ -21,9 +21,10 @@
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed);
 
 // Opens image into gDiskImage: a member read whole from its archive, a
-// path through the input layer (the one image of a run is not opened
-// again). Returns false iff it cannot be opened; then tooLarge and error
-// (an errno, 0 when none) say why, and for a member reason.
-bool openImageToCut(const ImageToCut& image, bool& tooLarge, int& error, std::string& reason);
+// path through the input layer (the one image of a run, and a stream, are
+// not opened again: run.inputs keeps them). Returns false iff it cannot be opened; then tooLarge
+// and error (an errno, 0 when none) say why, and for a member reason.
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                    std::string& reason);
 
 #endif

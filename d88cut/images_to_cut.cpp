@@ -1,0 +1,139 @@
+#include "d88cut/images_to_cut.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "common/messages.h"
+#include "common/shown_path.h"
+#include "image/d88_image.h"
+#include "input/path_images.h"
+#include "platform/console.h"
+
+namespace {
+
+bool isNamed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void reportMember(CutRun& run, const std::string& shown, const std::string& reason) {
+  run.lines.flush();
+  reportPathFailure(shown, reason);
+}
+
+// Adds the image members of the archive open in input; the names of all
+// its members go to names.
+void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<ImageToCut>& images,
+                std::vector<std::string>& names, std::vector<std::string>& failed) {
+  const CutOptions& options = run.options;
+  int found = 0;
+  while (const NamedImage* member = input.next()) {
+    names.push_back(member->member);
+    const bool named = isNamed(options.members, member->member);
+    if (!options.members.empty() && !named) continue;
+    switch (member->state) {
+      case ImageState::kReadable:
+        images.push_back(
+            ImageToCut{path, member->shown, member->stem, "", member->ordinal, member->member});
+        ++found;
+        break;
+      case ImageState::kUnreadable:
+        reportMember(run, member->shown, member->reason);
+        failed.push_back(member->shown);
+        ++found;
+        break;
+      case ImageState::kSkipped:
+        if (named) {
+          reportMember(run, member->shown, member->reason);
+          failed.push_back(member->shown);
+        } else if (options.list) {
+          printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                    member->reason.c_str());
+        }
+        break;
+    }
+  }
+  if (!input.archiveError().empty()) {
+    reportMember(run, path, input.archiveError());
+    failed.emplace_back(path);
+  } else if (found == 0 && options.members.empty()) {
+    run.lines.flush();
+    printMessage("%s holds no D88 image (%s lists its members)\n", shownPath(path).c_str(),
+                 shownPath(infoCommand(path, "")).c_str());
+    failed.emplace_back(path);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PathImages> CutInputs::take(const std::string& path) {
+  const auto at = std::find_if(kept.begin(), kept.end(),
+                               [&path](const auto& entry) { return entry.first == path; });
+  if (at == kept.end()) return nullptr;
+  std::unique_ptr<PathImages> input = std::move(at->second);
+  kept.erase(at);
+  return input;
+}
+
+std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
+  std::unique_ptr<PathImages> input = take(path);
+  if (input == nullptr) {
+    input = std::make_unique<PathImages>();
+    input->open(path.c_str(), openSource);
+  }
+  return input;
+}
+
+std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
+  CutInputs& opened = run.inputs;
+  const std::vector<const char*>& paths = run.options.images;
+  std::vector<ImageToCut> images;
+  std::vector<std::string> names;
+  for (const char* path : paths) {
+    auto input = std::make_unique<PathImages>();
+    // A failure is kept too: a stream cannot be tried again.
+    const bool open = input->open(path, opened.openSource);
+    if (open && input->isArchive()) {
+      addMembers(run, path, *input, images, names, failed);
+    } else {
+      images.push_back(imageAtPath(path));
+    }
+    if (!open || paths.size() == 1 || input->isStream()) {
+      opened.kept.emplace_back(path, std::move(input));
+    }
+  }
+  for (const std::string& name : run.options.members) {
+    if (isNamed(names, name)) continue;
+    const char* where = paths.size() == 1 ? paths[0] : "the archives";
+    run.lines.flush();
+    printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
+    failed.push_back(std::string(where) + ": " + name);
+  }
+  return images;
+}
+
+bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                    std::string& reason) {
+  CutInputs& opened = run.inputs;
+  tooLarge = false;
+  error = 0;
+  if (image.member < 0) {
+    std::unique_ptr<PathImages> input = opened.reopen(image.source);
+    if (input->openIn(gDiskImage, reason)) return true;
+    tooLarge = input->tooLarge();
+    error = input->openError();
+    return false;
+  }
+  // Members are cut in archive order: the walk goes on from where it
+  // stands, and starts again only for an earlier member or another archive.
+  if (opened.walkPath != image.source) {
+    opened.walk = opened.reopen(image.source);
+    opened.walkPath = opened.walk->isArchive() ? image.source : std::string();
+  }
+  if (opened.walkPath.empty()) {
+    reason = "cannot be read";
+    return false;
+  }
+  return opened.walk->openMember(image.member, gDiskImage, reason);
+}

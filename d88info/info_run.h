@@ -1,0 +1,18 @@
+// The state of one run of d88info, owned by one object: its options, the
+// path being reported and the report of the disk being read. runD88Info
+// builds one and passes it down; gDiskImage stays the program's one reader.
+#ifndef D88CUT_D88INFO_INFO_RUN_H
+#define D88CUT_D88INFO_INFO_RUN_H
+
+#include "d88info/disk_report.h"
+#include "d88info/info_options.h"
+#include "input/path_images.h"
+
+struct InfoRun {
+  InfoOptions options;
+  // The images the path being reported names; gDiskImage reads them.
+  PathImages input;
+  DiskReport report;
+};
+
+#endif

@@ -1,0 +1,10 @@
+#include <cerrno>
+#include <cstring>
+
+#include "platform/system_error.h"
+
+int lastSystemError() { return errno; }
+
+std::string systemErrorText(int code) { return std::strerror(code); }
+
+int whyNotReplaced(int code, const std::string& /*path*/) { return code; }

@@ -1,0 +1,7 @@
+#include "testing/fifos_and_devices.h"
+
+bool makeFifo(const std::string&) { return false; }
+bool makeFullDevice(const std::string&) { return false; }
+
+FifoFeeder::FifoFeeder(const std::string& path, const Bytes&, std::int64_t) : path_(path) {}
+FifoFeeder::~FifoFeeder() {}
