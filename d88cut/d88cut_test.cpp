@@ -152,7 +152,7 @@ TEST_F(D88CutTest, AShortIdentificationSectorIsNotLabelledByWhatAnEarlierDiskLef
   EXPECT_EQ(run({image}).out, kRecognised);
 }
 
-TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
+TEST_F(D88CutTest, AFileWithNoCompleteDiskHoldsNoD88Disk) {
   for (std::size_t size : {0, 687}) {
     SCOPED_TRACE(size);
     Bytes bytes = buildDisk(idSectorDisk(true));
@@ -161,7 +161,7 @@ TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
     const RunResult result = run({image, "1"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "d88cut: " + image + " holds no D88 disk\n");
   }
 }
 

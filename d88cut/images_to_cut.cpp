@@ -35,7 +35,7 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     switch (member->state) {
       case ImageState::kReadable:
         images.push_back(
-            ImageToCut{path, member->shown, member->stem, "", member->ordinal, member->member});
+            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -43,6 +43,7 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         failed.push_back(member->shown);
         ++found;
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
         if (named) {
           reportMember(run, member->shown, member->reason);
@@ -50,6 +51,20 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         } else if (options.list) {
           printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
                     member->reason.c_str());
+        }
+        break;
+      case ImageState::kNotRead:
+        // Never followed or made, and always said: it may stand for an image.
+        if (named) {
+          reportMember(run, member->shown, member->reason);
+          failed.push_back(member->shown);
+        } else if (options.list) {
+          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
+        } else {
+          run.lines.flush();
+          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
         }
         break;
     }
@@ -113,17 +128,19 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
-                    std::string& reason) {
+Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                       std::string& reason) {
   CutInputs& opened = run.inputs;
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
     std::unique_ptr<PathImages> input = opened.reopen(image.source);
-    if (input->openIn(gDiskImage, reason)) return true;
+    const NamedImage* plain = input->next();
+    if (plain != nullptr && plain->state == ImageState::kNoDisk) return Opening::kNoDisk;
+    if (input->openIn(gDiskImage, reason)) return Opening::kOpened;
     tooLarge = input->tooLarge();
     error = input->openError();
-    return false;
+    return Opening::kFailed;
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
@@ -133,7 +150,8 @@ bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& e
   }
   if (opened.walkPath.empty()) {
     reason = "cannot be read";
-    return false;
+    return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason);
+  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
+                                                                   : Opening::kFailed;
 }

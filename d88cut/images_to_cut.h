@@ -22,9 +22,12 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
 
 // Opens image into gDiskImage: a member read whole from its archive, a
 // path through the input layer (the one image of a run, and a stream, are
-// not opened again: run.inputs keeps them). Returns false iff it cannot be opened; then tooLarge
-// and error (an errno, 0 when none) say why, and for a member reason.
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
-                    std::string& reason);
+// not opened again: run.inputs keeps them). Returns kNoDisk for a path
+// that is no D88 image (whyNoDisk), and kFailed when it cannot be opened;
+// then tooLarge and error (an errno, 0 when none) say why, and for a
+// member reason.
+enum class Opening { kOpened, kNoDisk, kFailed };
+Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                       std::string& reason);
 
 #endif

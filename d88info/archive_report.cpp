@@ -65,7 +65,9 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
         reportFailure(report, name, member->reason.c_str());
         status = 1;
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         reportSkipped(report, *member);
         break;
     }

@@ -66,7 +66,7 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.openSource);
+  Summarizer summarizer(options.openSource, options.diskCheck());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -142,7 +142,7 @@ class SummaryPipeline {
   // Takes a run of the files waiting, longer when many wait, so that the
   // threads meet at the lock less often than once a file.
   void work() {
-    Summarizer summarizer(options.openSource);
+    Summarizer summarizer(options.openSource, options.diskCheck());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

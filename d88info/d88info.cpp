@@ -132,7 +132,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
 // Returns its exit status.
 int reportImage(InfoRun& run, const char* path) {
   PathImages& input = run.input;
-  if (!input.open(path, run.options.openSource)) {
+  if (!input.open(path, run.options.openSource, run.options.diskCheck())) {
     if (input.tooLarge()) {
       reportTooLargeStream(path);
     } else {
@@ -142,12 +142,16 @@ int reportImage(InfoRun& run, const char* path) {
     return 1;
   }
   if (!input.isArchive()) {
+    const NamedImage& plain = *input.next();
+    if (plain.state == ImageState::kNoDisk) {
+      reportPathFailure(path, "not a D88 image (" + plain.reason + ")");
+      return 1;
+    }
     for (const std::string& member : run.options.members) {
       printMessage("no member %s in %s\n", shownPath(member).c_str(), shownPath(path).c_str());
     }
     if (!run.options.members.empty()) return 1;
     std::string reason;
-    input.next();
     input.openIn(gDiskImage, reason);
     return reportOpenImage(run, path, nullptr);
   }

@@ -33,13 +33,15 @@ void printHelp() {
       "                   of totals; with --json, JSON Lines\n"
       "  --all            with --summary, a line also for each file that is no image\n"
       "  --member=NAME    of an archive, report only this member (repeatable)\n"
+      "  --force          read a PATH as a D88 image even when its first bytes are\n"
+      "                   no D88 disk header\n"
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n"
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
-      "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
-      "holds no disk, 2 on a usage error.\n",
+      "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
+      "D88 image or holds no disk, 2 on a usage error.\n",
       stdout);
   if (readsArchives()) {
     std::fputs(
@@ -73,6 +75,7 @@ constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
     {"json", '\0', OptionValue::kNone, &InfoOptions::json},
     {"summary", '\0', OptionValue::kNone, &InfoOptions::summary},
     {"all", '\0', OptionValue::kNone, &InfoOptions::all},
+    {"force", '\0', OptionValue::kNone, &InfoOptions::force},
     {"recursive", 'r', OptionValue::kNone, &InfoOptions::recursive},
     {"member", '\0', OptionValue::kRequired, addMember},
     {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},

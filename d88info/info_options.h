@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/path_source.h"
+#include "input/path_images.h"
 
 struct InfoOptions {
   bool sectors = false;
@@ -14,6 +15,7 @@ struct InfoOptions {
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
+  bool force = false;    // a PATH whose first bytes are no D88 disk is read as one anyway
   int jobs = 0;          // threads that read; 0: one per processor
   bool help = false;     // -h, --help: the help is shown, nothing else done
   bool version = false;  // --version
@@ -22,6 +24,8 @@ struct InfoOptions {
   std::vector<const char*> paths;
   // --member=NAME: of an archive, report only these members.
   std::vector<std::string> members;
+
+  DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }
 
   // True iff the run is the report of one image named on its own.
   bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }

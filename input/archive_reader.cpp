@@ -89,15 +89,47 @@ bool appendUtf8(const wchar_t* text, std::string& out) {
   return !out.empty();
 }
 
-// The member's name in UTF-8. The wide form comes first: on Windows the
-// narrow forms of a name outside the ANSI code page are "?"s.
-std::string memberName(archive_entry* entry) {
+// A name in UTF-8 from its forms, wide first: on Windows the narrow forms
+// of a name outside the ANSI code page are "?"s.
+std::string nameFrom(const wchar_t* wide, const char* utf8, const char* narrow) {
   std::string name;
-  const wchar_t* wide = archive_entry_pathname_w(entry);
   if (wide != nullptr && appendUtf8(wide, name)) return name;
-  const char* narrow = archive_entry_pathname_utf8(entry);
-  if (narrow == nullptr) narrow = archive_entry_pathname(entry);
-  return narrow != nullptr ? narrow : "?";
+  if (utf8 == nullptr) utf8 = narrow;
+  return utf8 != nullptr ? utf8 : "?";
+}
+
+std::string memberName(archive_entry* entry) {
+  return nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
+                  archive_entry_pathname(entry));
+}
+
+// The member a hard link names; "" when entry is none.
+std::string linkTarget(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr)
+    return "";
+  return nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
+                  archive_entry_hardlink(entry));
+}
+
+// Why a member that is no file is not read; null for a file.
+const char* notFileBecause(archive_entry* entry) {
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      return nullptr;
+    case AE_IFLNK:
+      return "a symbolic link, not read";
+    case AE_IFDIR:
+      return "a folder, not made";
+    case AE_IFCHR:
+    case AE_IFBLK:
+      return "a device, not made";
+    case AE_IFIFO:
+      return "a FIFO, not made";
+    case AE_IFSOCK:
+      return "a socket, not made";
+    default:
+      return "of no kind of file, not read";
+  }
 }
 
 class Member : public ArchiveMember, private ByteStream {
@@ -107,6 +139,7 @@ class Member : public ArchiveMember, private ByteStream {
   const std::string& name() const override { return memberName; }
   MemberKind kind() const override { return memberKind; }
   const std::string& reason() const override { return why; }
+  const std::string& linkTarget() const override { return target; }
   bool openIn(D88Image& image) override;
 
   // Reads the member's first bytes and finds its kind; r is what
@@ -125,12 +158,22 @@ class Member : public ArchiveMember, private ByteStream {
   std::string memberName;
   MemberKind memberKind = MemberKind::kNotImage;
   std::string why;
+  std::string target;
   std::uint8_t head[kDiskHeaderSize] = {};
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
 };
 
 void Member::examine(archive_entry* entry, int r) {
+  target = ::linkTarget(entry);
+  // A tar gives its hard links no file type.
+  const char* notFile =
+      target.empty() || archive_entry_filetype(entry) != 0 ? notFileBecause(entry) : nullptr;
+  if (notFile != nullptr) {
+    memberKind = MemberKind::kNotFile;
+    why = notFile;
+    return;
+  }
   if (r == ARCHIVE_FAILED) return unreadable(reader.error());
   if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
   while (headLength < sizeof head) {
@@ -140,7 +183,9 @@ void Member::examine(archive_entry* entry, int r) {
     if (got == 0) break;
     headLength += static_cast<std::size_t>(got);
   }
-  memberKind = looksLikeDisk(head, headLength)      ? MemberKind::kImage
+  // A hard link with no data of its own holds its target's.
+  memberKind = !target.empty() && headLength == 0   ? MemberKind::kHardLink
+               : looksLikeDisk(head, headLength)    ? MemberKind::kImage
                : looksLikeArchive(head, headLength) ? MemberKind::kArchive
                                                     : MemberKind::kNotImage;
 }
@@ -315,7 +360,6 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
       error = reader.error();
       break;
     }
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const bool lone =
         (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
     reader.current = std::make_unique<Member>(reader, lone ? loneName : memberName(entry));

@@ -231,6 +231,69 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
   EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
 }
 
+TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
+  archive = dir.file("games.tar");
+  writeArchiveFile(ArchiveKind::kTar, {{"a.d88", bareImage()},
+                                       {"b.d88", {}, 0, EntryKind::kHardLink, "a.d88"},
+                                       {"c.d88", otherImage()},
+                                       {"d.d88", {}, 0, EntryKind::kSymbolicLink, "a.d88"},
+                                       {"sub", {}, 0, EntryKind::kFolder},
+                                       {"f.d88", {}, 0, EntryKind::kFifo},
+                                       {"e.d88", {}, 0, EntryKind::kDevice},
+                                       {"g.d88", {}, 0, EntryKind::kHardLink, "none.d88"},
+                                       {"h.d88", {}, 0, EntryKind::kHardLink, "c.d88"}});
+  const struct {
+    const char* member;
+    const char* reason;
+  } skipped[] = {
+      {"d.d88", "a symbolic link, not read"},
+      {"sub/", "a folder, not made"},
+      {"f.d88", "a FIFO, not made"},
+      {"e.d88", "a device, not made"},
+      {"g.d88", "a hard link to no earlier member, not read"},
+  };
+  std::string listed;
+  std::string said;
+  std::string reported;
+  for (const auto& s : skipped) {
+    const std::string line = archive + ": " + s.member + ": " + s.reason + "\n";
+    listed += "skipped " + line;
+    said += "d88cut: skipped " + line;
+    reported += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
+  }
+  const RunResult list = run({"-l", archive});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out.substr(0, listed.size()), listed);
+  EXPECT_EQ(listDir(work), std::vector<std::string>{});
+
+  const RunResult cut = run({"-q", archive});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.err, said);
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"a", "b", "c", "h"}));
+  expectFiles("a");
+  expectFiles("b");
+  expectFiles("c", otherBios());
+  expectFiles("h", otherBios());
+
+  const RunResult report = info({archive});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.err, "");
+  EXPECT_NE(report.out.find(archive + ": b.d88: 784048 bytes, 1 disk\n"), std::string::npos);
+  EXPECT_NE(report.out.find(reported), std::string::npos) << report.out;
+
+  const RunResult summary = info({"--summary", archive});
+  EXPECT_EQ(summary.status, 0);
+  EXPECT_NE(summary.out.find(archive + ": h.d88: 1 disk, label: disk 0, notes: 0\n"),
+            std::string::npos);
+  EXPECT_NE(summary.out.find(reported), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("4 images read, 4 with the label, 5 files skipped, 0 errors\n"),
+            std::string::npos);
+  const RunResult lines = info({"--summary", "--json", archive});
+  EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"skipped\": \"a folder, not made\"}\n"),
+            std::string::npos)
+      << lines.out;
+}
+
 TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   ASSERT_TRUE(writeBytes(
       archive, withShiftJisNames(writeArchive(ArchiveKind::kZip, {{kSoftPlaceholder, bareImage()},
