@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/folder.h"
@@ -9,6 +10,61 @@
 namespace {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The lower-case twin of a capital letter as Windows folds names (the
+// Latin-1, Greek, Cyrillic and full-width capitals beside ASCII's); others
+// unchanged.
+char32_t windowsLower(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+      (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F) ||
+      (c >= 0xFF21 && c <= 0xFF3A)) {
+    return c + 0x20;
+  }
+  return c >= 0x400 && c <= 0x40F ? c + 0x50 : c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// text with each letter as Windows folds it; bytes that are no two- or
+// three-byte UTF-8 sequence stay as they are.
+std::string windowsFolded(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const auto follows = [&](std::size_t at) {
+      return at < text.size() && (byte(at) & 0xC0) == 0x80;
+    };
+    char32_t c = byte(i);
+    std::size_t length = 1;
+    if ((c & 0xE0) == 0xC0 && follows(i + 1)) {
+      c = ((c & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+      length = 2;
+    } else if ((c & 0xF0) == 0xE0 && follows(i + 1) && follows(i + 2)) {
+      c = ((c & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+      length = 3;
+    }
+    const char32_t lower = windowsLower(c);
+    if (lower == c) {
+      out.append(text, i, length);
+    } else {
+      appendUtf8(out, lower);
+    }
+    i += length;
+  }
+  return out;
+}
 
 bool equalsIgnoringCase(const std::string& text, std::size_t length, const char* word) {
   if (length != std::strlen(word)) return false;
@@ -22,8 +78,9 @@ bool equalsIgnoringCase(const std::string& text, std::size_t length, const char*
 // device (COM and LPT also with the superscript digits it takes).
 bool isDeviceName(const std::string& name, std::size_t length) {
   static const char* const kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (const char* word : kFixed) {
-    if (equalsIgnoringCase(name, length, word)) return true;
+  if (std::any_of(std::begin(kFixed), std::end(kFixed),
+                  [&](const char* word) { return equalsIgnoringCase(name, length, word); })) {
+    return true;
   }
   if (length < 4 || !(equalsIgnoringCase(name, 3, "COM") || equalsIgnoringCase(name, 3, "LPT"))) {
     return false;
@@ -68,12 +125,13 @@ std::string FolderNames::key(const std::string& parent, const std::string& name)
   std::string folder = parent;
   std::string last = name;
   if (rules_ == NameRules::kWindows) {
-    for (char& c : folder) c = c == '\\' ? '/' : c;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
     while (!last.empty() && (last.back() == '.' || last.back() == ' ')) last.pop_back();
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::string key = folder.empty() ? last : folder + '/' + last;
-  for (char& c : key) c = asciiLower(c);
+  if (rules_ == NameRules::kWindows) return windowsFolded(key);
+  std::transform(key.begin(), key.end(), key.begin(), asciiLower);
   return key;
 }
 
@@ -81,7 +139,7 @@ std::string FolderNames::folderFor(const std::string& parent, const std::string&
   int& next = nextSuffix_[key(parent, stem)];  // 0: the stem itself is still to be tried
   for (;; next = next == 0 ? 2 : next + 1) {
     const std::string name = next == 0 ? stem : stem + "-" + std::to_string(next);
-    const std::string folder = joinPath(parent, name);
+    std::string folder = joinPath(parent, name);
     if (!taken_.insert(key(parent, name)).second) continue;
     if (standsOtherThanFolder_(folder)) continue;
     next = next == 0 ? 2 : next + 1;

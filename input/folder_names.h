@@ -39,9 +39,10 @@ class FolderNames {
   // something other than a folder stands there (the image itself, any file,
   // a link), the first of "-2", "-3" ... after it that is free. Names are
   // compared without regard to ASCII case (as Windows and macOS compare
-  // them), under kWindows also with trailing dots and spaces ignored and a
-  // backslash taken as /. So "a.d88 b/a.d88 a-2.d88" go to "a", "a-2" and "a-2-2", the same
-  // on every run. The next suffix of each name is remembered, so a run's
+  // them); under kWindows as Windows resolves them: the Latin-1, Greek,
+  // Cyrillic and full-width letters without regard to case too, trailing
+  // dots and spaces ignored, a backslash taken as /. So "a.d88 b/a.d88 a-2.d88" go to "a", "a-2"
+  // and "a-2-2", the same on every run. The next suffix of each name is remembered, so a run's
   // naming takes time linear in its images.
   std::string folderFor(const std::string& parent, const std::string& stem);
 

@@ -119,6 +119,28 @@ TEST(FolderNamesTest, KeepImagesApartFromEachOtherAndFromWhatStandsThere) {
        {},
        {{"", "bar"}, {"", "bar."}, {"", "Bar "}, {"", "BAR. "}},
        {"bar", "bar.-2", "Bar -3", "BAR. -4"}},
+      {"letters beyond ASCII as POSIX keeps them",
+       NameRules::kPosix,
+       {},
+       {{"", "\xC3\x84pfel"}, {"", "\xC3\xA4pfel"}},  // Äpfel, äpfel
+       {"\xC3\x84pfel", "\xC3\xA4pfel"}},
+      {"letters beyond ASCII as Windows folds them",
+       NameRules::kWindows,
+       {},
+       {{"", "\xC3\x84pfel"},
+        {"", "\xC3\xA4pfel"},
+        {"", "\xCE\xA9"},      // Ω
+        {"", "\xCF\x89"},      // ω
+        {"", "\xD0\x96"},      // Ж
+        {"", "\xD0\xB6"},      // ж
+        {"", "\xD0\x81"},      // Ё
+        {"", "\xD1\x91"},      // ё
+        {"", "\xEF\xBC\xA1"},  // Ａ
+        {"", "\xEF\xBD\x81"},  // ａ
+        {"", "\xC3\x97"},      // ×, no letter
+        {"", "\xC3\xB7"}},     // ÷
+       {"\xC3\x84pfel", "\xC3\xA4pfel-2", "\xCE\xA9", "\xCF\x89-2", "\xD0\x96", "\xD0\xB6-2",
+        "\xD0\x81", "\xD1\x91-2", "\xEF\xBC\xA1", "\xEF\xBD\x81-2", "\xC3\x97", "\xC3\xB7"}},
       {"\\ and / as one under Windows",
        NameRules::kWindows,
        {},
