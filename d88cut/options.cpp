@@ -63,6 +63,8 @@ void printHelp(const char* program) {
             "                        read from flagged sectors\n"
             "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
             "  -q, --quiet           no header, recognition or progress lines\n"
+            "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
+            "                        it those are Shift_JIS but on a UTF-8 terminal)\n"
             "  -h, --help            show this help\n"
             "      --version         show the version\n"
             "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
@@ -140,6 +142,7 @@ constexpr OptionRow<CutOptions> kCutOptionTable[] = {
     {"mode", '\0', OptionValue::kRequired, setMode},
     {"member", '\0', OptionValue::kRequired, addMember},
     {"list", 'l', OptionValue::kNone, &CutOptions::list},
+    {"utf8", '\0', OptionValue::kNone, &CutOptions::utf8},
     {"keep-old-files", 'k', OptionValue::kNone, &CutOptions::keepOld},
     {"quiet", 'q', OptionValue::kNone, &CutOptions::quiet},
     {"help", 'h', OptionValue::kNone, &CutOptions::help},

@@ -441,10 +441,10 @@ TEST(HelpTest, EachOptionHasALineOfItsOwn) {
   } cases[] = {
       {D88INFO_BINARY,
        {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
-        "-j, --jobs", "-h, --help", "--version"}},
+        "-j, --jobs", "--utf8", "-h, --help", "--version"}},
       {D88CUT_BINARY,
        {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
-        "-k, --keep-old-files", "-q, --quiet", "-h, --help", "--version"}},
+        "-k, --keep-old-files", "-q, --quiet", "--utf8", "-h, --help", "--version"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary);
@@ -575,6 +575,10 @@ TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
     const RunResult piped = run({image});
     EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
               shown + c.piped + ", ");
+    // --utf8: as on a UTF-8 terminal, to a pipe too.
+    const RunResult utf8 = run({"--utf8", image});
+    EXPECT_EQ(utf8.out.substr(utf8.out.find(shown), shown.size() + c.terminal.size() + 2),
+              shown + c.terminal + ", ");
     // Where there is a terminal to run on.
     for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
       if (whyNoTerminal() != nullptr) break;

@@ -36,6 +36,9 @@ void printHelp() {
       "  --force          read a PATH as a D88 image even when its first bytes are\n"
       "                   no D88 disk header\n"
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
+      "  --utf8           write every line in UTF-8: disk names as their text, not\n"
+      "                   as escapes of their bytes, also where the output is no\n"
+      "                   UTF-8 terminal\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n"
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
@@ -78,6 +81,7 @@ constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
     {"force", '\0', OptionValue::kNone, &InfoOptions::force},
     {"recursive", 'r', OptionValue::kNone, &InfoOptions::recursive},
     {"member", '\0', OptionValue::kRequired, addMember},
+    {"utf8", '\0', OptionValue::kNone, &InfoOptions::utf8},
     {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},
     {"help", 'h', OptionValue::kNone, &InfoOptions::help},
     {"version", '\0', OptionValue::kNone, &InfoOptions::version},

@@ -19,6 +19,7 @@ struct InfoOptions {
   int jobs = 0;          // threads that read; 0: one per processor
   bool help = false;     // -h, --help: the help is shown, nothing else done
   bool version = false;  // --version
+  bool utf8 = false;     // --utf8: every line in UTF-8, disk names as text
   // How paths are opened: not an option, a test gives sources of its own.
   SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
