@@ -103,14 +103,24 @@ std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
   CutInputs& opened = run.inputs;
   const std::vector<const char*>& paths = run.options.images;
+  const std::vector<std::string>& members = run.options.members;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
+  std::vector<const char*> archives;
   for (const char* path : paths) {
     auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
     const bool open = input->open(path, opened.openSource);
     if (open && input->isArchive()) {
+      archives.push_back(path);
       addMembers(run, path, *input, images, names, failed);
+    } else if (open && !members.empty()) {
+      // --member chooses among members: an image of none is not cut.
+      run.lines.flush();
+      for (const std::string& name : members) {
+        printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(path).c_str());
+        failed.push_back(std::string(path) + ": " + name);
+      }
     } else {
       images.push_back(imageAtPath(path));
     }
@@ -118,9 +128,9 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
       opened.kept.emplace_back(path, std::move(input));
     }
   }
-  for (const std::string& name : run.options.members) {
-    if (isNamed(names, name)) continue;
-    const char* where = paths.size() == 1 ? paths[0] : "the archives";
+  for (const std::string& name : members) {
+    if (archives.empty() || isNamed(names, name)) continue;
+    const char* where = archives.size() == 1 ? archives[0] : "the archives";
     run.lines.flush();
     printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
     failed.push_back(std::string(where) + ": " + name);

@@ -35,8 +35,17 @@ class ArchiveReader {
   // fails; error() then says why.
   bool start();
   void finish();
+  // Reads the next header; counts it.
+  int nextHeader(archive_entry** entry);
+  // The bytes of the name of the header at index (0 the first) as the
+  // archive stores them, for a name that decodes in no charset; "?" when
+  // they cannot be had. Read by a second reader that takes names as they
+  // are, kept in step: the archive is read at most once more.
+  std::string rawName(long index);
   archive* handle() const { return reading; }
-  const char* error() const;
+  long headerCount() const { return headers; }
+  // libarchive's last error, without the line end some of its texts carry.
+  std::string error() const;
   // The member the walk stands at.
   std::unique_ptr<Member> current;
 
@@ -48,6 +57,9 @@ class ArchiveReader {
   ImageSource& source;
   std::int64_t at = 0;  // where libarchive reads source next
   archive* reading = nullptr;
+  long headers = 0;                         // read since start()
+  bool decodesNames = true;                 // false: names come as they are stored
+  std::unique_ptr<ArchiveReader> asStored;  // for rawName
   std::uint8_t buffer[16384] = {};
 };
 
@@ -91,24 +103,29 @@ bool appendUtf8(const wchar_t* text, std::string& out) {
 
 // A name in UTF-8 from its forms, wide first: on Windows the narrow forms
 // of a name outside the ANSI code page are "?"s.
+// "" when no form is there (it did not decode).
 std::string nameFrom(const wchar_t* wide, const char* utf8, const char* narrow) {
   std::string name;
   if (wide != nullptr && appendUtf8(wide, name)) return name;
   if (utf8 == nullptr) utf8 = narrow;
-  return utf8 != nullptr ? utf8 : "?";
+  return utf8 != nullptr ? utf8 : "";
 }
 
-std::string memberName(archive_entry* entry) {
-  return nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
-                  archive_entry_pathname(entry));
+// A name that decodes in no charset is given in its bytes.
+std::string memberName(ArchiveReader& reader, archive_entry* entry, long index) {
+  std::string name = nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
+                              archive_entry_pathname(entry));
+  return name.empty() ? reader.rawName(index) : name;
 }
 
 // The member a hard link names; "" when entry is none.
 std::string linkTarget(archive_entry* entry) {
   if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr)
     return "";
-  return nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
-                  archive_entry_hardlink(entry));
+  const std::string name =
+      nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
+               archive_entry_hardlink(entry));
+  return name.empty() ? "?" : name;
 }
 
 // Why a member that is no file is not read; null for a file.
@@ -149,9 +166,9 @@ class Member : public ArchiveMember, private ByteStream {
  private:
   // The member's bytes from its first on, read once.
   std::size_t read(std::uint8_t* out, std::size_t count, int& error) override;
-  void unreadable(const char* reason) {
+  void unreadable(std::string reason) {
     memberKind = MemberKind::kUnreadable;
-    why = reason != nullptr ? reason : kCannotRead;
+    why = std::move(reason);
   }
 
   ArchiveReader& reader;
@@ -299,7 +316,7 @@ bool ArchiveReader::start() {
   // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
   // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
   // Shift_JIS, which lacks those extensions.
-  if (archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
+  if (decodesNames && archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
     archive_read_set_options(reading, "hdrcharset=SHIFT_JIS");
   }
   archive_read_set_callback_data(reading, this);
@@ -307,18 +324,44 @@ bool ArchiveReader::start() {
   archive_read_set_seek_callback(reading, seekSource);
   archive_read_set_skip_callback(reading, skipSource);
   at = 0;
+  headers = 0;
   return archive_read_open1(reading) == ARCHIVE_OK;
 }
 
 void ArchiveReader::finish() {
   current.reset();
+  asStored.reset();
   if (reading != nullptr) archive_read_free(reading);
   reading = nullptr;
 }
 
-const char* ArchiveReader::error() const {
+int ArchiveReader::nextHeader(archive_entry** entry) {
+  const int r = archive_read_next_header(reading, entry);
+  if (r == ARCHIVE_OK || r == ARCHIVE_WARN || r == ARCHIVE_FAILED) ++headers;
+  return r;
+}
+
+std::string ArchiveReader::rawName(long index) {
+  if (asStored == nullptr || asStored->headers > index) {
+    asStored = std::make_unique<ArchiveReader>(source);
+    asStored->decodesNames = false;
+    if (!asStored->start()) return "?";
+  }
+  archive_entry* entry = nullptr;
+  while (asStored->headers <= index) {
+    const int r = asStored->nextHeader(&entry);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) return "?";
+  }
+  const char* name = archive_entry_pathname(entry);
+  return name != nullptr && *name != '\0' ? name : "?";
+}
+
+std::string ArchiveReader::error() const {
   const char* text = reading != nullptr ? archive_error_string(reading) : nullptr;
-  return text != nullptr ? text : kCannotRead;
+  std::string error = text != nullptr ? text : "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r' || error.back() == ' '))
+    error.pop_back();
+  return error.empty() ? kCannotRead : error;
 }
 
 ArchiveHandle openArchive(ImageSource& source) {
@@ -354,7 +397,7 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
   if (reader.handle() == nullptr) return nullptr;
   while (true) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(reader.handle(), &entry);
+    const int r = reader.nextHeader(&entry);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) {
       error = reader.error();
@@ -362,7 +405,8 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
     }
     const bool lone =
         (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
-    reader.current = std::make_unique<Member>(reader, lone ? loneName : memberName(entry));
+    reader.current = std::make_unique<Member>(
+        reader, lone ? loneName : memberName(reader, entry, reader.headerCount() - 1));
     reader.current->examine(entry, r);
     return reader.current.get();
   }
