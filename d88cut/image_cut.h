@@ -7,7 +7,7 @@
 //   a drop: the same, with `parent` the folder each image lies in, so that
 //     its files go beside it;
 //   an archive: one ImageToCut per image member (source what opens it,
-//     shown "ARCHIVE/MEMBER", stem folderNameOf its name), with
+//     shown "ARCHIVE/MEMBER", stem imageStem of its name), with
 //     ownFolders even for one member.
 #ifndef D88CUT_D88CUT_IMAGE_CUT_H
 #define D88CUT_D88CUT_IMAGE_CUT_H

@@ -13,7 +13,7 @@
 // cannot be opened) as itself, but never with --member, which chooses
 // among members (each --member name is then reported as not in it); an
 // archive as its image members (those --member names, or all), each shown
-// "ARCHIVE: MEMBER" with the stem folderNameOf gives. With -l each member
+// "ARCHIVE: MEMBER" with the stem imageStem gives. With -l each member
 // that is no image is named as skipped on run.lines; a member that is no
 // file (a link, folder, device, FIFO) is named so by the run too, on
 // stderr. A member that cannot be read (encrypted, an unsupported method,

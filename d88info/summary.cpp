@@ -6,10 +6,12 @@
 
 #include "common/identification.h"
 #include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -211,13 +213,14 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
       std::fputs(summary.kind == SummaryKind::kError ? ", \"error\": " : ", \"skipped\": ", out);
-      printJsonText(out, summary.reason.c_str());
+      printJsonPath(out, reasonLine(summary.reason).c_str());
       std::fputs("}\n", out);
     }
     return;
   }
   writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
+  const std::string shown = shownPath(reasonLine(summary.reason));
   switch (summary.kind) {
     case SummaryKind::kImage:
       std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
@@ -230,14 +233,14 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       std::fprintf(out, ", notes: %d\n", summary.noteCount);
       break;
     case SummaryKind::kNotImage:
-      std::fprintf(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
-                   summary.reason.c_str());
+      printText(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
+                shown.c_str());
       break;
     case SummaryKind::kNotRead:
-      std::fprintf(out, ": skipped, %s\n", summary.reason.c_str());
+      printText(out, ": skipped, %s\n", shown.c_str());
       break;
     case SummaryKind::kError:
-      std::fprintf(out, ": error: %s\n", summary.reason.c_str());
+      printText(out, ": error: %s\n", shown.c_str());
       break;
     case SummaryKind::kArchive:
       break;

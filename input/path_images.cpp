@@ -22,7 +22,7 @@ void PathImages::describe(const ArchiveMember& from, NamedImage& out) {
   out.inArchive = true;
   out.member = from.name();
   out.shown = path + ": " + from.name();
-  out.stem = folderNameOf(from.name());
+  out.stem = imageStem(from.name());
   out.ordinal = at;
   out.source = at;
   out.reason.clear();
