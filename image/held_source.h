@@ -39,11 +39,11 @@ class HeldSource final : public ImageSource {
   bool tooLarge() const { return overLimit; }
 
   // Holds stream, of size bytes (-1: unknown, so held to its end at once,
-  // as far as budget allows), only as far as the reads go: a read past
+  // as far as from allows), only as far as the reads go: a read past
   // what is held reads on to its end, a block at a time, each taken from
-  // budget. When budget refuses one, that read and all later ones past it
+  // from. When from refuses one, that read and all later ones past it
   // come back short and overBudget() is true.
-  void follow(ByteStream& stream, std::int64_t size, HoldBudget& budget);
+  void follow(ByteStream& stream, std::int64_t size, HoldBudget& from);
   bool overBudget() const { return refused; }
   // Reads the rest of a followed stream without holding it. Returns the
   // bytes the stream gave in all; firstFailure() says whether it failed.

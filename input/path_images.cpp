@@ -131,8 +131,7 @@ bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason) {
   return openMember(ordinal, image, reason, nullptr);
 }
 
-bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason,
-                            HoldBudget* budget) {
+bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason, HoldBudget* budget) {
   if (at != ordinal || member == nullptr || consumed) member = walkTo(ordinal);
   if (member == nullptr) {
     image.open(nullptr);
