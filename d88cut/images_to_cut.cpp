@@ -59,11 +59,11 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                       member->reason.c_str());
+          printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                    member->reason.c_str());
         } else {
           run.lines.flush();
-          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+          printMessage("skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
         }
         break;
