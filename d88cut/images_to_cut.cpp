@@ -45,23 +45,15 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         break;
       case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
-        if (named) {
-          reportMember(run, member->shown, member->reason);
-          failed.push_back(member->shown);
-        } else if (options.list) {
-          printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                    member->reason.c_str());
-        }
-        break;
       case ImageState::kNotRead:
-        // Never followed or made, and always said: it may stand for an image.
         if (named) {
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
           printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
                     member->reason.c_str());
-        } else {
+        } else if (member->state == ImageState::kNotRead) {
+          // Never followed or made, and always said: it may stand for an image.
           run.lines.flush();
           printMessage("skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
