@@ -108,12 +108,35 @@ bool PathImages::openIn(D88Image& image, std::string& reason) {
   return openMember(current.ordinal, current.source, image, reason);
 }
 
-bool PathImages::openMember(int ordinal, int source, D88Image& image, std::string& reason) {
-  return source == ordinal ? openAt(walk, ordinal, image, reason)
-                           : openAt(links, source, image, reason);
+bool PathImages::followIn(D88Image& image, HoldBudget& budget, std::string& reason) {
+  following = nullptr;
+  if (!input.isArchive()) return openIn(image, reason);
+  // Opens the member as openMember does, then follows it instead.
+  if (!openMember(current.ordinal, current.source, image, reason, &budget)) return false;
+  following = current.source == current.ordinal ? walk.member : links.member;
+  return true;
 }
 
-bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& reason) {
+bool PathImages::finishFollowing(std::int64_t& size, std::string& reason) {
+  if (following == nullptr) return true;
+  const bool whole = following->finishFollowing(size);
+  if (!whole) reason = following->reason();
+  following = nullptr;
+  return whole;
+}
+
+bool PathImages::openMember(int ordinal, int source, D88Image& image, std::string& reason) {
+  return openMember(ordinal, source, image, reason, nullptr);
+}
+
+bool PathImages::openMember(int ordinal, int source, D88Image& image, std::string& reason,
+                            HoldBudget* budget) {
+  return source == ordinal ? openAt(walk, ordinal, image, reason, budget)
+                           : openAt(links, source, image, reason, budget);
+}
+
+bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& reason,
+                        HoldBudget* budget) {
   ArchiveMember* member = on.member;
   if (on.at != ordinal || member == nullptr || on.consumed) member = walkTo(on, ordinal);
   if (member == nullptr) {
@@ -123,6 +146,10 @@ bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& rea
     return false;
   }
   on.consumed = true;
+  if (budget != nullptr) {
+    member->followIn(image, *budget);
+    return true;
+  }
   if (member->openIn(image)) return true;
   reason = member->reason();
   return false;

@@ -75,6 +75,15 @@ class PathImages {
   // be read (reason says why).
   bool openMember(int ordinal, int source, D88Image& image, std::string& reason);
 
+  // As openIn, but a member is read as a stream only as far as image's
+  // reads go, what is held taken from budget (ArchiveMember::followIn);
+  // once image is closed, finishFollowing reads the rest of the member
+  // without holding it and says whether it could be read whole (size is
+  // then the member's size; reason says why not). A plain image opens as
+  // openIn opens it, and finishFollowing is then true.
+  bool followIn(D88Image& image, HoldBudget& budget, std::string& reason);
+  bool finishFollowing(std::int64_t& size, std::string& reason);
+
  private:
   // How far one walk over the members has come.
   struct Walk {
@@ -87,8 +96,12 @@ class PathImages {
   // Walks on to the member at ordinal, from the first when it lies behind
   // (or was read).
   ArchiveMember* walkTo(Walk& walk, int ordinal);
-  // Opens the member the walk stands at, walked to ordinal first.
-  bool openAt(Walk& walk, int ordinal, D88Image& image, std::string& reason);
+  // Opens the member the walk stands at, walked to ordinal first; followed
+  // with budget when it is not null.
+  bool openAt(Walk& walk, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
+  // openMember, the member followed with budget when it is not null.
+  bool openMember(int ordinal, int source, D88Image& image, std::string& reason,
+                  HoldBudget* budget);
   // Sets out from the member the walk stands at: a hard link as the
   // earlier member it names.
   void describe(const ArchiveMember& from, NamedImage& out);
@@ -101,6 +114,7 @@ class PathImages {
   bool plainGiven = false;
   Walk walk{false};
   Walk links{true};
+  ArchiveMember* following = nullptr;  // the member followIn follows
   // Of each member given so far, what a hard link to it takes; found by
   // name, the latest of that name.
   struct Linked {
