@@ -57,8 +57,13 @@ std::string infoCommand(const std::string& path, const std::string& member) {
   return command + " " + shellWord(path);
 }
 
+std::string reasonLine(const std::string& reason) {
+  const std::size_t end = reason.find_last_not_of("\r\n");
+  return end == std::string::npos ? std::string() : reason.substr(0, end + 1);
+}
+
 void reportPathFailure(const std::string& path, const std::string& reason) {
-  printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reason).c_str());
+  printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reasonLine(reason)).c_str());
 }
 
 void reportWriteError(int reason) {

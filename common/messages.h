@@ -32,8 +32,12 @@ void writeShownPath(std::FILE* stream, const std::string& path);
 // "d88info [--member=MEMBER] [--] PATH", each word quoted where it needs it.
 std::string infoCommand(const std::string& path, const std::string& member);
 
-// "PROGRAM: PATH: REASON", the reason shown as a path is, since it may
-// quote a name.
+// A reason as one line of a message: without the line end a library may
+// have put after its text.
+std::string reasonLine(const std::string& reason);
+
+// "PROGRAM: PATH: REASON", the reason as reasonLine gives it and shown as a
+// path is, since it may quote a name.
 void reportPathFailure(const std::string& path, const std::string& reason);
 
 // "PROGRAM: write error: REASON", or "PROGRAM: write error" for a reason of

@@ -113,11 +113,11 @@ std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
                                      const std::vector<std::string>& paths) {
   std::vector<ImageToCut> dropped;
   std::vector<std::string> droppedFolders;
-  FolderNames droppedNames;
+  FolderNames names;
   for (const std::string& path : paths) {
     dropped.push_back(imageAtPath(path));
     dropped.back().parent = folderOf(path);
-    droppedFolders.push_back(droppedNames.folderFor(dropped.back().parent, dropped.back().stem));
+    droppedFolders.push_back(names.folderFor(dropped.back().parent, dropped.back().stem));
   }
   std::vector<std::string> folders;
   for (ImageToCut& image : images) {
@@ -134,10 +134,8 @@ std::vector<std::string> placeImages(std::vector<ImageToCut>& images,
     }
   }
   // The members' own folders, kept apart inside each archive's folder.
-  FolderNames memberNames;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    const std::string folder = memberNames.folderFor(images[i].parent, images[i].stem);
-    if (images[i].makeParent) folders[i] = folder;
+    if (images[i].makeParent) folders[i] = names.folderFor(images[i].parent, images[i].stem);
   }
   return folders;
 }
@@ -152,7 +150,7 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   const std::vector<std::string> folders = placeImages(images, paths);
   for (std::size_t i = 0; i < images.size(); ++i) {
     printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n", shownPath(images[i].shown).c_str());
-    if (!cutImage(run, images[i], folders[i], true)) failed.push_back(images[i].shown);
+    if (!cutImage(run, images[i], folders[i], FolderRole::kOwn)) failed.push_back(images[i].shown);
   }
   const bool arrived = run.lines.arrived();
   if (!failed.empty()) {

@@ -35,7 +35,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     switch (member->state) {
       case ImageState::kReadable:
         images.push_back(
-            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
+            ImageToCut{path, member->shown, member->stem, "", member->ordinal, member->member});
+        if (member->source != member->ordinal) images.back().linkTarget = member->source;
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -45,25 +46,17 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         break;
       case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         if (named) {
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
           printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
                     member->reason.c_str());
-        }
-        break;
-      case ImageState::kNotRead:
-        // Never followed or made, and always said: it may stand for an image.
-        if (named) {
-          reportMember(run, member->shown, member->reason);
-          failed.push_back(member->shown);
-        } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                       member->reason.c_str());
-        } else {
+        } else if (member->state == ImageState::kNotRead) {
+          // Never followed or made, and always said: it may stand for an image.
           run.lines.flush();
-          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+          printMessage("skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
         }
         break;
@@ -103,14 +96,24 @@ std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
   CutInputs& opened = run.inputs;
   const std::vector<const char*>& paths = run.options.images;
+  const std::vector<std::string>& members = run.options.members;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
+  std::vector<const char*> archives;
   for (const char* path : paths) {
     auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
     const bool open = input->open(path, opened.openSource);
     if (open && input->isArchive()) {
+      archives.push_back(path);
       addMembers(run, path, *input, images, names, failed);
+    } else if (open && !members.empty()) {
+      // --member chooses among members: an image of none is not cut.
+      run.lines.flush();
+      for (const std::string& name : members) {
+        printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(path).c_str());
+        failed.push_back(std::string(path) + ": " + name);
+      }
     } else {
       images.push_back(imageAtPath(path));
     }
@@ -118,9 +121,9 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
       opened.kept.emplace_back(path, std::move(input));
     }
   }
-  for (const std::string& name : run.options.members) {
-    if (isNamed(names, name)) continue;
-    const char* where = paths.size() == 1 ? paths[0] : "the archives";
+  for (const std::string& name : members) {
+    if (archives.empty() || isNamed(names, name)) continue;
+    const char* where = archives.size() == 1 ? archives[0] : "the archives";
     run.lines.flush();
     printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
     failed.push_back(std::string(where) + ": " + name);
@@ -152,6 +155,7 @@ Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int
     reason = "cannot be read";
     return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
-                                                                   : Opening::kFailed;
+  const int source = image.linkTarget >= 0 ? image.linkTarget : image.member;
+  return opened.walk->openMember(image.member, source, gDiskImage, reason) ? Opening::kOpened
+                                                                           : Opening::kFailed;
 }

@@ -10,14 +10,17 @@
 #include "d88cut/image_cut.h"
 
 // The images the paths name, in order: a path that is no archive (or
-// cannot be opened) as itself; an archive as its image members (those
-// --member names, or all), each shown "ARCHIVE: MEMBER" with the stem
-// folderNameOf gives. With -l each member that is no image is named as
-// skipped on run.lines. A member that cannot be read (encrypted, an
-// unsupported method, damaged) is reported with its reason, as is an
-// archive without images or damaged, a --member name that no archive
-// holds, and one that is not an image; each adds what failed (the archive,
-// or "ARCHIVE: MEMBER") to failed.
+// cannot be opened) as itself, but never with --member, which chooses
+// among members (each --member name is then reported as not in it); an
+// archive as its image members (those --member names, or all), each shown
+// "ARCHIVE: MEMBER" with the stem imageStem gives. With -l each member
+// that is no image is named as skipped on run.lines; a member that is no
+// file (a link, folder, device, FIFO) is named so by the run too, on
+// stderr. A member that cannot be read (encrypted, an unsupported method,
+// damaged) is reported with its reason, as is an archive without images
+// or damaged, a --member name that no archive holds, and one that is not
+// an image; each adds what failed (the archive, or "ARCHIVE: MEMBER") to
+// failed.
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed);
 
 // Opens image into gDiskImage: a member read whole from its archive, a

@@ -43,9 +43,13 @@ void printHelp(const char* program) {
             "more arguments after it, every argument is an image, and each image's files\n"
             "go into a folder named after it without its extension (a.d88 into a/) in\n"
             "the output folder, after a line naming the image. Two images whose names\n"
-            "give one folder are kept apart: the later one gets a-2/, then a-3/ and so\n"
-            "on (names compared without regard to case). An image that is missing or\n"
-            "fails is reported and the run goes on.\n"
+            "give one folder are kept apart, as is an image whose folder name a file\n"
+            "takes (the image g1 itself): the later one gets a-2/, then a-3/ and so on\n"
+            "(names compared without regard to case). On Windows a folder name never\n"
+            "ends in a dot or a space (bar..d88 into bar_/, foo .d88 into foo/), a\n"
+            "device name gets _ (CON.d88 into CON_/), and names are compared as Windows\n"
+            "resolves them. An image that is missing or fails is reported and the run\n"
+            "goes on.\n"
             "\n"
             "options, anywhere before -- (which ends them):\n"
             "  -C, --directory=DIR   write into folder DIR, made if missing\n"
@@ -85,7 +89,11 @@ void printHelp(const char* program) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
         "one image member is cut as the image itself; several each into a folder\n"
-        "named after the member (a.d88 into a/).\n",
+        "named after the member (a.d88 into a/). A hard link to an image member is\n"
+        "an image of its own name; symbolic links, folders, devices and FIFOs in an\n"
+        "archive are never followed or made, only named. With --member, only the\n"
+        "members named are cut, and nothing of an image that is no archive; a name\n"
+        "no archive holds is an error.\n",
         stdout);
   }
 }

@@ -6,10 +6,12 @@
 
 #include "common/identification.h"
 #include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -53,8 +55,8 @@ const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check)
-    : openSource(opener), diskCheck(check) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget)
+    : openSource(opener), diskCheck(check), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -116,13 +118,21 @@ void Summarizer::summarize(ImageSummary& out) {
     member.noteCount = 0;
     member.reason.clear();
     switch (at->state) {
-      case ImageState::kReadable:
-        if (input.openIn(image, reason)) {
-          summarizeOpen(member);
-        } else {
+      case ImageState::kReadable: {
+        // Read once as a stream, held only as far as the summary reads.
+        if (!input.followIn(image, budget, reason)) {
           fail(member, reason.c_str(), 0);
+          break;
+        }
+        summarizeOpen(member);
+        std::int64_t size = 0;
+        if (!input.finishFollowing(size, reason)) {
+          fail(member, reason.c_str(), 0);
+        } else if (member.kind == SummaryKind::kImage) {
+          member.size = size;
         }
         break;
+      }
       case ImageState::kUnreadable:
         fail(member, at->reason.c_str(), 0);
         break;
@@ -203,13 +213,14 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
       std::fputs(summary.kind == SummaryKind::kError ? ", \"error\": " : ", \"skipped\": ", out);
-      printJsonText(out, summary.reason.c_str());
+      printJsonPath(out, reasonLine(summary.reason).c_str());
       std::fputs("}\n", out);
     }
     return;
   }
   writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
+  const std::string shown = shownPath(reasonLine(summary.reason));
   switch (summary.kind) {
     case SummaryKind::kImage:
       std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
@@ -222,14 +233,14 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       std::fprintf(out, ", notes: %d\n", summary.noteCount);
       break;
     case SummaryKind::kNotImage:
-      std::fprintf(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
-                   summary.reason.c_str());
+      printText(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
+                shown.c_str());
       break;
     case SummaryKind::kNotRead:
-      std::fprintf(out, ": skipped, %s\n", summary.reason.c_str());
+      printText(out, ": skipped, %s\n", shown.c_str());
       break;
     case SummaryKind::kError:
-      std::fprintf(out, ": error: %s\n", summary.reason.c_str());
+      printText(out, ": error: %s\n", shown.c_str());
       break;
     case SummaryKind::kArchive:
       break;

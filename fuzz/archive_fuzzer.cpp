@@ -75,10 +75,9 @@ int runCut(const std::string& folder, const std::string& image) {
 }
 
 // The image members of data, read whole by libarchive with the formats
-// d88cut reads, a hard link as the image it names. Returns false iff the input is no archive to d88cut (raw
-// data without compression, no member), the archive cannot be read to its
-// end, a member is encrypted or larger than the stream bound, or an image
-// member also looks like an archive.
+// d88cut reads, a hard link as the image it names. Returns false iff the input is no archive to
+// d88cut (raw data without compression, no member), the archive cannot be read to its end, a member
+// is encrypted or larger than the stream bound, or an image member also looks like an archive.
 bool readImageMembers(const std::uint8_t* data, std::size_t size,
                       std::vector<std::string>& images) {
   archive* reading = archive_read_new();

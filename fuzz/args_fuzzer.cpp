@@ -322,8 +322,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value = inlineValue    ? words[i].substr(std::strlen("--directory="))
                               : bundledValue ? words[i].substr(letterC + 1)
                                              : words[i];
-    if (bundledValue && !value.empty() && value[0] == '/') return -1;
-    if ((afterOption || inlineValue) && (value.rfind("../", 0) == 0 || value[0] == '/')) return -1;
+    // The folder a bundle names ("-Cout", "-qCout") is named by the words.
+    if (bundledValue) {
+      addComponents(value);
+      trapNamed = trapNamed || namesTrapLink(value);
+    }
+    if ((afterOption || inlineValue || bundledValue) &&
+        (value.rfind("../", 0) == 0 || (!value.empty() && value[0] == '/'))) {
+      return -1;
+    }
   }
 
   std::string program = "d88cut";

@@ -22,6 +22,15 @@
 #include "image/record_index.h"
 #include "image/track_ids.h"
 
+// A sector's ID as a read asks for it: C, H, R and N. A value outside
+// 0-255 matches no record.
+struct SectorId {
+  int c;
+  int h;
+  int r;
+  int n;  // the size code: 128 << n bytes
+};
+
 // One record of a track as listSectorRecords finds it.
 struct SectorListing {
   SectorHeader header;
@@ -74,16 +83,16 @@ class D88Image {
   // next track. No check is made.
   void setSectorRange(int first, int last);
 
-  // Reads the first record of `track` whose ID is C, H, R, N. Returns the
+  // Reads the first record of `track` whose ID is id. Returns the
   // number of data bytes placed at buffer (at most length and at most the
   // record's data length); 0 when the track or the sector is absent.
-  int readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length);
+  int readSector(int track, SectorId id, std::uint8_t* buffer, int length);
 
-  // Reads consecutive sectors of size code n, 128 << n bytes a step,
-  // stepping across tracks as setSectorRange says. Returns the bytes of
+  // Reads consecutive sectors from first on, of its size code n, 128 << n
+  // bytes a step, stepping across tracks as setSectorRange says. Returns the bytes of
   // the whole steps read, at most total; the first short step ends the run.
   // Returns 0 when 128 << n is not a positive int (n < 0 or n > 23).
-  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total);
+  int readSectors(int track, SectorId first, std::uint8_t* buffer, int total);
 
   // The first sector that the last readSectors call counted in its result
   // and that carries a non-zero status or the deleted-data mark (see
@@ -92,8 +101,31 @@ class D88Image {
     bool found = false;
     int track = 0;
     SectorHeader header{};
+    std::int64_t position = 0;  // where its header lies in the file
   };
   const FoundSector& firstFlaggedSector() const { return firstFlagged; }
+
+  // One step of a run as readSectors took it: the sector asked for (linear
+  // track and ID), the bytes asked and read, and the record read (found
+  // false: the track or the sector is absent). A step that read fewer bytes
+  // than it asked ends the run.
+  struct RunStep {
+    int track = 0;
+    SectorId id{};
+    int asked = 0;
+    int got = 0;
+    FoundSector record;
+  };
+  // From the next readSectors call on, each call writes the steps it takes,
+  // the one that ends it short included, to steps (at most capacity of
+  // them, owned by the caller); nullptr: none are written.
+  void logRunSteps(RunStep* steps, int capacity) {
+    runLog = steps;
+    runLogCapacity = steps != nullptr ? capacity : 0;
+    runLogCount = 0;
+  }
+  // The steps the last readSectors call wrote to the log.
+  int loggedRunSteps() const { return runLogCount; }
 
   // Writes C, H, R, N of each record of `track`, in file order, 4 bytes a
   // record, while they fit in capacity. Returns the bytes written.
@@ -173,6 +205,9 @@ class D88Image {
   std::uint8_t currentWriteProtect;
   FoundSector lastMatch;  // the record that the last readSector call read
   FoundSector firstFlagged;
+  RunStep* runLog = nullptr;
+  int runLogCapacity = 0;
+  int runLogCount = 0;
   char currentName[kDiskNameSize + 1];
 };
 

@@ -35,8 +35,17 @@ class ArchiveReader {
   // fails; error() then says why.
   bool start();
   void finish();
+  // Reads the next header; counts it.
+  int nextHeader(archive_entry** entry);
+  // The bytes of the name of the header at index (0 the first) as the
+  // archive stores them, for a name that decodes in no charset; "?" when
+  // they cannot be had. Read by a second reader that takes names as they
+  // are, kept in step: the archive is read at most once more.
+  std::string rawName(long index);
   archive* handle() const { return reading; }
-  const char* error() const;
+  long headerCount() const { return headers; }
+  // libarchive's last error, without the line end some of its texts carry.
+  std::string error() const;
   // The member the walk stands at.
   std::unique_ptr<Member> current;
 
@@ -48,6 +57,9 @@ class ArchiveReader {
   ImageSource& source;
   std::int64_t at = 0;  // where libarchive reads source next
   archive* reading = nullptr;
+  long headers = 0;                         // read since start()
+  bool decodesNames = true;                 // false: names come as they are stored
+  std::unique_ptr<ArchiveReader> asStored;  // for rawName
   std::uint8_t buffer[16384] = {};
 };
 
@@ -91,24 +103,29 @@ bool appendUtf8(const wchar_t* text, std::string& out) {
 
 // A name in UTF-8 from its forms, wide first: on Windows the narrow forms
 // of a name outside the ANSI code page are "?"s.
+// "" when no form is there (it did not decode).
 std::string nameFrom(const wchar_t* wide, const char* utf8, const char* narrow) {
   std::string name;
   if (wide != nullptr && appendUtf8(wide, name)) return name;
   if (utf8 == nullptr) utf8 = narrow;
-  return utf8 != nullptr ? utf8 : "?";
+  return utf8 != nullptr ? utf8 : "";
 }
 
-std::string memberName(archive_entry* entry) {
-  return nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
-                  archive_entry_pathname(entry));
+// A name that decodes in no charset is given in its bytes.
+std::string memberName(ArchiveReader& reader, archive_entry* entry, long index) {
+  std::string name = nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
+                              archive_entry_pathname(entry));
+  return name.empty() ? reader.rawName(index) : name;
 }
 
 // The member a hard link names; "" when entry is none.
 std::string linkTarget(archive_entry* entry) {
   if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr)
     return "";
-  return nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
-                  archive_entry_hardlink(entry));
+  const std::string name =
+      nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
+               archive_entry_hardlink(entry));
+  return name.empty() ? "?" : name;
 }
 
 // Why a member that is no file is not read; null for a file.
@@ -141,6 +158,8 @@ class Member : public ArchiveMember, private ByteStream {
   const std::string& reason() const override { return why; }
   const std::string& linkTarget() const override { return target; }
   bool openIn(D88Image& image) override;
+  void followIn(D88Image& image, HoldBudget& budget) override;
+  bool finishFollowing(std::int64_t& size) override;
 
   // Reads the member's first bytes and finds its kind; r is what
   // archive_read_next_header returned for it.
@@ -149,9 +168,9 @@ class Member : public ArchiveMember, private ByteStream {
  private:
   // The member's bytes from its first on, read once.
   std::size_t read(std::uint8_t* out, std::size_t count, int& error) override;
-  void unreadable(const char* reason) {
+  void unreadable(std::string reason) {
     memberKind = MemberKind::kUnreadable;
-    why = reason != nullptr ? reason : kCannotRead;
+    why = std::move(reason);
   }
 
   ArchiveReader& reader;
@@ -162,6 +181,8 @@ class Member : public ArchiveMember, private ByteStream {
   std::uint8_t head[kDiskHeaderSize] = {};
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
+  std::int64_t declaredSize = -1;  // as the archive gives it; -1 unknown
+  HeldSource followed;
 };
 
 void Member::examine(archive_entry* entry, int r) {
@@ -176,6 +197,7 @@ void Member::examine(archive_entry* entry, int r) {
   }
   if (r == ARCHIVE_FAILED) return unreadable(reader.error());
   if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
+  if (archive_entry_size_is_set(entry)) declaredSize = archive_entry_size(entry);
   while (headLength < sizeof head) {
     const la_ssize_t got =
         archive_read_data(reader.handle(), head + headLength, sizeof head - headLength);
@@ -228,6 +250,26 @@ bool Member::openIn(D88Image& image) {
   return false;
 }
 
+void Member::followIn(D88Image& image, HoldBudget& budget) {
+  headGiven = 0;
+  why.clear();
+  followed.follow(*this, declaredSize, budget);
+  image.open(std::make_unique<SourceView>(followed));
+}
+
+bool Member::finishFollowing(std::int64_t& size) {
+  const bool refused = followed.overBudget();
+  size = followed.drain();
+  const bool whole = followed.firstFailure().error == 0 && !refused;
+  if (refused) {
+    why = "too large to summarize (its reads go past what may be held)";
+  } else if (!whole && why.empty()) {
+    why = kCannotRead;
+  }
+  followed.release();
+  return whole;
+}
+
 }  // namespace
 
 bool readsArchives() { return true; }
@@ -241,9 +283,9 @@ la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** o
   const std::size_t got = reader.source.readAt(reader.at, reader.buffer, sizeof reader.buffer);
   reader.at += static_cast<std::int64_t>(got);
   *out = reader.buffer;
-  const int error = reader.source.firstFailure().error;
-  if (got == 0 && error != 0) {
-    archive_set_error(handle, error, "read error: %s", std::strerror(error));
+  const int failure = reader.source.firstFailure().error;
+  if (got == 0 && failure != 0) {
+    archive_set_error(handle, failure, "read error: %s", std::strerror(failure));
     return -1;
   }
   return static_cast<la_ssize_t>(got);
@@ -299,7 +341,7 @@ bool ArchiveReader::start() {
   // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
   // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
   // Shift_JIS, which lacks those extensions.
-  if (archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
+  if (decodesNames && archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
     archive_read_set_options(reading, "hdrcharset=SHIFT_JIS");
   }
   archive_read_set_callback_data(reading, this);
@@ -307,18 +349,44 @@ bool ArchiveReader::start() {
   archive_read_set_seek_callback(reading, seekSource);
   archive_read_set_skip_callback(reading, skipSource);
   at = 0;
+  headers = 0;
   return archive_read_open1(reading) == ARCHIVE_OK;
 }
 
 void ArchiveReader::finish() {
   current.reset();
+  asStored.reset();
   if (reading != nullptr) archive_read_free(reading);
   reading = nullptr;
 }
 
-const char* ArchiveReader::error() const {
+int ArchiveReader::nextHeader(archive_entry** entry) {
+  const int r = archive_read_next_header(reading, entry);
+  if (r == ARCHIVE_OK || r == ARCHIVE_WARN || r == ARCHIVE_FAILED) ++headers;
+  return r;
+}
+
+std::string ArchiveReader::rawName(long index) {
+  if (asStored == nullptr || asStored->headers > index) {
+    asStored = std::make_unique<ArchiveReader>(source);
+    asStored->decodesNames = false;
+    if (!asStored->start()) return "?";
+  }
+  archive_entry* entry = nullptr;
+  while (asStored->headers <= index) {
+    const int r = asStored->nextHeader(&entry);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) return "?";
+  }
+  const char* name = archive_entry_pathname(entry);
+  return name != nullptr && *name != '\0' ? name : "?";
+}
+
+std::string ArchiveReader::error() const {
   const char* text = reading != nullptr ? archive_error_string(reading) : nullptr;
-  return text != nullptr ? text : kCannotRead;
+  std::string error = text != nullptr ? text : "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r' || error.back() == ' '))
+    error.pop_back();
+  return error.empty() ? kCannotRead : error;
 }
 
 ArchiveHandle openArchive(ImageSource& source) {
@@ -354,7 +422,7 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
   if (reader.handle() == nullptr) return nullptr;
   while (true) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(reader.handle(), &entry);
+    const int r = reader.nextHeader(&entry);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) {
       error = reader.error();
@@ -362,7 +430,8 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
     }
     const bool lone =
         (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
-    reader.current = std::make_unique<Member>(reader, lone ? loneName : memberName(entry));
+    reader.current = std::make_unique<Member>(
+        reader, lone ? loneName : memberName(reader, entry, reader.headerCount() - 1));
     reader.current->examine(entry, r);
     return reader.current.get();
   }

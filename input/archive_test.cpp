@@ -165,6 +165,42 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
+// --member chooses among the members of archives: a name that no archive
+// holds cuts nothing, and an image that is no archive is not cut.
+TEST_F(ArchiveTest, AMemberThatMatchesNothingCutsNothing) {
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
+  ASSERT_TRUE(writeBytes(work + "/game.d88", bareImage()));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    std::vector<std::string> cut;
+  } cases[] = {
+      {{"--member=x.d88", "game.d88"}, "d88cut: no member x.d88 in game.d88\n", {}},
+      {{"--member=x.d88", archive}, "d88cut: no member x.d88 in " + archive + "\n", {}},
+      {{"--member=x.d88", archive, "game.d88"},
+       "d88cut: no member x.d88 in game.d88\nd88cut: no member x.d88 in " + archive + "\n",
+       {}},
+      {{"--member=a.d88", "game.d88", archive}, "d88cut: no member a.d88 in game.d88\n", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    for (const char* list : {"-l", ""}) {
+      std::vector<std::string> args = c.args;
+      if (*list != '\0') args.insert(args.begin(), list);
+      args.insert(args.begin(), {"-q", "-C", "out"});
+      const RunResult result = run(args);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, c.err);
+      if (*list != '\0') {
+        EXPECT_FALSE(pathExists(work + "/out"));
+      }
+    }
+    EXPECT_EQ(pathExists(work + "/out") ? listDir(work + "/out") : std::vector<std::string>{},
+              c.cut);
+    std::filesystem::remove_all(work + "/out");
+  }
+}
+
 TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
   RunSetup setup;
@@ -313,6 +349,38 @@ TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   expectFiles("up-2");
 }
 
+// Bytes that are no Shift_JIS (0xA0, 0xFD-0xFF) nor UTF-8 are shown as
+// they are stored, escaped, so that two such names stay apart.
+TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
+  Bytes zip =
+      writeArchive(ArchiveKind::kZip, {{"name1.d88", bareImage()}, {"name2.d88", otherImage()}});
+  for (const char* from : {"name1", "name2"}) {
+    const std::string name(from);
+    const auto at = std::search(zip.begin(), zip.end(), name.begin(), name.end());
+    ASSERT_NE(at, zip.end());
+    for (auto next = at; next != zip.end();
+         next = std::search(next + 1, zip.end(), name.begin(), name.end())) {
+      next[0] = 0xA0;
+      next[1] = 0xFD;
+      next[2] = 0xFE;
+      next[3] = 0xFF;
+    }
+  }
+  ASSERT_TRUE(writeBytes(archive, zip));
+  const RunResult summary = info({"--summary", archive});
+  EXPECT_EQ(summary.status, 0);
+  // Windows' CP932 gives those bytes characters of the private use area.
+  if (kNamesAreBytes) {
+    EXPECT_EQ(summary.out,
+              archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
+                  ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
+                  "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  }
+  const RunResult cut = run({"-q", archive});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(listDir(work).size(), 2u);
+}
+
 TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   // A member of a plausible header and 257 MiB of zeros: a bomb of 260 KB.
   Bytes header = bareImage();
@@ -360,6 +428,21 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;
   expectFiles("good");
+
+  // A deflated member damaged inside: libarchive's text ends in a line end,
+  // which is no part of the message.
+  damaged = writeArchive(ArchiveKind::kZip, {{"bad.d88", bareImage()}});
+  ASSERT_GT(damaged.size(), 2100u);
+  for (std::size_t at = 2000; at < 2100; ++at) damaged[at] ^= 0x55;
+  ASSERT_TRUE(writeBytes(archive, damaged));
+  for (const bool cut : {true, false}) {
+    result = cut ? run({archive}) : info({archive});
+    EXPECT_EQ(result.status, 1);
+    const std::string line = (cut ? "d88cut: " : "d88info: ") + archive + ": bad.d88: ";
+    EXPECT_EQ(result.err.rfind(line, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.find("\\x0A"), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace
