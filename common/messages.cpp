@@ -6,6 +6,7 @@
 
 #include "common/shown_path.h"
 #include "platform/console.h"
+#include "platform/shell_word.h"
 
 namespace {
 
@@ -48,8 +49,21 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
 
 bool writeErrorReported() { return gWriteErrorReported; }
 
+std::string infoCommand(const std::string& path, const std::string& member) {
+  std::string command = "d88info";
+  if (!member.empty()) command += " " + shellWord("--member=" + member);
+  // A path that starts with a dash could read as options.
+  if (!path.empty() && path[0] == '-') command += " --";
+  return command + " " + shellWord(path);
+}
+
+std::string reasonLine(const std::string& reason) {
+  const std::size_t end = reason.find_last_not_of("\r\n");
+  return end == std::string::npos ? std::string() : reason.substr(0, end + 1);
+}
+
 void reportPathFailure(const std::string& path, const std::string& reason) {
-  printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reason).c_str());
+  printMessage("%s: %s\n", shownPath(path).c_str(), shownPath(reasonLine(reason)).c_str());
 }
 
 void reportWriteError(int reason) {

@@ -27,8 +27,17 @@ void printMessage(const char* format, ...)  // NOLINT(cert-dcl50-cpp)
 // the one way a path reaches a line of either program.
 void writeShownPath(std::FILE* stream, const std::string& path);
 
-// "PROGRAM: PATH: REASON", the reason shown as a path is, since it may
-// quote a name.
+// The command that reports the image at path, or (member not empty) that
+// member of the archive at path, as the user's shell takes it:
+// "d88info [--member=MEMBER] [--] PATH", each word quoted where it needs it.
+std::string infoCommand(const std::string& path, const std::string& member);
+
+// A reason as one line of a message: without the line end a library may
+// have put after its text.
+std::string reasonLine(const std::string& reason);
+
+// "PROGRAM: PATH: REASON", the reason as reasonLine gives it and shown as a
+// path is, since it may quote a name.
 void reportPathFailure(const std::string& path, const std::string& reason);
 
 // "PROGRAM: write error: REASON", or "PROGRAM: write error" for a reason of

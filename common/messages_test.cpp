@@ -55,12 +55,15 @@ TEST(MessagesTest, BothProgramsShowThePathAsGiven) {
       {What::kMissing, true, {}, kCannotOpen + ("d88cut: " + kPath + missing)},
       {What::kMissing, false, {}, "d88info: cannot open " + kPath + missing},
       {What::kText, true, {}, "d88cut: " + kPath + " holds no D88 disk\n"},
-      {What::kText, false, {}, "d88info: " + kPath + ": no disk found\n"},
+      {What::kText,
+       false,
+       {},
+       "d88info: " + kPath + ": not a D88 image (6 bytes, fewer than a disk header)\n"},
       {What::kUnlabelled,
        true,
        {},
-       "d88cut: no disk of " + kPath + " carries the label \"RIV3 A-DISK\" (d88info " + kPath +
-           " shows why)\n"},
+       "d88cut: no disk of " + kPath + " carries the label \"RIV3 A-DISK\" (d88info " +
+           (kNamesAreBytes ? "'" + kPath + "'" : kPath) + " shows why)\n"},
       {What::kUnlabelled, false, {}, ""},
       {What::kUnlabelled,
        true,

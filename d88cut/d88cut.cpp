@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/explorer_window.h"
 #include "common/messages.h"
 #include "common/shown_path.h"
 #include "d88cut/cut_run.h"
@@ -14,7 +15,6 @@
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
 #include "platform/console.h"
-#include "platform/explorer_start.h"
 
 std::uint8_t transferBuffer[kTransferBufferSize];
 
@@ -31,6 +31,7 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
     case ParseOutcome::kExitFailure:
       return 1;
   }
+  chooseUtf8Output(run.options.utf8);
   std::vector<std::string> failed;
   const std::vector<ImageToCut> images = imagesToCut(run, failed);
   const bool several = images.size() > 1 || run.options.images.size() > 1;
@@ -48,17 +49,17 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
 
 int runD88Cut(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88cut");
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const StartPolicy start = chooseStartPolicy(consoleIsOwn(), arguments);
+  chooseUtf8Output(false);
+  const WindowStart start = windowStart(argc, argv);
   int status = 0;
-  switch (start.form) {
+  switch (start.policy.form) {
     case StartForm::kCommandLine:
       status = runCommandLine(argc, argv, openSource);
       break;
     case StartForm::kDrop: {
       CutRun run;
       run.inputs.openSource = openSource;
-      status = cutDroppedImages(run, arguments);
+      status = cutDroppedImages(run, start.arguments);
       break;
     }
     case StartForm::kHowTo:
@@ -68,6 +69,5 @@ int runD88Cut(int argc, char** argv, SourceOpener openSource) {
   // Nothing of this run is held open past it (the page and the fuzzers run
   // d88cut again in the same process).
   gDiskImage.open(nullptr);
-  if (start.waitForEnter) waitForEnter(stdout);
-  return status;
+  return endWindowStart(start, status);
 }

@@ -152,7 +152,7 @@ TEST_F(D88CutTest, AShortIdentificationSectorIsNotLabelledByWhatAnEarlierDiskLef
   EXPECT_EQ(run({image}).out, kRecognised);
 }
 
-TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
+TEST_F(D88CutTest, AFileWithNoCompleteDiskHoldsNoD88Disk) {
   for (std::size_t size : {0, 687}) {
     SCOPED_TRACE(size);
     Bytes bytes = buildDisk(idSectorDisk(true));
@@ -161,7 +161,7 @@ TEST_F(D88CutTest, AFileWithNoCompleteDiskPrintsNothing) {
     const RunResult result = run({image, "1"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "d88cut: " + image + " holds no D88 disk\n");
   }
 }
 
@@ -183,8 +183,7 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
             kCannotOpen + ("d88cut: --help: " + std::string(std::strerror(ENOENT)) + "\n"));
 }
 
-TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
-  if (const char* why = whyNoTerminal()) GTEST_SKIP() << why;
+TEST_F(D88CutTest, AUtf8TerminalOrUtf8OptionGetsTheMessagesInUtf8) {
   writeImage({idSectorDisk(true)});
   const std::string recognisedUtf8 =
       "Disk A "
@@ -198,12 +197,26 @@ TEST_F(D88CutTest, AUtf8TerminalGetsTheMessagesInUtf8) {
     std::string recognised, cannotOpen;
   } cases[] = {
       {{"LANG=ja_JP.UTF-8"}, recognisedUtf8, cannotOpenUtf8},
+      {{"LANG=ja_JP.SJIS"}, recognisedUtf8, cannotOpenUtf8},
       {{"LC_ALL=C.utf8", "LANG=C"}, recognisedUtf8, cannotOpenUtf8},
       {{"LANG=ja_JP.SJIS"}, kRecognised, kCannotOpen},
       {{"LC_CTYPE=C", "LANG=en_US.UTF-8"}, kRecognised, kCannotOpen},
       {{}, kRecognised, kCannotOpen},
   };
+  // --utf8: UTF-8 to a pipe too, whatever the locale.
+  for (const Case& c : {cases[1], cases[4]}) {
+    SCOPED_TRACE("--utf8, " + c.env[0]);
+    RunResult result = run({"--utf8", image}, c.env);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, recognisedUtf8);
+    result = run({"--utf8", dir.file("missing")}, c.env);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, cannotOpenUtf8 + "d88cut: " + dir.file("missing") + ": " +
+                              std::strerror(ENOENT) + "\n");
+  }
+  if (const char* why = whyNoTerminal()) GTEST_SKIP() << why;
   for (const Case& c : cases) {
+    if (&c == &cases[1]) continue;  // the --utf8 case above
     SCOPED_TRACE(c.env.empty() ? "(no locale)" : c.env[0]);
     RunResult result = runOnTerminal(D88CUT_BINARY, {"d88cut", image}, work, c.env);
     EXPECT_EQ(result.status, 0);

@@ -1,6 +1,6 @@
-// d88cut started from Explorer (platform/explorer_start.h): the images
-// dropped onto it, each cut beside itself; the how-to of a double-click;
-// and the wait for Enter that keeps the window open until it is read.
+// d88cut started from Explorer (common/explorer_window.h): the images
+// dropped onto it, each cut beside itself, and the how-to of a
+// double-click.
 #ifndef D88CUT_D88CUT_EXPLORER_DROP_H
 #define D88CUT_D88CUT_EXPLORER_DROP_H
 
@@ -25,9 +25,5 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths);
 
 // What a double-click shows: how to use d88cut.
 void printHowTo(std::FILE* stream);
-
-// Writes "Press Enter to close this window." and its Japanese form to
-// stream, then reads standard input up to a newline or its end.
-void waitForEnter(std::FILE* stream);
 
 #endif

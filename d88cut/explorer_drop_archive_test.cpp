@@ -10,11 +10,10 @@
 #include "testing/archive_writer.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
+#include "testing/explorer_start.h"
 #include "testing/test_support.h"
 
 namespace {
-
-const std::vector<std::string> kOwnConsole = {"LANG=C", "D88CUT_TEST_OWN_CONSOLE=1"};
 
 using ExplorerDropArchiveTest = CutRunTest;
 

@@ -9,19 +9,10 @@
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
+#include "testing/explorer_start.h"
 #include "testing/test_support.h"
 
 namespace {
-
-const std::vector<std::string> kOwnConsole = {"LANG=C", "D88CUT_TEST_OWN_CONSOLE=1"};
-const char kPrompt[] =
-    "\nPress Enter to close this window.\n"
-    "Enter \x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x82\xB1\x82\xCC\x83\x45\x83\x42"
-    "\x83\x93\x83\x68\x83\x45\x82\xF0\x95\xC2\x82\xB6\x82\xDC\x82\xB7.\n";
-
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 using ExplorerDropTest = CutRunTest;
 
@@ -39,7 +30,7 @@ TEST_F(ExplorerDropTest, EachDroppedImageIsCutBesideItselfAndTheWindowWaits) {
   const std::string imageFolder = dir.file("image/");
   EXPECT_EQ(result.out.substr(0, image.size() + 2), image + ":\n");
   EXPECT_NE(result.out.find(progress(imageFolder + "BIOS")), std::string::npos) << result.out;
-  EXPECT_TRUE(endsWith(result.out, kPrompt)) << result.out;
+  EXPECT_TRUE(endsWith(result.out, kWindowPrompt)) << result.out;
   EXPECT_EQ(listDir(dir.file("image")), allNames());
   EXPECT_EQ(readFileText(dir.file("image/MB014")), fileContents("MB014"));
   EXPECT_EQ(listDir(dir.file("two")), (std::vector<std::string>{"disk-00", "disk-02"}));
@@ -56,7 +47,7 @@ TEST_F(ExplorerDropTest, AFailedImageIsNamedLastAndTheWindowStillWaits) {
   EXPECT_TRUE(endsWith(result.err, "; the messages above say why.\n  " + missing + "\n"))
       << result.err;
   EXPECT_EQ(listDir(dir.file("image")), allNames());
-  EXPECT_TRUE(endsWith(result.out, kPrompt)) << result.out;
+  EXPECT_TRUE(endsWith(result.out, kWindowPrompt)) << result.out;
 }
 
 TEST_F(ExplorerDropTest, ADoubleClickShowsHowToUseItAndWaits) {
@@ -65,7 +56,7 @@ TEST_F(ExplorerDropTest, ADoubleClickShowsHowToUseItAndWaits) {
   EXPECT_NE(result.out.find("Drop one or more images (.d88), or archives of them"),
             std::string::npos)
       << result.out;
-  EXPECT_TRUE(endsWith(result.out, kPrompt)) << result.out;
+  EXPECT_TRUE(endsWith(result.out, kWindowPrompt)) << result.out;
   EXPECT_EQ(listDir(work), std::vector<std::string>{});
 }
 

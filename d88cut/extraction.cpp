@@ -81,7 +81,7 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int h = track & 1;
   const int r = entry.firstSector;
   const int wanted = skip + length;
-  const int got = gDiskImage.readSectors(track, c, h, r, kExtractN, transferBuffer, wanted);
+  const int got = gDiskImage.readSectors(track, {c, h, r, kExtractN}, transferBuffer, wanted);
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {

@@ -87,14 +87,19 @@ void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int
   reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
 }
 
-void printNoLabelNotice(CutRun& run, const std::string& shown) {
+// name: the image as given (escaped here).
+void printNoDisk(CutRun& run, const std::string& name) {
   run.lines.flush();
-  if (gDiskImage.diskCount() == 0) {
-    reportNoDisk(shown);
-    return;
-  }
-  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (d88info %s shows why)\n",
-               run.options.disks.empty() ? "" : "chosen ", shown.c_str(), shown.c_str());
+  reportNoDisk(name);
+}
+
+void printNoLabelNotice(CutRun& run, const ImageToCut& image) {
+  if (gDiskImage.diskCount() == 0) return printNoDisk(run, image.shown);
+  run.lines.flush();
+  const std::string command = infoCommand(image.source, image.memberName);
+  printMessage("no %sdisk of %s carries the label \"RIV3 A-DISK\" (%s shows why)\n",
+               run.options.disks.empty() ? "" : "chosen ", shownPath(image.shown).c_str(),
+               shownPath(command).c_str());
 }
 
 // How many disks of the open image carry the label.
@@ -111,7 +116,13 @@ int labelledDisks() {
 
 }  // namespace
 
-ImageToCut imageAtPath(const std::string& path) { return {path, path, imageStem(path), ""}; }
+ImageToCut imageAtPath(const std::string& path) {
+  ImageToCut image;
+  image.source = path;
+  image.shown = path;
+  image.stem = imageStem(path);
+  return image;
+}
 
 bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
   CutOptions& options = run.options;
@@ -119,7 +130,13 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   bool tooLarge = false;
   int error = 0;
   std::string reason;
-  if (!openImageToCut(run, image, tooLarge, error, reason)) {
+  const Opening opening = openImageToCut(run, image, tooLarge, error, reason);
+  if (opening == Opening::kNoDisk) {
+    // As an image of no disk: it lacks every disk chosen.
+    printNoDisk(run, image.shown);
+    return options.disks.empty();
+  }
+  if (opening == Opening::kFailed) {
     if (image.member >= 0) {
       run.lines.flush();
       reportPathFailure(image.shown, reason);
@@ -164,7 +181,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
     }
   }
   if (!processedAny && mode != kModeEveryDisk && mode != kModeNoDisk) {
-    printNoLabelNotice(run, shown);
+    printNoLabelNotice(run, image);
   }
   if (gDiskImage.readError() != 0) run.lines.flush();
   const bool readFailed = reportReadError(image.shown, gDiskImage);

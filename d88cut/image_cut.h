@@ -7,7 +7,7 @@
 //   a drop: the same, with `parent` the folder each image lies in, so that
 //     its files go beside it;
 //   an archive: one ImageToCut per image member (source what opens it,
-//     shown "ARCHIVE/MEMBER", stem folderNameOf its name), with
+//     shown "ARCHIVE/MEMBER", stem imageStem of its name), with
 //     ownFolders even for one member.
 #ifndef D88CUT_D88CUT_IMAGE_CUT_H
 #define D88CUT_D88CUT_IMAGE_CUT_H
@@ -23,6 +23,7 @@ struct ImageToCut {
   std::string stem;         // the name of its own folder (imageStem of its file name)
   std::string parent;       // where its own folder goes; "" for the output folder
   int member = -1;          // >= 0: that file member (0 the first) of the archive at source
+  std::string memberName;   // that member's name in the archive; "" for a path
   bool makeParent = false;  // parent is an own folder too: made with the image's first disk
 };
 

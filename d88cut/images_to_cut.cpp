@@ -34,7 +34,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     if (!options.members.empty() && !named) continue;
     switch (member->state) {
       case ImageState::kReadable:
-        images.push_back(ImageToCut{path, member->shown, member->stem, "", member->ordinal});
+        images.push_back(
+            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -42,6 +43,7 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         failed.push_back(member->shown);
         ++found;
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
         if (named) {
           reportMember(run, member->shown, member->reason);
@@ -51,6 +53,20 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
                     member->reason.c_str());
         }
         break;
+      case ImageState::kNotRead:
+        // Never followed or made, and always said: it may stand for an image.
+        if (named) {
+          reportMember(run, member->shown, member->reason);
+          failed.push_back(member->shown);
+        } else if (options.list) {
+          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
+        } else {
+          run.lines.flush();
+          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+                       member->reason.c_str());
+        }
+        break;
     }
   }
   if (!input.archiveError().empty()) {
@@ -58,8 +74,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     failed.emplace_back(path);
   } else if (found == 0 && options.members.empty()) {
     run.lines.flush();
-    printMessage("%s holds no D88 image (d88info %s lists its members)\n", shownPath(path).c_str(),
-                 shownPath(path).c_str());
+    printMessage("%s holds no D88 image (%s lists its members)\n", shownPath(path).c_str(),
+                 shownPath(infoCommand(path, "")).c_str());
     failed.emplace_back(path);
   }
 }
@@ -87,14 +103,24 @@ std::unique_ptr<PathImages> CutInputs::reopen(const std::string& path) {
 std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& failed) {
   CutInputs& opened = run.inputs;
   const std::vector<const char*>& paths = run.options.images;
+  const std::vector<std::string>& members = run.options.members;
   std::vector<ImageToCut> images;
   std::vector<std::string> names;
+  std::vector<const char*> archives;
   for (const char* path : paths) {
     auto input = std::make_unique<PathImages>();
     // A failure is kept too: a stream cannot be tried again.
     const bool open = input->open(path, opened.openSource);
     if (open && input->isArchive()) {
+      archives.push_back(path);
       addMembers(run, path, *input, images, names, failed);
+    } else if (open && !members.empty()) {
+      // --member chooses among members: an image of none is not cut.
+      run.lines.flush();
+      for (const std::string& name : members) {
+        printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(path).c_str());
+        failed.push_back(std::string(path) + ": " + name);
+      }
     } else {
       images.push_back(imageAtPath(path));
     }
@@ -102,9 +128,9 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
       opened.kept.emplace_back(path, std::move(input));
     }
   }
-  for (const std::string& name : run.options.members) {
-    if (isNamed(names, name)) continue;
-    const char* where = paths.size() == 1 ? paths[0] : "the archives";
+  for (const std::string& name : members) {
+    if (archives.empty() || isNamed(names, name)) continue;
+    const char* where = archives.size() == 1 ? archives[0] : "the archives";
     run.lines.flush();
     printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
     failed.push_back(std::string(where) + ": " + name);
@@ -112,17 +138,19 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   return images;
 }
 
-bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
-                    std::string& reason) {
+Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& error,
+                       std::string& reason) {
   CutInputs& opened = run.inputs;
   tooLarge = false;
   error = 0;
   if (image.member < 0) {
     std::unique_ptr<PathImages> input = opened.reopen(image.source);
-    if (input->openIn(gDiskImage, reason)) return true;
+    const NamedImage* plain = input->next();
+    if (plain != nullptr && plain->state == ImageState::kNoDisk) return Opening::kNoDisk;
+    if (input->openIn(gDiskImage, reason)) return Opening::kOpened;
     tooLarge = input->tooLarge();
     error = input->openError();
-    return false;
+    return Opening::kFailed;
   }
   // Members are cut in archive order: the walk goes on from where it
   // stands, and starts again only for an earlier member or another archive.
@@ -132,7 +160,8 @@ bool openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int& e
   }
   if (opened.walkPath.empty()) {
     reason = "cannot be read";
-    return false;
+    return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason);
+  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
+                                                                   : Opening::kFailed;
 }

@@ -41,4 +41,30 @@ TEST(ArchiveCutTest, ASecondRunReadsTheArchiveRewrittenUnderTheSameName) {
   EXPECT_EQ(listDir(dir.file("second")), std::vector<std::string>{});
 }
 
+// A member whose data is damaged is one line of each program, the reason
+// as libarchive gives it but for the line end it puts after it.
+TEST(ArchiveCutTest, ADamagedMemberIsOneLine) {
+  const ScratchDir dir;
+  Bytes zip = writeArchive(ArchiveKind::kZip, {{"a.d88", buildImage({standardDisk(true)}), 0}});
+  ASSERT_FALSE(zip.empty());
+  zip[zip.size() / 3] ^= 0xFF;
+  ASSERT_TRUE(writeBytes(dir.file("z.zip"), zip));
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{"d88cut", "-q", "-C", "out", "z.zip"},
+        std::vector<std::string>{"d88info", "z.zip"}}) {
+    SCOPED_TRACE(argv[0]);
+    const RunResult result =
+        runProgram(argv[0] == "d88cut" ? D88CUT_BINARY : D88INFO_BINARY, argv, dir.path());
+    EXPECT_EQ(result.status, 1);
+    const std::string head = argv[0] + ": z.zip: a.d88: ";
+    ASSERT_EQ(result.err.substr(0, head.size()), head);
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.find("\\x"), std::string::npos) << result.err;
+  }
+  const RunResult summary =
+      runProgram(D88INFO_BINARY, {"d88info", "--summary", "z.zip"}, dir.path());
+  EXPECT_EQ(summary.out.find("\\x"), std::string::npos) << summary.out;
+  EXPECT_EQ(summary.out.find("\n\n"), std::string::npos) << summary.out;
+}
+
 }  // namespace

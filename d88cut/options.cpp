@@ -43,9 +43,13 @@ void printHelp(const char* program) {
             "more arguments after it, every argument is an image, and each image's files\n"
             "go into a folder named after it without its extension (a.d88 into a/) in\n"
             "the output folder, after a line naming the image. Two images whose names\n"
-            "give one folder are kept apart: the later one gets a-2/, then a-3/ and so\n"
-            "on (names compared without regard to case). An image that is missing or\n"
-            "fails is reported and the run goes on.\n"
+            "give one folder are kept apart, as is an image whose folder name a file\n"
+            "takes (the image g1 itself): the later one gets a-2/, then a-3/ and so on\n"
+            "(names compared without regard to case). On Windows a folder name never\n"
+            "ends in a dot or a space (bar..d88 into bar_/, foo .d88 into foo/), a\n"
+            "device name gets _ (CON.d88 into CON_/), and names are compared as Windows\n"
+            "resolves them. An image that is missing or fails is reported and the run\n"
+            "goes on.\n"
             "\n"
             "options, anywhere before -- (which ends them):\n"
             "  -C, --directory=DIR   write into folder DIR, made if missing\n"
@@ -59,6 +63,8 @@ void printHelp(const char* program) {
             "                        read from flagged sectors\n"
             "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
             "  -q, --quiet           no header, recognition or progress lines\n"
+            "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
+            "                        it those are Shift_JIS but on a UTF-8 terminal)\n"
             "  -h, --help            show this help\n"
             "      --version         show the version\n"
             "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
@@ -136,6 +142,7 @@ constexpr OptionRow<CutOptions> kCutOptionTable[] = {
     {"mode", '\0', OptionValue::kRequired, setMode},
     {"member", '\0', OptionValue::kRequired, addMember},
     {"list", 'l', OptionValue::kNone, &CutOptions::list},
+    {"utf8", '\0', OptionValue::kNone, &CutOptions::utf8},
     {"keep-old-files", 'k', OptionValue::kNone, &CutOptions::keepOld},
     {"quiet", 'q', OptionValue::kNone, &CutOptions::quiet},
     {"help", 'h', OptionValue::kNone, &CutOptions::help},

@@ -19,6 +19,7 @@ struct CutOptions {
   const char* mode = nullptr;        // the MODE argument or --mode; null when absent
   bool help = false;                 // -h, --help: the help is shown, nothing else done
   bool version = false;              // --version
+  bool utf8 = false;                 // --utf8: every line in UTF-8
 };
 
 enum class ParseOutcome { kRun, kExitSuccess, kExitFailure };

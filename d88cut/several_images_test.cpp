@@ -222,8 +222,7 @@ TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "a.d88:\n" + cutOutput("out/a/") + "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" +
                             cutOutput("out/c/"));
-  EXPECT_EQ(result.err, "d88cut: no disk 0 in notes.txt, which holds 0 disks\n" +
-                            std::string(kCannotOpenLine) +
+  EXPECT_EQ(result.err, "d88cut: notes.txt holds no D88 disk\n" + std::string(kCannotOpenLine) +
                             "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
   // An image that gives no file leaves no folder.
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "c"}));
@@ -336,7 +335,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "d88cut: no disk of a\\x1B[2J\\x0A.d88 carries the label \"RIV3 A-DISK\" (d88info "
-            "a\\x1B[2J\\x0A.d88 shows why)\n");
+            "'a\\x1B[2J\\x0A.d88' shows why)\n");
   result = run({"gone\x7f.d88"});
   EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
                             "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");

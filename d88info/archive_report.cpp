@@ -1,8 +1,10 @@
 #include "d88info/archive_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/messages.h"
+#include "common/shown_path.h"
 #include "common/standard_output.h"
 #include "d88info/escape.h"
 #include "image/d88_image.h"
@@ -42,8 +44,13 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
   int status = 0;
   std::string reason;
   // Once standard output fails, nothing more would reach it.
+  const std::vector<std::string>& named = *report.members;
+  std::vector<bool> found(named.size(), false);
   while (const NamedImage* member = standardOutputFailed() ? nullptr : input.next()) {
     const char* name = member->member.c_str();
+    const auto at = std::find(named.begin(), named.end(), member->member);
+    if (!named.empty() && at == named.end()) continue;
+    if (at != named.end()) found[static_cast<std::size_t>(at - named.begin())] = true;
     switch (member->state) {
       case ImageState::kReadable:
         if (input.openIn(gDiskImage, reason)) {
@@ -58,7 +65,9 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
         reportFailure(report, name, member->reason.c_str());
         status = 1;
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         reportSkipped(report, *member);
         break;
     }
@@ -66,6 +75,13 @@ int reportArchive(PathImages& input, const ArchiveReport& report) {
   gDiskImage.open(nullptr);
   if (!input.archiveError().empty()) {
     reportFailure(report, nullptr, input.archiveError().c_str());
+    status = 1;
+  }
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (found[i] || standardOutputFailed()) continue;
+    std::fflush(stdout);
+    printMessage("no member %s in %s\n", shownPath(named[i]).c_str(),
+                 shownPath(report.path).c_str());
     status = 1;
   }
   if (images == 0 && status == 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "d88info/progress_line.h"
 #include "d88info/summary.h"
 #include "input/archive_reader.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -41,11 +43,13 @@ class ScanOutput {
     progress.update(done, found, totals.labelled, folder);
   }
 
-  // The totals line; returns the exit status.
+  // The totals line; returns the exit status (kInterruptedStatus after an
+  // interrupt: the totals are those of the files done).
   int finish() {
     progress.clear();
     printTotals(stdout, totals, options.json);
     const bool arrived = flushStandardOutput();
+    if (interrupted()) return kInterruptedStatus;
     return arrived && totals.errors == 0 ? 0 : 1;
   }
 
@@ -66,11 +70,11 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.openSource);
+  Summarizer summarizer(options.openSource, options.diskCheck());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
-  while (!standardOutputFailed() && walk.next(found)) {
+  while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
@@ -78,6 +82,8 @@ int summarizeInline(const InfoOptions& options) {
     } else {
       walkError(found, summary);
     }
+    // A read the interrupt broke off is not done.
+    if (interrupted()) break;
     output.print(summary);
   }
   return output.finish();
@@ -100,11 +106,12 @@ class SummaryPipeline {
     for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
     CollectionWalk walk(options.paths, options.recursive);
     FoundFile found;
-    while (!standardOutputFailed() && walk.next(found)) {
+    while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
       std::unique_lock<std::mutex> lock(mutex);
-      while (found_ - printed == static_cast<long long>(slots.size())) {
+      while (found_ - printed == static_cast<long long>(slots.size()) && !interrupted()) {
         printReady(lock, output, walk.folder());
       }
+      if (interrupted()) break;
       Slot& slot = slots[index(found_)];
       const bool queued = found.error.empty();
       slot.done = !queued;
@@ -119,14 +126,26 @@ class SummaryPipeline {
       if (wake) workReady.notify_one();
       output.showProgress(found_, walk.folder());
     }
+    bool waitForWorkers = true;
     {
       std::unique_lock<std::mutex> lock(mutex);
       ended = true;
       workReady.notify_all();
-      while (printed < found_) printReady(lock, output, walk.folder());
+      while (printed < found_ && !interrupted()) printReady(lock, output, walk.folder());
+      if (interrupted()) {
+        // What is done is printed in order, up to the first file not done;
+        // no worker takes another.
+        stopping = true;
+        printDone(lock, output);
+        waitForWorkers = busyWorkers == 0;
+      }
     }
+    const int status = output.finish();
+    // A worker may be held for good in a read the interrupt did not break
+    // off (a FIFO with no writer): the process ends without waiting for it.
+    if (!waitForWorkers) std::_Exit(status);
     for (std::thread& worker : workers) worker.join();
-    return output.finish();
+    return status;
   }
 
  private:
@@ -142,11 +161,13 @@ class SummaryPipeline {
   // Takes a run of the files waiting, longer when many wait, so that the
   // threads meet at the lock less often than once a file.
   void work() {
-    Summarizer summarizer(options.openSource);
+    keepInterruptsFromThisThread();
+    Summarizer summarizer(options.openSource, options.diskCheck());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       while (taken < found_ && slots[index(taken)].done) ++taken;  // walk errors
+      if (stopping) return;
       if (taken == found_) {
         if (ended) return;
         ++idleWorkers;
@@ -161,11 +182,13 @@ class SummaryPipeline {
       // file, which is this thread's: its slot stays as it is meanwhile.
       for (long long n = first; n < end; ++n) queued[n - first] = !slots[index(n)].done;
       taken = end;
+      ++busyWorkers;
       lock.unlock();
       for (long long n = first; n < end; ++n) {
         if (queued[n - first]) summarizer.summarize(slots[index(n)].summary);
       }
       lock.lock();
+      --busyWorkers;
       for (long long n = first; n < end; ++n) {
         if (queued[n - first]) slots[index(n)].done = true;
       }
@@ -182,6 +205,14 @@ class SummaryPipeline {
       resultReady.wait_for(lock, kProgressTick);
       printerWaits = false;
     }
+    printDone(lock, output);
+    lock.unlock();
+    output.showProgress(found_, folder);
+    lock.lock();
+  }
+
+  // Prints the summaries that are done, in order. REQUIRES: lock holds mutex.
+  void printDone(std::unique_lock<std::mutex>& lock, ScanOutput& output) {
     while (printed < found_ && slots[index(printed)].done) {
       Slot& slot = slots[index(printed)];
       // The slot is the walk's again only once printed passes it, and the
@@ -192,9 +223,6 @@ class SummaryPipeline {
       slot.done = false;
       ++printed;
     }
-    lock.unlock();
-    output.showProgress(found_, folder);
-    lock.lock();
   }
 
   static constexpr long long kLongestRun = 16;
@@ -209,6 +237,8 @@ class SummaryPipeline {
   long long taken = 0;   // files a worker has taken
   long long printed = 0;
   bool ended = false;
+  bool stopping = false;  // after an interrupt: no worker takes more
+  int busyWorkers = 0;    // workers summarizing a run
   // Who waits, so that a thread wakes another only when it must.
   int idleWorkers = 0;
   bool printerWaits = false;
@@ -223,7 +253,7 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
   FoundFile found;
   int status = 0;
   long long count = 0;
-  while (!standardOutputFailed() && walk.next(found)) {
+  while (!standardOutputFailed() && !interrupted() && walk.next(found)) {
     progress.update(count, count + 1, -1, walk.folder());
     ++count;
     progress.beforeOutput();
@@ -239,13 +269,15 @@ int reportAll(InfoRun& run, ImageReporter reportImage) {
     if (reportImage(run, found.path.c_str()) != 0) status = 1;
   }
   progress.clear();
-  return status;
+  return interrupted() ? kInterruptedStatus : status;
 }
 
 }  // namespace
 
 int scanCollection(InfoRun& run, ImageReporter reportImage) {
   const InfoOptions& options = run.options;
+  // An interrupt ends the scan once what is done is written.
+  noteInterrupts();
   if (!options.summary) return reportAll(run, reportImage);
   const int threads = options.jobs > 0 ? options.jobs : processorCount();
   if (threads == 1) return summarizeInline(options);

@@ -11,6 +11,7 @@
 #include "d88info/d88info.h"
 #include "image/path_source.h"
 #include "testing/faulty_source.h"
+#include "testing/fifos_and_devices.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -231,6 +232,49 @@ TEST_F(CollectionTest, AReadErrorEndsOnlyThatImage) {
               "coll/big.d88: error: read error: Input/output error\n"
               "coll/small.d88: 1 disk, label: disk 0, notes: 0\n"
               "1 image read, 1 with the label, 0 files skipped, 1 error\n");
+  }
+}
+
+TEST_F(CollectionTest, AnInterruptWritesWhatIsDoneAndEndsWith130) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run stopped by a signal";
+  put("coll/a.d88", buildImage({idSectorDisk(true)}));
+  put("coll/b.d88", buildImage({idSectorDisk(false)}));
+  const std::string fifo = dir.file("wait.d88");
+  if (!makeFifo(fifo)) GTEST_SKIP() << "no FIFOs here";
+  const std::string done =
+      "coll/a.d88: 1 disk, label: disk 0, notes: 0\n"
+      "1 image read, 1 with the label, 0 files skipped, 0 errors\n";
+  const std::string none = "0 images read, 0 with the label, 0 files skipped, 0 errors\n";
+  // A thread waits on the FIFO for bytes that never come; the interrupt
+  // reaches the thread that prints once the FIFO has its reader.
+  struct Case {
+    std::vector<std::string> paths;
+    bool firstDone;  // coll/a.d88 comes before the FIFO and may be done
+  } cases[] = {
+      {{"wait.d88", "coll/a.d88", "coll/b.d88"}, false},
+      {{"coll/a.d88", "wait.d88", "coll/b.d88"}, true},
+  };
+  constexpr int kInterrupt = 2;  // SIGINT
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paths[0]);
+    int writer = -1;
+    const auto readerWaits = [&] {
+      writer = openFifoWriter(fifo);
+      return writer >= 0;
+    };
+    std::vector<std::string> argv = {"d88info", "--summary", "-j4"};
+    argv.insert(argv.end(), c.paths.begin(), c.paths.end());
+    const RunResult result =
+        runAndSignal(D88INFO_BINARY, argv, dir.path(), {}, readerWaits, kInterrupt);
+    closeFifoWriter(writer);
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.err, "");
+    // Only what is done in order is written: nothing past the FIFO.
+    if (c.firstDone) {
+      EXPECT_TRUE(result.out == done || result.out == none) << result.out;
+    } else {
+      EXPECT_EQ(result.out, none);
+    }
   }
 }
 

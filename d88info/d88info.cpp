@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/explorer_window.h"
 #include "common/image_failure.h"
 #include "common/messages.h"
 #include "common/shown_path.h"
@@ -13,6 +14,7 @@
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
 #include "d88info/escape.h"
+#include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
 #include "d88info/report_json.h"
@@ -132,7 +134,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
 // Returns its exit status.
 int reportImage(InfoRun& run, const char* path) {
   PathImages& input = run.input;
-  if (!input.open(path, run.options.openSource)) {
+  if (!input.open(path, run.options.openSource, run.options.diskCheck())) {
     if (input.tooLarge()) {
       reportTooLargeStream(path);
     } else {
@@ -142,8 +144,16 @@ int reportImage(InfoRun& run, const char* path) {
     return 1;
   }
   if (!input.isArchive()) {
+    const NamedImage& plain = *input.next();
+    if (plain.state == ImageState::kNoDisk) {
+      reportPathFailure(path, "not a D88 image (" + plain.reason + ")");
+      return 1;
+    }
+    for (const std::string& member : run.options.members) {
+      printMessage("no member %s in %s\n", shownPath(member).c_str(), shownPath(path).c_str());
+    }
+    if (!run.options.members.empty()) return 1;
     std::string reason;
-    input.next();
     input.openIn(gDiskImage, reason);
     return reportOpenImage(run, path, nullptr);
   }
@@ -152,7 +162,7 @@ int reportImage(InfoRun& run, const char* path) {
     const char* path;
   };
   const Context context{&run, path};
-  const ArchiveReport report{path, run.options.json, &context,
+  const ArchiveReport report{path, run.options.json, &run.options.members, &context,
                              [](const void* given, const char* member) {
                                const auto& at = *static_cast<const Context*>(given);
                                return reportOpenImage(*at.run, at.path, member);
@@ -164,14 +174,22 @@ int reportImage(InfoRun& run, const char* path) {
 
 int runD88Info(int argc, char** argv, SourceOpener openSource) {
   setProgramName("d88info");
+  chooseUtf8Output(false);
+  // A drop is the command line of the paths dropped: a report of each.
+  const WindowStart start = windowStart(argc, argv);
+  if (start.policy.form == StartForm::kHowTo) {
+    printHowTo(stdout);
+    return endWindowStart(start, 0);
+  }
   const auto run = std::make_unique<InfoRun>();
   run->options.openSource = openSource;
   const int parsed = parseInfoOptions(argc, argv, run->options);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (parsed != 0) return endWindowStart(start, parsed < 0 ? 0 : parsed);
+  chooseUtf8Output(run->options.utf8);
   const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])
                                                 : scanCollection(*run, reportImage);
   // Nothing of this run is held open past it (the page runs d88info again
   // in the same process).
   gDiskImage.open(nullptr);
-  return status;
+  return endWindowStart(start, status);
 }

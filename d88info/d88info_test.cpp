@@ -309,8 +309,10 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
     int status;
     std::string err;
   } cases[] = {
-      {{image}, 1, "d88info: " + image + ": no disk found\n"},
-      {{shortFile}, 1, "d88info: " + shortFile + ": no disk found\n"},
+      {{image}, 1, "d88info: " + image + ": not a D88 image (0 bytes, fewer than a disk header)\n"},
+      {{shortFile},
+       1,
+       "d88info: " + shortFile + ": not a D88 image (687 bytes, fewer than a disk header)\n"},
       {{dir.file("missing")},
        1,
        "d88info: cannot open " + dir.file("missing") + ": No such file or directory\n"},
@@ -339,6 +341,50 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: d88info [OPTION...] PATH...\n", 0), 0u);
   EXPECT_EQ(run({"--version"}).out, "d88info " D88CUT_VERSION "\n");
+}
+
+// One notion of a D88 image decides for both programs: a file whose first
+// bytes are no disk header holds no disk for d88cut and is no image for
+// d88info, which reads it anyway only with --force.
+TEST_F(D88InfoTest, AFileThatIsNoD88ImageIsSaidToBeOneByBothPrograms) {
+  Bytes zeros(1000, 0);
+  Bytes badOffset = buildImage({idSectorDisk(true)});
+  badOffset[kTrackTableOffset] = 0x10;  // track 0 at byte 528, inside the header
+  badOffset[kTrackTableOffset + 1] = 0x02;
+  std::string notes = "hello, this is notes.txt, a text file and no image at all. ";
+  notes.resize(1280, 'x');
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"notes.txt", Bytes(notes.begin(), notes.end()),
+       "byte 26 is 0x61, no write-protection value"},
+      {"short.d88", Bytes(100, 0x20), "100 bytes, fewer than a disk header"},
+      {"zeros.d88", zeros, "no track, and a disk size of 0, less than its header"},
+      {"offset.d88", badOffset, "its first track would start at byte 528, not 672 or 688"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    ASSERT_TRUE(writeBytes(path, c.bytes));
+    const RunResult report = run({path});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.out, "");
+    EXPECT_EQ(report.err, "d88info: " + path + ": not a D88 image (" + c.reason + ")\n");
+    const RunResult summary = run({"--summary", "--all", path});
+    EXPECT_EQ(summary.out, path + ": skipped, not a D88 image: " + c.reason +
+                               "\n0 images read, 0 with the label, 1 file skipped, 0 errors\n");
+    EXPECT_EQ(run({"--force", path}).err.find("not a D88 image"), std::string::npos);
+    const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", path, "1"}, dir.path());
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err, "d88cut: " + path + " holds no D88 disk\n");
+  }
+  const RunResult forced = run({"--force", dir.file("notes.txt")});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.out.substr(0, forced.out.find('\n')),
+            dir.file("notes.txt") + ": 1280 bytes, 1 disk");
 }
 
 TEST_F(D88InfoTest, ShortOptionsBundleAndNumbersReadAlike) {
@@ -394,11 +440,11 @@ TEST(HelpTest, EachOptionHasALineOfItsOwn) {
     std::vector<const char*> options;
   } cases[] = {
       {D88INFO_BINARY,
-       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "-j, --jobs", "-h, --help",
-        "--version"}},
+       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
+        "-j, --jobs", "--utf8", "-h, --help", "--version"}},
       {D88CUT_BINARY,
        {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
-        "-k, --keep-old-files", "-q, --quiet", "-h, --help", "--version"}},
+        "-k, --keep-old-files", "-q, --quiet", "--utf8", "-h, --help", "--version"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary);
@@ -529,6 +575,10 @@ TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
     const RunResult piped = run({image});
     EXPECT_EQ(piped.out.substr(piped.out.find(shown), shown.size() + c.piped.size() + 2),
               shown + c.piped + ", ");
+    // --utf8: as on a UTF-8 terminal, to a pipe too.
+    const RunResult utf8 = run({"--utf8", image});
+    EXPECT_EQ(utf8.out.substr(utf8.out.find(shown), shown.size() + c.terminal.size() + 2),
+              shown + c.terminal + ", ");
     // Where there is a terminal to run on.
     for (const char* lang : {"LANG=ja_JP.UTF-8", "LANG=C"}) {
       if (whyNoTerminal() != nullptr) break;
@@ -754,7 +804,8 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   }
   const std::string empty = deep + "/empty.d88";
   ASSERT_TRUE(writeBytes(empty, {}));
-  EXPECT_EQ(run({empty}).err, "d88info: " + empty + ": no disk found\n");
+  EXPECT_EQ(run({empty}).err,
+            "d88info: " + empty + ": not a D88 image (0 bytes, fewer than a disk header)\n");
   EXPECT_EQ(run({deep + "/missing"}).err,
             "d88info: cannot open " + deep + "/missing: No such file or directory\n");
   const std::string whole = deep + "/whole.d88";

@@ -32,13 +32,19 @@ void printHelp() {
       "                   (those d88cut cuts), the number of notes; then a line\n"
       "                   of totals; with --json, JSON Lines\n"
       "  --all            with --summary, a line also for each file that is no image\n"
+      "  --member=NAME    of an archive, report only this member (repeatable)\n"
+      "  --force          read a PATH as a D88 image even when its first bytes are\n"
+      "                   no D88 disk header\n"
       "  -j, --jobs N     read with N threads (default: one per processor)\n"
+      "  --utf8           write every line in UTF-8: disk names as their text, not\n"
+      "                   as escapes of their bytes, also where the output is no\n"
+      "                   UTF-8 terminal\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n"
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
-      "Exit status: 0 on success, 1 when an image cannot be opened or read, or\n"
-      "holds no disk, 2 on a usage error.\n",
+      "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
+      "D88 image or holds no disk, 2 on a usage error.\n",
       stdout);
   if (readsArchives()) {
     std::fputs(
@@ -55,6 +61,11 @@ int usageError(const std::string& error) {
   return 2;
 }
 
+bool addMember(InfoOptions& options, const char* value) {
+  options.members.emplace_back(value);
+  return true;
+}
+
 bool setJobs(InfoOptions& options, const char* value) {
   long long jobs = 0;
   if (!readDecimal(value, kMostJobs, jobs) || jobs < 1) return false;
@@ -67,7 +78,10 @@ constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
     {"json", '\0', OptionValue::kNone, &InfoOptions::json},
     {"summary", '\0', OptionValue::kNone, &InfoOptions::summary},
     {"all", '\0', OptionValue::kNone, &InfoOptions::all},
+    {"force", '\0', OptionValue::kNone, &InfoOptions::force},
     {"recursive", 'r', OptionValue::kNone, &InfoOptions::recursive},
+    {"member", '\0', OptionValue::kRequired, addMember},
+    {"utf8", '\0', OptionValue::kNone, &InfoOptions::utf8},
     {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},
     {"help", 'h', OptionValue::kNone, &InfoOptions::help},
     {"version", '\0', OptionValue::kNone, &InfoOptions::version},
@@ -101,5 +115,8 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
     return usageError("--sectors lists every record, --summary none: choose one");
   }
   if (options.all && !options.summary) return usageError("--all goes with --summary");
+  if (!options.members.empty() && options.summary) {
+    return usageError("--member reports members in full, --summary in a line: choose one");
+  }
   return 0;
 }

@@ -3,9 +3,11 @@
 #ifndef D88CUT_D88INFO_INFO_OPTIONS_H
 #define D88CUT_D88INFO_INFO_OPTIONS_H
 
+#include <string>
 #include <vector>
 
 #include "image/path_source.h"
+#include "input/path_images.h"
 
 struct InfoOptions {
   bool sectors = false;
@@ -13,12 +15,18 @@ struct InfoOptions {
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
+  bool force = false;    // a PATH whose first bytes are no D88 disk is read as one anyway
   int jobs = 0;          // threads that read; 0: one per processor
   bool help = false;     // -h, --help: the help is shown, nothing else done
   bool version = false;  // --version
+  bool utf8 = false;     // --utf8: every line in UTF-8, disk names as text
   // How paths are opened: not an option, a test gives sources of its own.
   SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
+  // --member=NAME: of an archive, report only these members.
+  std::vector<std::string> members;
+
+  DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }
 
   // True iff the run is the report of one image named on its own.
   bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }

@@ -6,10 +6,12 @@
 
 #include "common/identification.h"
 #include "common/messages.h"
+#include "common/shown_path.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -51,24 +53,10 @@ void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
 
 const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
-// Iff a file of `size` bytes whose byte 26 is writeProtect (-1: not read)
-// is plainly no image; reason then says why.
-bool whyNoImage(long long size, int writeProtect, std::string& reason) {
-  char text[96];
-  if (size < kDiskHeaderSize) {
-    std::snprintf(text, sizeof text, "%lld byte%s, fewer than a disk header", size, plural(size));
-  } else if (writeProtect > 0 && writeProtect != kWriteProtected) {
-    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value", writeProtect);
-  } else {
-    return false;
-  }
-  reason = text;
-  return true;
-}
-
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener) : openSource(opener) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check)
+    : openSource(opener), diskCheck(check) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -76,14 +64,15 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   std::FILE* file = openFile(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::int64_t fileSize = 0;
-  // Enough for every archive signature (tar's at byte 257).
-  std::uint8_t head[262] = {};
+  // A disk header, which holds every archive signature (tar's at byte 257).
+  std::uint8_t head[kDiskHeaderSize] = {};
   const bool regular = isRegularFile(file, fileSize);
   const std::size_t got = regular ? std::fread(head, 1, sizeof head, file) : 0;
   std::fclose(file);
   if (!regular || looksLikeArchive(head, got)) return false;
   size = fileSize;
-  return whyNoImage(size, got > kWriteProtectOffset ? head[kWriteProtectOffset] : -1, reason);
+  reason = whyNoDisk(head, got);
+  return !reason.empty();
 }
 
 void Summarizer::summarize(ImageSummary& out) {
@@ -91,7 +80,7 @@ void Summarizer::summarize(ImageSummary& out) {
   out.size = 0;
   out.reason.clear();
   out.members.clear();
-  if (!input.open(out.path.c_str(), openSource)) {
+  if (!input.open(out.path.c_str(), openSource, diskCheck)) {
     if (input.tooLarge()) {
       char text[64];
       std::snprintf(text, sizeof text, "too large to read from a stream (more than %lld MiB)",
@@ -104,8 +93,15 @@ void Summarizer::summarize(ImageSummary& out) {
   }
   std::string reason;
   if (!input.isArchive()) {
-    input.next();
+    const NamedImage& plain = *input.next();
     input.openIn(image, reason);
+    if (plain.state == ImageState::kNoDisk) {
+      out.kind = SummaryKind::kNotImage;
+      out.size = image.fileSize();
+      out.reason = plain.reason;
+      image.open(nullptr);
+      return;
+    }
     summarizeOpen(out);
     return;
   }
@@ -132,7 +128,12 @@ void Summarizer::summarize(ImageSummary& out) {
       case ImageState::kUnreadable:
         fail(member, at->reason.c_str(), 0);
         break;
+      case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+        member.reason = at->reason;
+        break;
+      case ImageState::kNotRead:
+        member.kind = SummaryKind::kNotRead;
         member.reason = at->reason;
         break;
     }
@@ -151,12 +152,6 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   out.labelled = 0;
   out.noteCount = 0;
   out.size = image.fileSize();
-  const int writeProtect = image.selectDisk(0) ? image.writeProtect() : -1;
-  if (whyNoImage(out.size, writeProtect, out.reason)) {
-    out.kind = SummaryKind::kNotImage;
-    image.open(nullptr);
-    return;
-  }
   out.diskCount = image.diskCount();
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {
@@ -182,6 +177,7 @@ void SummaryTotals::add(const ImageSummary& summary) {
       if (summary.labelled != 0) ++labelled;
       break;
     case SummaryKind::kNotImage:
+    case SummaryKind::kNotRead:
       ++skipped;
       break;
     case SummaryKind::kError:
@@ -208,14 +204,15 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
     } else {
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
-      std::fputs(summary.kind == SummaryKind::kNotImage ? ", \"skipped\": " : ", \"error\": ", out);
-      printJsonText(out, summary.reason.c_str());
+      std::fputs(summary.kind == SummaryKind::kError ? ", \"error\": " : ", \"skipped\": ", out);
+      printJsonPath(out, reasonLine(summary.reason).c_str());
       std::fputs("}\n", out);
     }
     return;
   }
   writeShownPath(out, summary.path);
   if (inArchive) printMemberName(out, summary.member.c_str());
+  const std::string shown = shownPath(reasonLine(summary.reason));
   switch (summary.kind) {
     case SummaryKind::kImage:
       std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
@@ -228,11 +225,14 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       std::fprintf(out, ", notes: %d\n", summary.noteCount);
       break;
     case SummaryKind::kNotImage:
-      std::fprintf(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
-                   summary.reason.c_str());
+      printText(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",
+                shown.c_str());
+      break;
+    case SummaryKind::kNotRead:
+      printText(out, ": skipped, %s\n", shown.c_str());
       break;
     case SummaryKind::kError:
-      std::fprintf(out, ": error: %s\n", summary.reason.c_str());
+      printText(out, ": error: %s\n", shown.c_str());
       break;
     case SummaryKind::kArchive:
       break;

@@ -19,6 +19,7 @@ enum class SummaryKind {
   kNotImage,  // plainly no D88 image, by its size or its first bytes
   kError,     // cannot be opened, listed or read, or holds no disk
   kArchive,   // an archive: its members say what it holds
+  kNotRead,   // a member that is no file (a link, folder, device, FIFO): always shown
 };
 
 struct ImageSummary {
@@ -41,15 +42,14 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  explicit Summarizer(SourceOpener opener);
+  Summarizer(SourceOpener opener, DiskCheck check);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
   // Summarizes the file at out.path, opened through the input layer: an
   // archive member by member (each image member read whole into memory,
-  // one at a time). A file that is plainly no image (as isPlainlyNotImage
-  // says, and a stream of fewer bytes than a disk header) is read no
-  // further than its disk headers.
+  // one at a time). A file that is no D88 image (whyNoDisk) is read no
+  // further than its first bytes, unless check is kSkipped.
   void summarize(ImageSummary& out);
 
  private:
@@ -57,16 +57,16 @@ class Summarizer {
   void summarizeOpen(ImageSummary& out);
 
   SourceOpener openSource;
+  DiskCheck diskCheck;
   PathImages input;
   D88Image image;
   DiskReport report;
 };
 
-// Iff the regular file at path is plainly no D88 image: fewer bytes than a
-// disk header, or a byte 26 (the write protection of a disk header) other
-// than 0x00 and 0x10; reason then says so. False for an archive (its first
-// bytes as looksLikeArchive says), and for anything that cannot be opened
-// or is no regular file: reading it as an image tells what it is.
+// Iff the regular file at path is no D88 image, as whyNoDisk says of its
+// first bytes; reason then says why. False for an archive (its first bytes
+// as looksLikeArchive says), and for anything that cannot be opened or is
+// no regular file: reading it as an image tells what it is.
 bool isPlainlyNotImage(const std::string& path, long long& size, std::string& reason);
 
 // Counts of a scan, for its last line.

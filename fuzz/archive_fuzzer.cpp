@@ -94,7 +94,7 @@ bool within(const Files& part, const Files& whole) {
 }
 
 // The image members of data, read whole by libarchive with the formats
-// d88cut reads. Returns false iff the input is no archive to d88cut (raw
+// d88cut reads, a hard link as the image it names. Returns false iff the input is no archive to d88cut (raw
 // data without compression, no member), the archive cannot be read to its
 // end, a member is encrypted or larger than the stream bound, or an image
 // member also looks like an archive.
@@ -105,6 +105,8 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
   supportReadFormats(reading);
   bool intact = archive_read_open_memory(reading, data, size) == ARCHIVE_OK;
   archive_entry* entry = nullptr;
+  // The image each member name stands for last: its place in images, or -1.
+  std::map<std::string, long> imageOfName;
   for (bool first = true; intact; first = false) {
     const int r = archive_read_next_header(reading, &entry);
     // Raw data without compression, or an archive without members, is no
@@ -118,6 +120,18 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
     if (r != ARCHIVE_OK || archive_entry_is_encrypted(entry)) {
       intact = false;
       break;
+    }
+    const char* name = archive_entry_pathname(entry);
+    const std::string memberName = name != nullptr ? name : "";
+    const char* link = archive_entry_hardlink(entry);
+    const auto type = archive_entry_filetype(entry);
+    if (link != nullptr && archive_entry_size(entry) == 0 && (type == 0 || type == AE_IFREG)) {
+      // A hard link is the image it names, when that is one.
+      const auto target = imageOfName.find(link);
+      const long index = target != imageOfName.end() ? target->second : -1;
+      if (index >= 0) images.push_back(images[static_cast<std::size_t>(index)]);
+      imageOfName[memberName] = index < 0 ? -1 : static_cast<long>(images.size() - 1);
+      continue;
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     std::string bytes;
@@ -134,7 +148,11 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
     const auto* head = reinterpret_cast<const std::uint8_t*>(bytes.data());
     // Bare, a member that also looks like an archive would be read as one.
     if (looksLikeDisk(head, bytes.size()) && looksLikeArchive(head, bytes.size())) intact = false;
-    if (looksLikeDisk(head, bytes.size())) images.push_back(std::move(bytes));
+    imageOfName[memberName] = -1;
+    if (looksLikeDisk(head, bytes.size())) {
+      images.push_back(std::move(bytes));
+      imageOfName[memberName] = static_cast<long>(images.size() - 1);
+    }
   }
   archive_read_free(reading);
   return intact;

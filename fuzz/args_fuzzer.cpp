@@ -566,8 +566,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // tells nothing here.
   const WordReading reading = readWords(words);
   for (const std::string& folder : reading.folders) {
-    if (folder.rfind("../", 0) == 0 || folder == ".." || folder[0] == '/') return -1;
-    addComponents(folder);  // "-CDIR" too
+    if (folder.rfind("../", 0) == 0 || folder == ".." || (!folder.empty() && folder[0] == '/')) {
+      return -1;
+    }
+    // The folder a bundle names ("-Cout", "-qCout") is named by the words.
+    addComponents(folder);
+    trapNamed = trapNamed || namesTrapLink(folder);
   }
 
   const TreeState before = treeState(gRoot);

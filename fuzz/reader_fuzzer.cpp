@@ -40,13 +40,13 @@ std::unique_ptr<ImageSource> sourceOf(const std::vector<std::uint8_t>& bytes) {
 // byte written past it.
 void checkReadSector(D88Image& image, int track, int c, int h, int r, int n, int length) {
   std::vector<std::uint8_t> buffer(length > 0 ? static_cast<std::size_t>(length) : 0);
-  const int got = image.readSector(track, c, h, r, n, buffer.data(), length);
+  const int got = image.readSector(track, {c, h, r, n}, buffer.data(), length);
   if (got < 0 || got > (length > 0 ? length : 0)) fail("readSector", got, length);
 }
 
 void checkReadSectors(D88Image& image, int track, int c, int h, int r, int n, int total) {
   std::vector<std::uint8_t> buffer(total > 0 ? static_cast<std::size_t>(total) : 0);
-  const int got = image.readSectors(track, c, h, r, n, buffer.data(), total);
+  const int got = image.readSectors(track, {c, h, r, n}, buffer.data(), total);
   if (got < 0 || got > (total > 0 ? total : 0)) fail("readSectors", got, total);
   // Whole steps: every step but a last, partial one of the total is 128 << n.
   if (got != 0 && got != total && (n < 0 || n > 23 || got % (128 << n) != 0)) {
@@ -82,9 +82,9 @@ void checkAgainstScan(D88Image& image, D88Image& scanner, int track, const std::
   scanner.listSectorRecords(track, records, listed / 4);
   for (int i = 0; i < listed; i += 4) {
     const int got =
-        image.readSector(track, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], kept.data(), length);
-    const int again =
-        scanner.readSector(track, ids[i], ids[i + 1], ids[i + 2], ids[i + 3], fresh.data(), length);
+        image.readSector(track, {ids[i], ids[i + 1], ids[i + 2], ids[i + 3]}, kept.data(), length);
+    const int again = scanner.readSector(track, {ids[i], ids[i + 1], ids[i + 2], ids[i + 3]},
+                                         fresh.data(), length);
     if (got != again ||
         (got > 0 && std::memcmp(kept.data(), fresh.data(), static_cast<std::size_t>(got)) != 0)) {
       fail("readSector (kept records against a scan)", got, again);

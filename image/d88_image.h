@@ -22,6 +22,15 @@
 #include "image/record_index.h"
 #include "image/track_ids.h"
 
+// A sector's ID as a read asks for it: C, H, R and N. A value outside
+// 0-255 matches no record.
+struct SectorId {
+  int c;
+  int h;
+  int r;
+  int n;  // the size code: 128 << n bytes
+};
+
 // One record of a track as listSectorRecords finds it.
 struct SectorListing {
   SectorHeader header;
@@ -74,16 +83,16 @@ class D88Image {
   // next track. No check is made.
   void setSectorRange(int first, int last);
 
-  // Reads the first record of `track` whose ID is C, H, R, N. Returns the
+  // Reads the first record of `track` whose ID is id. Returns the
   // number of data bytes placed at buffer (at most length and at most the
   // record's data length); 0 when the track or the sector is absent.
-  int readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length);
+  int readSector(int track, SectorId id, std::uint8_t* buffer, int length);
 
-  // Reads consecutive sectors of size code n, 128 << n bytes a step,
-  // stepping across tracks as setSectorRange says. Returns the bytes of
+  // Reads consecutive sectors from first on, of its size code n, 128 << n
+  // bytes a step, stepping across tracks as setSectorRange says. Returns the bytes of
   // the whole steps read, at most total; the first short step ends the run.
   // Returns 0 when 128 << n is not a positive int (n < 0 or n > 23).
-  int readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total);
+  int readSectors(int track, SectorId first, std::uint8_t* buffer, int total);
 
   // The first sector that the last readSectors call counted in its result
   // and that carries a non-zero status or the deleted-data mark (see

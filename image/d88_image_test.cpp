@@ -35,7 +35,7 @@ TEST_F(D88ImageTest, FreshReaderHasNothingOpen) {
   EXPECT_STREQ(image.diskName(), "");
   EXPECT_FALSE(image.selectDisk(0));
   std::uint8_t buffer[256];
-  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 0);
 }
 
 TEST_F(D88ImageTest, OpenFailsOnlyWhenTheFileCannotBeOpened) {
@@ -145,7 +145,7 @@ TEST_F(D88ImageTest, ADiskPastTwoGigabytesIsFoundAndRead) {
   ASSERT_EQ(image.diskCount(), 2);
   ASSERT_TRUE(image.selectDisk(1));
   std::uint8_t buffer[256];
-  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 256);
+  EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 256);
   EXPECT_EQ(Bytes(buffer, buffer + 256), idSectorDisk(true).tracks[0][0].data);
 }
 
@@ -180,7 +180,7 @@ TEST_F(D88ImageTest, AFailedSelectionLeavesNoDiskCurrent) {
     EXPECT_EQ(image.mediaType(), -1);
     EXPECT_STREQ(image.diskName(), "");
     std::uint8_t buffer[256];
-    EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+    EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 0);
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(D88ImageTest, ClosingForgetsTheDisks) {
   EXPECT_EQ(image.mediaType(), -1);
   EXPECT_FALSE(image.selectDisk(0));
   std::uint8_t buffer[256];
-  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 0);
   EXPECT_TRUE(image.open(nullptr));  // closing a closed reader is harmless
 }
 

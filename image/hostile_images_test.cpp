@@ -61,11 +61,11 @@ TEST_F(HostileImagesTest, AFullRecordIndexGivesTheSameSectors) {
         SCOPED_TRACE(::testing::Message() << "disk " << disk << " track " << track);
         std::vector<std::uint8_t> want(18 * 256 * 2), got(want.size());
         const int size = static_cast<int>(want.size());
-        ASSERT_EQ(reader.readSectors(track, track >> 1, track & 1, 3, 1, got.data(), size),
-                  plain.readSectors(track, track >> 1, track & 1, 3, 1, want.data(), size));
+        ASSERT_EQ(reader.readSectors(track, {track >> 1, track & 1, 3, 1}, got.data(), size),
+                  plain.readSectors(track, {track >> 1, track & 1, 3, 1}, want.data(), size));
         EXPECT_EQ(got, want);
-        EXPECT_EQ(reader.readSector(track, track >> 1, track & 1, 18, 1, got.data(), 256), 256);
-        EXPECT_EQ(reader.readSector(track, track >> 1, track & 1, 19, 1, got.data(), 256), 0);
+        EXPECT_EQ(reader.readSector(track, {track >> 1, track & 1, 18, 1}, got.data(), 256), 256);
+        EXPECT_EQ(reader.readSector(track, {track >> 1, track & 1, 19, 1}, got.data(), 256), 0);
       }
     }
   }

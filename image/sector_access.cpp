@@ -137,16 +137,16 @@ const TrackIds::Record* D88Image::findRecord(TrackIds& ids, std::uint32_t key) {
   return match;
 }
 
-int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* buffer, int length) {
+int D88Image::readSector(int track, SectorId id, std::uint8_t* buffer, int length) {
   lastMatch.found = false;
   const auto isByte = [](int value) { return value >= 0 && value <= 0xFF; };
   std::int64_t start = 0;
-  if (length < 0 || !isByte(c) || !isByte(h) || !isByte(r) || !isByte(n) ||
+  if (length < 0 || !isByte(id.c) || !isByte(id.h) || !isByte(id.r) || !isByte(id.n) ||
       !trackStart(track, start)) {
     return 0;
   }
   // Header bytes 6-13 take no part in matching; the first match wins.
-  const TrackIds::Record* match = findRecord(idsOf(start), TrackIds::keyOf(c, h, r, n));
+  const TrackIds::Record* match = findRecord(idsOf(start), TrackIds::keyOf(id.c, id.h, id.r, id.n));
   if (match == nullptr) return 0;
   lastMatch = FoundSector{true, track, match->header};
   // The data length, not N, says how many bytes the sector holds.
@@ -155,34 +155,35 @@ int D88Image::readSector(int track, int c, int h, int r, int n, std::uint8_t* bu
       readAt(match->position + kSectorHeaderSize, buffer, static_cast<std::size_t>(wanted)));
 }
 
-int D88Image::readSectors(int track, int c, int h, int r, int n, std::uint8_t* buffer, int total) {
+int D88Image::readSectors(int track, SectorId first, std::uint8_t* buffer, int total) {
   firstFlagged = FoundSector{};
-  if (n < 0 || n > 23) {
+  if (first.n < 0 || first.n > 23) {
     return 0;
   }
-  int chunk = 128 << n;
+  SectorId id = first;
+  int chunk = 128 << id.n;
   int done = 0;
   while (done < total) {
     chunk = std::min(chunk, total - done);
     // A short step is not counted, though its bytes may stand in the buffer.
-    if (readSector(track, c, h, r, n, buffer + done, chunk) < chunk) {
+    if (readSector(track, id, buffer + done, chunk) < chunk) {
       return done;
     }
     if (!firstFlagged.found && lastMatch.header.isFlagged()) firstFlagged = lastMatch;
     done += chunk;
     // Only equality with lastSector changes track: a run that starts above
     // it keeps counting up on the same track.
-    if (r == lastSector) {
+    if (id.r == lastSector) {
       ++track;
-      if (h == 0) {
-        h = 1;
+      if (id.h == 0) {
+        id.h = 1;
       } else {
-        h = 0;
-        ++c;
+        id.h = 0;
+        ++id.c;
       }
-      r = firstSector;
+      id.r = firstSector;
     } else {
-      ++r;
+      ++id.r;
     }
   }
   return done;

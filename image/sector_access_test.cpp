@@ -47,7 +47,7 @@ TEST_F(SectorAccessTest, ReadSectorReturnsAtMostLengthAndTheDataLength) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(image.readSector(c.track, c.c, c.h, c.r, c.n, buffer, c.length), c.expected);
+    EXPECT_EQ(image.readSector(c.track, {c.c, c.h, c.r, c.n}, buffer, c.length), c.expected);
     if (c.expected > 0) {
       EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), c.expected),
                 asText(sectorContent(c.track, c.r)).substr(0, c.expected));
@@ -61,12 +61,12 @@ TEST_F(SectorAccessTest, TheDataLengthNotNSaysHowMuchASectorHolds) {
   disk.tracks[0][0].data.resize(100);        // R 1: 100 bytes, N 1
   disk.tracks[0][1].data.resize(300, 0xAA);  // R 2: 300 bytes, N 1
   load({disk});
-  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 100);
-  EXPECT_EQ(image.readSector(0, 0, 0, 2, 1, buffer, 1000), 300);
-  EXPECT_EQ(image.readSector(0, 0, 0, 3, 1, buffer, 256), 256);  // found past both
+  EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 100);
+  EXPECT_EQ(image.readSector(0, {0, 0, 2, 1}, buffer, 1000), 300);
+  EXPECT_EQ(image.readSector(0, {0, 0, 3, 1}, buffer, 256), 256);  // found past both
   // A run takes 256 bytes a step at most, and ends at a short sector.
-  EXPECT_EQ(image.readSectors(0, 0, 0, 2, 1, buffer, 768), 512);
-  EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, buffer, 768), 0);
+  EXPECT_EQ(image.readSectors(0, {0, 0, 2, 1}, buffer, 768), 512);
+  EXPECT_EQ(image.readSectors(0, {0, 0, 1, 1}, buffer, 768), 0);
 }
 
 TEST_F(SectorAccessTest, TheFirstOfDuplicatedIdsWins) {
@@ -74,7 +74,7 @@ TEST_F(SectorAccessTest, TheFirstOfDuplicatedIdsWins) {
   disk.tracks[0] = standardTrack(0, 3);
   disk.tracks[0][2].r = 2;  // a second R 2, holding R 3's data
   load({disk});
-  ASSERT_EQ(image.readSector(0, 0, 0, 2, 1, buffer, 256), 256);
+  ASSERT_EQ(image.readSector(0, {0, 0, 2, 1}, buffer, 256), 256);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 256), asText(sectorContent(0, 2)));
 }
 
@@ -85,10 +85,10 @@ TEST_F(SectorAccessTest, TheSectorCountOfEachRecordBoundsTheScan) {
   disk.tracks[4] = standardTrack(4, 5);
   disk.tracks[4][0].sectorCount = 0;  // a track that holds no sectors
   load({disk});
-  EXPECT_EQ(image.readSector(2, 1, 0, 2, 1, buffer, 256), 256);
-  EXPECT_EQ(image.readSector(2, 1, 0, 3, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(2, {1, 0, 2, 1}, buffer, 256), 256);
+  EXPECT_EQ(image.readSector(2, {1, 0, 3, 1}, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(2, buffer, 64), 8);
-  EXPECT_EQ(image.readSector(4, 2, 0, 1, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(4, {2, 0, 1, 1}, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(4, buffer, 64), 0);
 }
 
@@ -101,9 +101,9 @@ TEST_F(SectorAccessTest, TrackOffsetsAreCheckedAgainstTheDiskSize) {
   disk.trackOffset[2] = trackOneAt + 1;
   load({disk});
   // An offset equal to the disk size is accepted; one beyond it is not.
-  EXPECT_EQ(image.readSector(1, 0, 1, 1, 1, buffer, 256), 256);
+  EXPECT_EQ(image.readSector(1, {0, 1, 1, 1}, buffer, 256), 256);
   EXPECT_EQ(image.listSectorIds(1, buffer, 64), 4);
-  EXPECT_EQ(image.readSector(2, 1, 0, 1, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(2, {1, 0, 1, 1}, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(2, buffer, 64), 0);
   EXPECT_EQ(image.listSectorIds(164, buffer, 64), 0);
   EXPECT_EQ(image.listSectorIds(-1, buffer, 64), 0);
@@ -125,7 +125,7 @@ TEST_F(SectorAccessTest, TrackPositionsDoNotWrapAtFourGigabytes) {
   loadBytes(bytes);
   ASSERT_EQ(image.diskCount(), 2);
   ASSERT_TRUE(image.selectDisk(1));
-  EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256), 0);
+  EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256), 0);
   EXPECT_EQ(image.listSectorIds(0, buffer, 64), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(SectorAccessTest, ASectorPastFourGigabytesIsRead) {
   ASSERT_EQ(image.diskCount(), 2);
   EXPECT_EQ(image.diskOffset(1), std::int64_t{0xFFFFFFF0});
   ASSERT_TRUE(image.selectDisk(1));
-  ASSERT_EQ(image.readSector(0, 0, 0, 2, 1, buffer, 256), 256);
+  ASSERT_EQ(image.readSector(0, {0, 0, 2, 1}, buffer, 256), 256);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 256), asText(sectorContent(0, 2)));
 }
 
@@ -173,7 +173,7 @@ TEST_F(SectorAccessTest, RunsStepAcrossTracksAtTheLastSector) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_EQ(image.readSectors(c.track, c.c, c.h, c.r, 1, buffer, c.total),
+    ASSERT_EQ(image.readSectors(c.track, {c.c, c.h, c.r, 1}, buffer, c.total),
               static_cast<int>(c.expected.size()));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), c.expected.size()), c.expected);
   }
@@ -181,7 +181,7 @@ TEST_F(SectorAccessTest, RunsStepAcrossTracksAtTheLastSector) {
 
 TEST_F(SectorAccessTest, TheDefaultRangeEndsATrackAtSixteen) {
   load({standardDisk(false)});
-  ASSERT_EQ(image.readSectors(0, 0, 0, 16, 1, buffer, 512), 512);
+  ASSERT_EQ(image.readSectors(0, {0, 0, 16, 1}, buffer, 512), 512);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 512),
             contents(0, 16, 1) + contents(1, 1, 1));
 }
@@ -189,7 +189,7 @@ TEST_F(SectorAccessTest, TheDefaultRangeEndsATrackAtSixteen) {
 TEST_F(SectorAccessTest, ARunAboveTheLastSectorStaysOnItsTrack) {
   load({standardDisk(false)});
   image.setSectorRange(1, 4);
-  ASSERT_EQ(image.readSectors(0, 0, 0, 5, 1, buffer, 768), 768);
+  ASSERT_EQ(image.readSectors(0, {0, 0, 5, 1}, buffer, 768), 768);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 768), contents(0, 5, 3));
 }
 
@@ -197,7 +197,7 @@ TEST_F(SectorAccessTest, ARunEndsAtAMissingSector) {
   DiskSpec disk = standardDisk(false);
   disk.tracks[0].erase(disk.tracks[0].begin() + 2);  // no R 3
   load({disk});
-  EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, buffer, 1024), 512);
+  EXPECT_EQ(image.readSectors(0, {0, 0, 1, 1}, buffer, 1024), 512);
 }
 
 TEST_F(SectorAccessTest, SizeCodesAreTakenUpTo23) {
@@ -206,10 +206,10 @@ TEST_F(SectorAccessTest, SizeCodesAreTakenUpTo23) {
   disk.tracks[0][0].n = 23;
   disk.tracks[0][0].data.resize(100);
   load({disk});
-  EXPECT_EQ(image.readSectors(0, 0, 0, 1, 23, buffer, 100), 100);
+  EXPECT_EQ(image.readSectors(0, {0, 0, 1, 23}, buffer, 100), 100);
   for (int n : {24, 31, 32, -1, 1000}) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(image.readSectors(0, 0, 0, 1, n, buffer, 100), 0);
+    EXPECT_EQ(image.readSectors(0, {0, 0, 1, n}, buffer, 100), 0);
   }
 }
 
@@ -257,8 +257,8 @@ TEST_F(SectorAccessTest, ARunRemembersTheFirstFlaggedSectorItCounted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     // A run first that finds a flagged sector: each run starts afresh.
-    image.readSectors(0, 0, 0, 3, 1, buffer, 256);
-    image.readSectors(c.track, c.track >> 1, c.track & 1, c.r, 1, buffer, c.total);
+    image.readSectors(0, {0, 0, 3, 1}, buffer, 256);
+    image.readSectors(c.track, {c.track >> 1, c.track & 1, c.r, 1}, buffer, c.total);
     const D88Image::FoundSector& flagged = image.firstFlaggedSector();
     EXPECT_EQ(flagged.found, c.found);
     if (c.found) {
@@ -266,7 +266,7 @@ TEST_F(SectorAccessTest, ARunRemembersTheFirstFlaggedSectorItCounted) {
       EXPECT_EQ(flagged.header.r, c.flaggedR);
     }
     // A single read does not change what the last run found.
-    image.readSector(1, 0, 1, 2, 1, buffer, 256);
+    image.readSector(1, {0, 1, 2, 1}, buffer, 256);
     EXPECT_EQ(image.firstFlaggedSector().found, c.found);
   }
 }
@@ -282,9 +282,9 @@ TEST_F(SectorAccessTest, AFileCutShortYieldsWhatIsThere) {
     SCOPED_TRACE(size);
     loadBytes(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
     const int expected = std::max(0, static_cast<int>(size) - dataAt);
-    EXPECT_EQ(image.readSector(0, 0, 0, 1, 1, buffer, 256),
+    EXPECT_EQ(image.readSector(0, {0, 0, 1, 1}, buffer, 256),
               size < static_cast<std::size_t>(dataAt) ? 0 : expected);
-    EXPECT_EQ(image.readSectors(0, 0, 0, 1, 1, buffer, 256), expected == 256 ? 256 : 0);
+    EXPECT_EQ(image.readSectors(0, {0, 0, 1, 1}, buffer, 256), expected == 256 ? 256 : 0);
     EXPECT_EQ(image.listSectorIds(0, buffer, 64), size < static_cast<std::size_t>(dataAt) ? 0 : 4);
   }
 }
@@ -364,9 +364,9 @@ class KeptRecordsTest : public ::testing::Test {
     } else if (q.kind == 'I') {
       got = image.listSectorIds(q.track, bytes.data(), q.size);
     } else if (q.kind == 'S') {
-      got = image.readSector(q.track, q.c, q.h, q.r, q.n, bytes.data(), q.size);
+      got = image.readSector(q.track, {q.c, q.h, q.r, q.n}, bytes.data(), q.size);
     } else {
-      got = image.readSectors(q.track, q.c, q.h, q.r, q.n, bytes.data(), q.size);
+      got = image.readSectors(q.track, {q.c, q.h, q.r, q.n}, bytes.data(), q.size);
     }
     if (q.kind != 'L') text << std::string(bytes.begin(), bytes.begin() + std::max(got, 0));
     return std::to_string(got) + " " + text.str();

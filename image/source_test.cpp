@@ -186,7 +186,7 @@ TEST(SourceTest, TheReaderKeepsTheFirstReadErrorOfItsSource) {
   EXPECT_EQ(reader.readErrorAt(), secondDisk + 10);
   std::uint8_t sector[256];
   ASSERT_TRUE(reader.selectDisk(0));
-  EXPECT_EQ(reader.readSector(0, 0, 0, 1, 1, sector, sizeof sector), 256);
+  EXPECT_EQ(reader.readSector(0, {0, 0, 1, 1}, sector, sizeof sector), 256);
   EXPECT_FALSE(reader.open(std::unique_ptr<ImageSource>()));
   EXPECT_EQ(reader.readError(), 0);
 }

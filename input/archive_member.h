@@ -11,6 +11,8 @@ enum class MemberKind {
   kNotImage,    // a file whose content is no D88 disk
   kArchive,     // an archive or compressed file inside the archive: not opened
   kUnreadable,  // encrypted, an unsupported method, damaged: reason() says
+  kHardLink,    // a hard link with no data of its own: linkTarget() names its target
+  kNotFile,     // a symbolic link, folder, device, FIFO or socket: reason() says
 };
 
 class ArchiveMember {
@@ -19,8 +21,12 @@ class ArchiveMember {
   // UTF-8: names in Shift_JIS (CP932) without a UTF-8 mark are decoded.
   virtual const std::string& name() const = 0;
   virtual MemberKind kind() const = 0;
-  // Why a member is unreadable, or why openIn failed; "" otherwise.
+  // Why a member is unreadable or no file, or why openIn failed; ""
+  // otherwise.
   virtual const std::string& reason() const = 0;
+  // The earlier member a hard link names (UTF-8, as name()); "" for any
+  // other member.
+  virtual const std::string& linkTarget() const = 0;
   // REQUIRES: kind() is kImage, and nothing else of the archive was read
   // since this member was given. Reads the whole member into memory and
   // hands it to image. Returns false iff it is larger than

@@ -35,8 +35,17 @@ class ArchiveReader {
   // fails; error() then says why.
   bool start();
   void finish();
+  // Reads the next header; counts it.
+  int nextHeader(archive_entry** entry);
+  // The bytes of the name of the header at index (0 the first) as the
+  // archive stores them, for a name that decodes in no charset; "?" when
+  // they cannot be had. Read by a second reader that takes names as they
+  // are, kept in step: the archive is read at most once more.
+  std::string rawName(long index);
   archive* handle() const { return reading; }
-  const char* error() const;
+  long headerCount() const { return headers; }
+  // libarchive's last error, without the line end some of its texts carry.
+  std::string error() const;
   // The member the walk stands at.
   std::unique_ptr<Member> current;
 
@@ -48,6 +57,9 @@ class ArchiveReader {
   ImageSource& source;
   std::int64_t at = 0;  // where libarchive reads source next
   archive* reading = nullptr;
+  long headers = 0;                         // read since start()
+  bool decodesNames = true;                 // false: names come as they are stored
+  std::unique_ptr<ArchiveReader> asStored;  // for rawName
   std::uint8_t buffer[16384] = {};
 };
 
@@ -89,15 +101,52 @@ bool appendUtf8(const wchar_t* text, std::string& out) {
   return !out.empty();
 }
 
-// The member's name in UTF-8. The wide form comes first: on Windows the
-// narrow forms of a name outside the ANSI code page are "?"s.
-std::string memberName(archive_entry* entry) {
+// A name in UTF-8 from its forms, wide first: on Windows the narrow forms
+// of a name outside the ANSI code page are "?"s.
+// "" when no form is there (it did not decode).
+std::string nameFrom(const wchar_t* wide, const char* utf8, const char* narrow) {
   std::string name;
-  const wchar_t* wide = archive_entry_pathname_w(entry);
   if (wide != nullptr && appendUtf8(wide, name)) return name;
-  const char* narrow = archive_entry_pathname_utf8(entry);
-  if (narrow == nullptr) narrow = archive_entry_pathname(entry);
-  return narrow != nullptr ? narrow : "?";
+  if (utf8 == nullptr) utf8 = narrow;
+  return utf8 != nullptr ? utf8 : "";
+}
+
+// A name that decodes in no charset is given in its bytes.
+std::string memberName(ArchiveReader& reader, archive_entry* entry, long index) {
+  std::string name = nameFrom(archive_entry_pathname_w(entry), archive_entry_pathname_utf8(entry),
+                              archive_entry_pathname(entry));
+  return name.empty() ? reader.rawName(index) : name;
+}
+
+// The member a hard link names; "" when entry is none.
+std::string linkTarget(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) == nullptr && archive_entry_hardlink_w(entry) == nullptr)
+    return "";
+  const std::string name =
+      nameFrom(archive_entry_hardlink_w(entry), archive_entry_hardlink_utf8(entry),
+               archive_entry_hardlink(entry));
+  return name.empty() ? "?" : name;
+}
+
+// Why a member that is no file is not read; null for a file.
+const char* notFileBecause(archive_entry* entry) {
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      return nullptr;
+    case AE_IFLNK:
+      return "a symbolic link, not read";
+    case AE_IFDIR:
+      return "a folder, not made";
+    case AE_IFCHR:
+    case AE_IFBLK:
+      return "a device, not made";
+    case AE_IFIFO:
+      return "a FIFO, not made";
+    case AE_IFSOCK:
+      return "a socket, not made";
+    default:
+      return "of no kind of file, not read";
+  }
 }
 
 class Member : public ArchiveMember, private ByteStream {
@@ -107,6 +156,7 @@ class Member : public ArchiveMember, private ByteStream {
   const std::string& name() const override { return memberName; }
   MemberKind kind() const override { return memberKind; }
   const std::string& reason() const override { return why; }
+  const std::string& linkTarget() const override { return target; }
   bool openIn(D88Image& image) override;
 
   // Reads the member's first bytes and finds its kind; r is what
@@ -116,21 +166,31 @@ class Member : public ArchiveMember, private ByteStream {
  private:
   // The member's bytes from its first on, read once.
   std::size_t read(std::uint8_t* out, std::size_t count, int& error) override;
-  void unreadable(const char* reason) {
+  void unreadable(std::string reason) {
     memberKind = MemberKind::kUnreadable;
-    why = reason != nullptr ? reason : kCannotRead;
+    why = std::move(reason);
   }
 
   ArchiveReader& reader;
   std::string memberName;
   MemberKind memberKind = MemberKind::kNotImage;
   std::string why;
+  std::string target;
   std::uint8_t head[kDiskHeaderSize] = {};
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
 };
 
 void Member::examine(archive_entry* entry, int r) {
+  target = ::linkTarget(entry);
+  // A tar gives its hard links no file type.
+  const char* notFile =
+      target.empty() || archive_entry_filetype(entry) != 0 ? notFileBecause(entry) : nullptr;
+  if (notFile != nullptr) {
+    memberKind = MemberKind::kNotFile;
+    why = notFile;
+    return;
+  }
   if (r == ARCHIVE_FAILED) return unreadable(reader.error());
   if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
   while (headLength < sizeof head) {
@@ -140,7 +200,9 @@ void Member::examine(archive_entry* entry, int r) {
     if (got == 0) break;
     headLength += static_cast<std::size_t>(got);
   }
-  memberKind = looksLikeDisk(head, headLength)      ? MemberKind::kImage
+  // A hard link with no data of its own holds its target's.
+  memberKind = !target.empty() && headLength == 0   ? MemberKind::kHardLink
+               : looksLikeDisk(head, headLength)    ? MemberKind::kImage
                : looksLikeArchive(head, headLength) ? MemberKind::kArchive
                                                     : MemberKind::kNotImage;
 }
@@ -254,7 +316,7 @@ bool ArchiveReader::start() {
   // Names without a UTF-8 mark are Shift_JIS, with Windows' extensions
   // (CP932); where the converter knows no CP932 (emscripten's iconv), plain
   // Shift_JIS, which lacks those extensions.
-  if (archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
+  if (decodesNames && archive_read_set_options(reading, "hdrcharset=CP932") < ARCHIVE_WARN) {
     archive_read_set_options(reading, "hdrcharset=SHIFT_JIS");
   }
   archive_read_set_callback_data(reading, this);
@@ -262,18 +324,44 @@ bool ArchiveReader::start() {
   archive_read_set_seek_callback(reading, seekSource);
   archive_read_set_skip_callback(reading, skipSource);
   at = 0;
+  headers = 0;
   return archive_read_open1(reading) == ARCHIVE_OK;
 }
 
 void ArchiveReader::finish() {
   current.reset();
+  asStored.reset();
   if (reading != nullptr) archive_read_free(reading);
   reading = nullptr;
 }
 
-const char* ArchiveReader::error() const {
+int ArchiveReader::nextHeader(archive_entry** entry) {
+  const int r = archive_read_next_header(reading, entry);
+  if (r == ARCHIVE_OK || r == ARCHIVE_WARN || r == ARCHIVE_FAILED) ++headers;
+  return r;
+}
+
+std::string ArchiveReader::rawName(long index) {
+  if (asStored == nullptr || asStored->headers > index) {
+    asStored = std::make_unique<ArchiveReader>(source);
+    asStored->decodesNames = false;
+    if (!asStored->start()) return "?";
+  }
+  archive_entry* entry = nullptr;
+  while (asStored->headers <= index) {
+    const int r = asStored->nextHeader(&entry);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) return "?";
+  }
+  const char* name = archive_entry_pathname(entry);
+  return name != nullptr && *name != '\0' ? name : "?";
+}
+
+std::string ArchiveReader::error() const {
   const char* text = reading != nullptr ? archive_error_string(reading) : nullptr;
-  return text != nullptr ? text : kCannotRead;
+  std::string error = text != nullptr ? text : "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r' || error.back() == ' '))
+    error.pop_back();
+  return error.empty() ? kCannotRead : error;
 }
 
 ArchiveHandle openArchive(ImageSource& source) {
@@ -309,16 +397,16 @@ ArchiveMember* nextMember(ArchiveReader& reader, const std::string& loneName, st
   if (reader.handle() == nullptr) return nullptr;
   while (true) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(reader.handle(), &entry);
+    const int r = reader.nextHeader(&entry);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN && r != ARCHIVE_FAILED) {
       error = reader.error();
       break;
     }
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const bool lone =
         (archive_format(reader.handle()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
-    reader.current = std::make_unique<Member>(reader, lone ? loneName : memberName(entry));
+    reader.current = std::make_unique<Member>(
+        reader, lone ? loneName : memberName(reader, entry, reader.headerCount() - 1));
     reader.current->examine(entry, r);
     return reader.current.get();
   }

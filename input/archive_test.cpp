@@ -164,6 +164,42 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   EXPECT_EQ(notImage.err, "d88cut: " + archive + ": readme.txt: not a D88 image\n");
 }
 
+// --member chooses among the members of archives: a name that no archive
+// holds cuts nothing, and an image that is no archive is not cut.
+TEST_F(ArchiveTest, AMemberThatMatchesNothingCutsNothing) {
+  writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
+  ASSERT_TRUE(writeBytes(work + "/game.d88", bareImage()));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    std::vector<std::string> cut;
+  } cases[] = {
+      {{"--member=x.d88", "game.d88"}, "d88cut: no member x.d88 in game.d88\n", {}},
+      {{"--member=x.d88", archive}, "d88cut: no member x.d88 in " + archive + "\n", {}},
+      {{"--member=x.d88", archive, "game.d88"},
+       "d88cut: no member x.d88 in game.d88\nd88cut: no member x.d88 in " + archive + "\n",
+       {}},
+      {{"--member=a.d88", "game.d88", archive}, "d88cut: no member a.d88 in game.d88\n", {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    for (const char* list : {"-l", ""}) {
+      std::vector<std::string> args = c.args;
+      if (*list != '\0') args.insert(args.begin(), list);
+      args.insert(args.begin(), {"-q", "-C", "out"});
+      const RunResult result = run(args);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, c.err);
+      if (*list != '\0') {
+        EXPECT_FALSE(pathExists(work + "/out"));
+      }
+    }
+    EXPECT_EQ(pathExists(work + "/out") ? listDir(work + "/out") : std::vector<std::string>{},
+              c.cut);
+    std::filesystem::remove_all(work + "/out");
+  }
+}
+
 TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   if (!kRunSetupSupported || !kPosixDevices) GTEST_SKIP() << "needs a pipe as /dev/stdin";
   RunSetup setup;
@@ -231,6 +267,69 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
   EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
 }
 
+TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
+  archive = dir.file("games.tar");
+  writeArchiveFile(ArchiveKind::kTar, {{"a.d88", bareImage()},
+                                       {"b.d88", {}, 0, EntryKind::kHardLink, "a.d88"},
+                                       {"c.d88", otherImage()},
+                                       {"d.d88", {}, 0, EntryKind::kSymbolicLink, "a.d88"},
+                                       {"sub", {}, 0, EntryKind::kFolder},
+                                       {"f.d88", {}, 0, EntryKind::kFifo},
+                                       {"e.d88", {}, 0, EntryKind::kDevice},
+                                       {"g.d88", {}, 0, EntryKind::kHardLink, "none.d88"},
+                                       {"h.d88", {}, 0, EntryKind::kHardLink, "c.d88"}});
+  const struct {
+    const char* member;
+    const char* reason;
+  } skipped[] = {
+      {"d.d88", "a symbolic link, not read"},
+      {"sub/", "a folder, not made"},
+      {"f.d88", "a FIFO, not made"},
+      {"e.d88", "a device, not made"},
+      {"g.d88", "a hard link to no earlier member, not read"},
+  };
+  std::string listed;
+  std::string said;
+  std::string reported;
+  for (const auto& s : skipped) {
+    const std::string line = archive + ": " + s.member + ": " + s.reason + "\n";
+    listed += "skipped " + line;
+    said += "d88cut: skipped " + line;
+    reported += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
+  }
+  const RunResult list = run({"-l", archive});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out.substr(0, listed.size()), listed);
+  EXPECT_EQ(listDir(work), std::vector<std::string>{});
+
+  const RunResult cut = run({"-q", archive});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.err, said);
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"a", "b", "c", "h"}));
+  expectFiles("a");
+  expectFiles("b");
+  expectFiles("c", otherBios());
+  expectFiles("h", otherBios());
+
+  const RunResult report = info({archive});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.err, "");
+  EXPECT_NE(report.out.find(archive + ": b.d88: 784048 bytes, 1 disk\n"), std::string::npos);
+  EXPECT_NE(report.out.find(reported), std::string::npos) << report.out;
+
+  const RunResult summary = info({"--summary", archive});
+  EXPECT_EQ(summary.status, 0);
+  EXPECT_NE(summary.out.find(archive + ": h.d88: 1 disk, label: disk 0, notes: 0\n"),
+            std::string::npos);
+  EXPECT_NE(summary.out.find(reported), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("4 images read, 4 with the label, 5 files skipped, 0 errors\n"),
+            std::string::npos);
+  const RunResult lines = info({"--summary", "--json", archive});
+  EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"skipped\": \"a folder, not made\"}\n"),
+            std::string::npos)
+      << lines.out;
+}
+
 TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   ASSERT_TRUE(writeBytes(
       archive, withShiftJisNames(writeArchive(ArchiveKind::kZip, {{kSoftPlaceholder, bareImage()},
@@ -247,6 +346,35 @@ TEST_F(ArchiveTest, ShiftJisNamesDecodeAndNoNameLeadsOutOfTheFolder) {
   expectFiles(kShowUtf8, otherBios());
   expectFiles("C_x", otherBios());
   expectFiles("up-2");
+}
+
+// Bytes that are no Shift_JIS (0xA0, 0xFD-0xFF) nor UTF-8 are shown as
+// they are stored, escaped, so that two such names stay apart.
+TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
+  Bytes zip =
+      writeArchive(ArchiveKind::kZip, {{"name1.d88", bareImage()}, {"name2.d88", otherImage()}});
+  for (const char* from : {"name1", "name2"}) {
+    const std::string name(from);
+    const auto at = std::search(zip.begin(), zip.end(), name.begin(), name.end());
+    ASSERT_NE(at, zip.end());
+    for (auto next = at; next != zip.end();
+         next = std::search(next + 1, zip.end(), name.begin(), name.end())) {
+      next[0] = 0xA0;
+      next[1] = 0xFD;
+      next[2] = 0xFE;
+      next[3] = 0xFF;
+    }
+  }
+  ASSERT_TRUE(writeBytes(archive, zip));
+  const RunResult summary = info({"--summary", archive});
+  EXPECT_EQ(summary.status, 0);
+  EXPECT_EQ(summary.out,
+            archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
+                ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
+                "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  const RunResult cut = run({"-q", archive});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(listDir(work).size(), 2u);
 }
 
 TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
@@ -296,6 +424,21 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;
   expectFiles("good");
+
+  // A deflated member damaged inside: libarchive's text ends in a line end,
+  // which is no part of the message.
+  damaged = writeArchive(ArchiveKind::kZip, {{"bad.d88", bareImage()}});
+  ASSERT_GT(damaged.size(), 2100u);
+  for (std::size_t at = 2000; at < 2100; ++at) damaged[at] ^= 0x55;
+  ASSERT_TRUE(writeBytes(archive, damaged));
+  for (const bool cut : {true, false}) {
+    result = cut ? run({archive}) : info({archive});
+    EXPECT_EQ(result.status, 1);
+    const std::string line = (cut ? "d88cut: " : "d88info: ") + archive + ": bad.d88: ";
+    EXPECT_EQ(result.err.rfind(line, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.find("\\x0A"), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "input/image_input.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "image/d88_format.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t kLargestDisk = std::uint32_t{64} << 20;
 // An older header ends after 160 track offsets.
 constexpr std::uint32_t kShortHeaderSize = kTrackTableOffset + 160 * 4;
 
@@ -24,17 +24,42 @@ std::string withoutLastExtension(const char* path) {
 
 }  // namespace
 
-bool looksLikeDisk(const std::uint8_t* header, std::size_t available) {
-  if (available < static_cast<std::size_t>(kDiskHeaderSize)) return false;
+std::string whyNoDisk(const std::uint8_t* header, std::size_t available) {
+  char text[96];
+  if (available < static_cast<std::size_t>(kDiskHeaderSize)) {
+    std::snprintf(text, sizeof text, "%zu byte%s, fewer than a disk header", available,
+                  available == 1 ? "" : "s");
+    return text;
+  }
+  const std::uint8_t protect = header[kWriteProtectOffset];
+  if (protect != 0 && protect != kWriteProtected) {
+    std::snprintf(text, sizeof text, "byte 26 is 0x%02X, no write-protection value", protect);
+    return text;
+  }
+  // A header of 672 bytes holds 160 offsets: what would be the last four
+  // is its first track's first record.
   std::uint32_t smallest = 0;
   for (int t = 0; t < kTrackCount; ++t) {
+    if (t == 160 && smallest == kShortHeaderSize) break;
     const std::uint32_t offset = readLe32(header + kTrackTableOffset + std::ptrdiff_t{4} * t);
     if (offset != 0 && (smallest == 0 || offset < smallest)) smallest = offset;
   }
-  if (smallest != 0)
-    return smallest >= kShortHeaderSize && smallest <= static_cast<std::uint32_t>(kDiskHeaderSize);
+  if (smallest != 0) {
+    if (smallest >= kShortHeaderSize && smallest <= static_cast<std::uint32_t>(kDiskHeaderSize))
+      return "";
+    std::snprintf(text, sizeof text, "its first track would start at byte %lu, not 672 or 688",
+                  static_cast<unsigned long>(smallest));
+    return text;
+  }
   const std::uint32_t size = readLe32(header + kDiskSizeOffset);
-  return size >= static_cast<std::uint32_t>(kDiskHeaderSize) && size <= kLargestDisk;
+  if (size >= static_cast<std::uint32_t>(kDiskHeaderSize)) return "";
+  std::snprintf(text, sizeof text, "no track, and a disk size of %lu, less than its header",
+                static_cast<unsigned long>(size));
+  return text;
+}
+
+bool looksLikeDisk(const std::uint8_t* header, std::size_t available) {
+  return whyNoDisk(header, available).empty();
 }
 
 bool looksLikeArchive(const std::uint8_t* bytes, std::size_t count) {
@@ -53,14 +78,17 @@ ImageInput::~ImageInput() = default;
 bool ImageInput::open(const char* path, SourceOpener opener) {
   archive.reset();
   error.clear();
+  noDisk.clear();
   source = opener(path, opening);
   if (!source) return false;
   // Read from the window that open filled: no further system call.
   std::uint8_t header[kDiskHeaderSize];
   const std::size_t got = source->readAt(0, header, sizeof header);
-  if (looksLikeDisk(header, got) && !looksLikeArchive(header, got)) return true;
+  noDisk = whyNoDisk(header, got);
+  if (noDisk.empty() && !looksLikeArchive(header, got)) return true;
   archive = openArchive(*source);
   loneName = withoutLastExtension(path);
+  if (archive != nullptr) noDisk.clear();
   return true;
 }
 

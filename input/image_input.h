@@ -40,6 +40,9 @@ class ImageInput {
   // True iff the last open succeeded and nothing has taken the image yet.
   bool isOpen() const { return source != nullptr; }
   bool isArchive() const { return archive != nullptr; }
+  // Why what was opened, being no archive, is no D88 image, as whyNoDisk
+  // says of its first bytes; "" for an image or an archive.
+  const std::string& whyNoImage() const { return noDisk; }
   // True iff what was opened is no regular file but a stream, held in
   // memory: it cannot be opened again for the same bytes.
   bool isStream() const { return opening.held; }
@@ -65,13 +68,18 @@ class ImageInput {
   ArchiveHandle archive;
   std::string error;
   std::string loneName;
+  std::string noDisk;
 };
 
-// True iff header (available bytes of it) begins a plausible D88 disk: the
-// whole header is there, and its smallest track offset that is not 0 (where
-// the first track starts) is 672 or 688, or, with every offset 0, the disk
-// size is at least 688 and at most 64 MiB. Text, archives and compressed
-// data fail this.
+// What a D88 image is, the one notion every program asks: the first bytes
+// (available of them) begin a plausible D88 disk iff the whole header is
+// there, its byte 26 (the write protection) is 0x00 or 0x10, and its
+// smallest track offset that is not 0 (where the first track starts) is 672
+// or 688 (of the first 160 offsets when it is 672: a header of 160 offsets),
+// or, with every offset 0, the disk size is at least 688. Text, archives and compressed data fail
+// this. whyNoDisk says why they fail ("600 bytes, fewer than a disk header", "byte 26 is 0x6C, no
+// write-protection value"), "" when they do not.
+std::string whyNoDisk(const std::uint8_t* header, std::size_t available);
 bool looksLikeDisk(const std::uint8_t* header, std::size_t available);
 
 // True iff the first bytes are those of an archive or of a compressed file

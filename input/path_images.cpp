@@ -2,26 +2,48 @@
 
 #include "input/folder_names.h"
 
-bool PathImages::open(const char* given, SourceOpener opener) {
+bool PathImages::open(const char* given, SourceOpener opener, DiskCheck check) {
   path = given;
+  diskCheck = check;
   opened = input.open(given, opener);
   plainGiven = false;
   started = false;
   at = -1;
   member = nullptr;
   consumed = false;
+  current = NamedImage{};
+  seen.clear();
+  earlier.clear();
   return opened;
 }
 
-void PathImages::describe(const ArchiveMember& from, NamedImage& out) const {
+void PathImages::describe(const ArchiveMember& from, NamedImage& out) {
   out.path = path;
   out.inArchive = true;
   out.member = from.name();
   out.shown = path + ": " + from.name();
-  out.stem = folderNameOf(from.name());
+  out.stem = imageStem(from.name());
   out.ordinal = at;
+  out.source = at;
   out.reason.clear();
   switch (from.kind()) {
+    case MemberKind::kHardLink: {
+      const auto target = earlier.find(from.linkTarget());
+      if (target == earlier.end()) {
+        out.state = ImageState::kNotRead;
+        out.reason = "a hard link to no earlier member, not read";
+      } else {
+        const Linked& linked = seen[target->second];
+        out.state = linked.state;
+        out.reason = linked.reason;
+        out.source = linked.source;
+      }
+      break;
+    }
+    case MemberKind::kNotFile:
+      out.state = ImageState::kNotRead;
+      out.reason = from.reason();
+      break;
     case MemberKind::kImage:
       out.state = ImageState::kReadable;
       break;
@@ -45,11 +67,18 @@ const NamedImage* PathImages::next() {
     current.path = path;
     current.shown = path;
     current.stem = imageStem(path);
+    if (diskCheck == DiskCheck::kRequired && !input.whyNoImage().empty()) {
+      current.state = ImageState::kNoDisk;
+      current.reason = input.whyNoImage();
+    }
     return &current;
   }
-  member = walkTo(at + 1);
+  member = walkTo(current.ordinal + 1);
   if (member == nullptr) return nullptr;
   describe(*member, current);
+  // What a later hard link needs of it: the latest member of a name.
+  earlier[current.member] = seen.size();
+  seen.push_back(Linked{current.state, current.reason, current.source});
   return &current;
 }
 
@@ -78,7 +107,7 @@ bool PathImages::openIn(D88Image& image, std::string& reason) {
     input.openPlain(image);
     return true;
   }
-  return openMember(current.ordinal, image, reason);
+  return openMember(current.source, image, reason);
 }
 
 bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason) {

@@ -1,12 +1,16 @@
 // The images a path names, the one step every program takes for each path
 // it is given: a plain image as itself, an archive as its members in
-// archive order. Each comes with its shown name ("ARCHIVE: MEMBER" for a
-// member), its stem, and either a way to open it or the reason it is
+// archive order. A hard link in an archive is the member it names, under
+// its own name; symbolic links, folders, devices, FIFOs and sockets in an
+// archive are never followed or made, only named as skipped. Each comes with its shown name
+// ("ARCHIVE: MEMBER" for a member), its stem, and either a way to open it or the reason it is
 // skipped or cannot be read.
 #ifndef D88CUT_INPUT_PATH_IMAGES_H
 #define D88CUT_INPUT_PATH_IMAGES_H
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "image/d88_image.h"
@@ -14,7 +18,9 @@
 
 enum class ImageState {
   kReadable,    // openIn reads it
+  kNoDisk,      // the path itself is no D88 image (whyNoDisk): reason says why
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
+  kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
 };
 
@@ -25,16 +31,23 @@ struct NamedImage {
   std::string shown;       // path, or "PATH: MEMBER"
   std::string stem;        // the name of its own folder (folder_names.h)
   ImageState state = ImageState::kReadable;
-  std::string reason;  // kSkipped, kUnreadable: why
+  std::string reason;  // kNoDisk, kSkipped, kNotRead, kUnreadable: why
   int ordinal = -1;    // a member's place in the archive, 0 the first
+  // The member whose bytes it holds: ordinal, or a hard link's target's.
+  int source = -1;
 };
+
+// Whether a path that is no archive must look like a D88 image to be read
+// as one (d88info --force reads it anyway).
+enum class DiskCheck { kRequired, kSkipped };
 
 class PathImages {
  public:
   // Opens path through the input layer (opener: a test's own sources).
   // Returns false iff it cannot be opened; openError() and tooLarge() then
   // say why.
-  bool open(const char* path, SourceOpener opener = openPathSource);
+  bool open(const char* path, SourceOpener opener = openPathSource,
+            DiskCheck check = DiskCheck::kRequired);
   int openError() const { return input.openError(); }
   bool tooLarge() const { return input.tooLarge(); }
   bool isArchive() const { return input.isArchive(); }
@@ -63,18 +76,29 @@ class PathImages {
  private:
   // Walks on to the member at ordinal, from the first when it lies behind.
   ArchiveMember* walkTo(int ordinal);
-  // Sets out from the member the walk stands at.
-  void describe(const ArchiveMember& member, NamedImage& out) const;
+  // Sets out from the member the walk stands at: a hard link as the
+  // earlier member it names.
+  void describe(const ArchiveMember& member, NamedImage& out);
 
   ImageInput input;
   std::string path;
   NamedImage current;
   bool opened = false;
+  DiskCheck diskCheck = DiskCheck::kRequired;
   bool plainGiven = false;
   bool started = false;
   int at = -1;  // the ordinal of the member the walk stands at; -1 before the first
   ArchiveMember* member = nullptr;
   bool consumed = false;  // the member the walk stands at has been read
+  // Of each member given so far, what a hard link to it takes; found by
+  // name, the latest of that name.
+  struct Linked {
+    ImageState state;
+    std::string reason;
+    int source;
+  };
+  std::vector<Linked> seen;
+  std::unordered_map<std::string, std::size_t> earlier;
 };
 
 #endif

@@ -33,6 +33,8 @@ bool containsIgnoringCase(const char* text, const char* word) {
   return false;
 }
 
+bool gUtf8Chosen = false;
+
 bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 bool environmentUsesUtf8() {
@@ -56,6 +58,7 @@ StreamFacts factsOf(std::FILE* stream) {
   facts.console = isConsole(stream);
   facts.codePage = facts.console ? GetConsoleOutputCP() : 0;
   facts.utf8Locale = environmentUsesUtf8();
+  facts.utf8Chosen = gUtf8Chosen;
   return facts;
 }
 
@@ -83,6 +86,7 @@ StreamFacts factsOf(std::FILE* stream) {
   StreamFacts facts;
   facts.terminal = isatty(fileno(stream)) != 0;
   facts.utf8Locale = environmentUsesUtf8();
+  facts.utf8Chosen = gUtf8Chosen;
   return facts;
 }
 
@@ -93,6 +97,8 @@ bool writeConsoleText(std::FILE* /*stream*/, const std::string& /*utf8*/) { retu
 #endif
 
 }  // namespace
+
+void chooseUtf8Output(bool utf8) { gUtf8Chosen = utf8; }
 
 bool localeUsesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   const char* locale = isSet(lcAll) ? lcAll : isSet(lcCtype) ? lcCtype : isSet(lang) ? lang : "";
@@ -105,7 +111,7 @@ bool isUtf8Terminal(std::FILE* stream) {
 
 MessageEncoding chooseMessageEncoding(const StreamFacts& facts) {
   if (facts.console) return MessageEncoding::kConsoleText;
-  if (facts.terminal && facts.utf8Locale) return MessageEncoding::kUtf8;
+  if ((facts.terminal && facts.utf8Locale) || facts.utf8Chosen) return MessageEncoding::kUtf8;
   return MessageEncoding::kShiftJis;
 }
 

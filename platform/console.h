@@ -29,7 +29,14 @@ struct StreamFacts {
   unsigned codePage = 0;
   // The locale of the environment uses UTF-8 (localeUsesUtf8).
   bool utf8Locale = false;
+  // The user asked for UTF-8 everywhere (--utf8, chooseUtf8Output).
+  bool utf8Chosen = false;
 };
+
+// --utf8: from now on every stream that is no console takes UTF-8, the
+// Japanese messages too. A program's entry sets it (false, then its
+// option) before it writes anything of its run.
+void chooseUtf8Output(bool utf8);
 
 enum class MessageEncoding {
   kShiftJis,     // the exact Shift_JIS bytes
@@ -38,8 +45,9 @@ enum class MessageEncoding {
 };
 
 // A console gets the text itself, which shows right on every code page; a
-// terminal whose locale uses UTF-8 gets UTF-8; anything else (files,
-// pipes, mintty) gets the exact Shift_JIS bytes.
+// terminal whose locale uses UTF-8, or any stream when UTF-8 was chosen,
+// gets UTF-8; anything else (files, pipes, mintty) gets the exact
+// Shift_JIS bytes.
 MessageEncoding chooseMessageEncoding(const StreamFacts& facts);
 
 // Writes the message to stream as chooseMessageEncoding chooses for it.

@@ -49,6 +49,10 @@ TEST(ConsoleTest, TheEncodingFollowsFromWhatTheStreamIs) {
       {"POSIX terminal, UTF-8 locale", {false, true, 0, true}, E::kUtf8},
       {"POSIX terminal, other locale", {false, true, 0, false}, E::kShiftJis},
       {"POSIX file or pipe, UTF-8 locale", {false, false, 0, true}, E::kShiftJis},
+      {"Windows console, --utf8", {true, false, 932, false, true}, E::kConsoleText},
+      {"Windows file, pipe, NUL or mintty, --utf8", {false, false, 0, false, true}, E::kUtf8},
+      {"POSIX terminal, other locale, --utf8", {false, true, 0, false, true}, E::kUtf8},
+      {"POSIX file or pipe, --utf8", {false, false, 0, false, true}, E::kUtf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,9 +29,14 @@ bool isFullPath(const std::string& path) {
   return isFullByPlatformRule(path);
 }
 
-StartPolicy chooseStartPolicy(bool ownConsole, const std::vector<std::string>& arguments) {
+bool startedByExplorer(const ConsoleFacts& facts) {
+  return facts.alone && facts.inputIsConsole && facts.outputIsConsole && facts.windowShown;
+}
+
+StartPolicy chooseStartPolicy(const ConsoleFacts& facts,
+                              const std::vector<std::string>& arguments) {
   StartPolicy policy;
-  if (!ownConsole) return policy;
+  if (!startedByExplorer(facts)) return policy;
   policy.waitForEnter = true;
   if (arguments.empty()) {
     policy.form = StartForm::kHowTo;
@@ -41,4 +46,7 @@ StartPolicy chooseStartPolicy(bool ownConsole, const std::vector<std::string>& a
   return policy;
 }
 
-bool consoleIsOwn() { return testSaysOwnConsole() || aloneOnConsole(); }
+ConsoleFacts consoleFacts() {
+  const ConsoleFacts own{true, true, true, true};
+  return testSaysOwnConsole() ? own : platformConsoleFacts();
+}

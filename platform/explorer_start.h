@@ -25,20 +25,33 @@ struct StartPolicy {
 // "C:/..."), "\\server\share\..." or, on POSIX, "/...".
 bool isFullPath(const std::string& path);
 
-// The policy for a program whose console is its own or not, with these
-// arguments (the program's name left out). A console of its own with no
-// argument is a double-click; with only full paths, a drop; with anything
-// else (an option, a relative name: a shortcut someone wrote) a command
-// line, which waits all the same. Without a console of its own nothing
-// changes.
-StartPolicy chooseStartPolicy(bool ownConsole, const std::vector<std::string>& arguments);
+// What is known of the console a program starts on. Explorer gives a
+// program a console of its own, in a window on the screen, and standard
+// streams that are that console; a command prompt shares its console; a
+// program started without a window (CREATE_NO_WINDOW, a scheduled task, a
+// front end with pipes) has a console no one sees, or its streams are
+// files and pipes.
+struct ConsoleFacts {
+  bool alone = false;            // GetConsoleProcessList counts this process only
+  bool inputIsConsole = false;   // standard input is the console's input
+  bool outputIsConsole = false;  // standard output is the console's screen
+  bool windowShown = false;      // the console has a window, and it is visible
+};
 
-// True iff this process is alone on its console (GetConsoleProcessList
-// counts one process), as when Explorer started it. Never on POSIX, and
-// never under wine, which counts one process on every console it makes for
-// a program started from a Unix shell. A test build (D88CUT_TESTS) also
-// takes D88CUT_TEST_OWN_CONSOLE=1 in the environment as that fact, for the
-// tests of a drop; the release programs never read it.
-bool consoleIsOwn();
+// True iff the facts say Explorer started the program: every fact holds.
+bool startedByExplorer(const ConsoleFacts& facts);
+
+// The policy for a program started as the facts say, with these arguments
+// (the program's name left out). Started by Explorer with no argument: a
+// double-click; with only full paths: a drop; with anything else (an
+// option, a relative name: a shortcut someone wrote) a command line, which
+// waits all the same. Any other start is a command line that never waits.
+StartPolicy chooseStartPolicy(const ConsoleFacts& facts, const std::vector<std::string>& arguments);
+
+// The facts of this process's console. All false on POSIX. A test build
+// (D88CUT_TESTS) also takes D88CUT_TEST_OWN_CONSOLE=1 in the environment as
+// every fact holding, for the tests of a drop; the release programs never
+// read it, and decide under wine as on Windows.
+ConsoleFacts consoleFacts();
 
 #endif

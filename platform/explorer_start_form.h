@@ -5,8 +5,10 @@
 
 #include <string>
 
-// True iff this process is alone on its console, as consoleIsOwn says.
-bool aloneOnConsole();
+#include "platform/explorer_start.h"
+
+// The facts of this process's console, as the platform tells them.
+ConsoleFacts platformConsoleFacts();
 
 // True iff path is full by a rule only this platform has: "/..." on POSIX;
 // none on Windows, where a single slash leaves the drive open.

@@ -1,5 +1,5 @@
 #include "platform/explorer_start_form.h"
 
-bool aloneOnConsole() { return false; }
+ConsoleFacts platformConsoleFacts() { return ConsoleFacts{}; }
 
 bool isFullByPlatformRule(const std::string& path) { return !path.empty() && path[0] == '/'; }

@@ -4,16 +4,22 @@
 
 namespace {
 
-bool underWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+bool isConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
 }  // namespace
 
-bool aloneOnConsole() {
+ConsoleFacts platformConsoleFacts() {
+  ConsoleFacts facts;
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1 && !underWine();
+  facts.alone = GetConsoleProcessList(processes, 2) == 1;
+  facts.inputIsConsole = isConsole(STD_INPUT_HANDLE);
+  facts.outputIsConsole = isConsole(STD_OUTPUT_HANDLE);
+  const HWND window = GetConsoleWindow();
+  facts.windowShown = window != nullptr && IsWindowVisible(window) != 0;
+  return facts;
 }
 
 bool isFullByPlatformRule(const std::string& /*path*/) { return false; }

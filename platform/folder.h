@@ -21,6 +21,11 @@ int ensureFolder(const std::string& path, bool followLink = true);
 // written); otherwise what ensureFolder would return.
 int checkFolder(const std::string& path, bool followLink);
 
+// Whether something other than a folder stands under path, a link not
+// followed: a file, a link of any kind, a device. A folder of that path
+// cannot be had there.
+bool standsOtherThanFolder(const std::string& path);
+
 // The path of `name` inside folder; "" is the working folder.
 std::string joinPath(const std::string& folder, const std::string& name);
 

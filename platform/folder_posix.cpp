@@ -42,6 +42,11 @@ int checkFolder(const std::string& path, bool followLink) {
   return access(parent.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
+bool standsOtherThanFolder(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;

@@ -32,6 +32,11 @@ int checkFolder(const std::string& path, bool followLink) {
   return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
 }
 
+bool standsOtherThanFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && folderState(attributes, false) != 0;
+}
+
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   const char last = folder.back();

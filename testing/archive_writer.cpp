@@ -27,6 +27,8 @@ bool setFormat(archive* writer, ArchiveKind kind, const char* sevenZipMethod) {
       return archive_write_set_format_7zip(writer) == ARCHIVE_OK &&
              archive_write_set_format_option(writer, "7zip", "compression", sevenZipMethod) ==
                  ARCHIVE_OK;
+    case ArchiveKind::kTar:
+      return archive_write_set_format_pax_restricted(writer) == ARCHIVE_OK;
     case ArchiveKind::kTarGzip:
       return archive_write_set_format_pax_restricted(writer) == ARCHIVE_OK &&
              archive_write_add_filter_gzip(writer) == ARCHIVE_OK;
@@ -46,11 +48,31 @@ bool setFormat(archive* writer, ArchiveKind kind, const char* sevenZipMethod) {
   return false;
 }
 
+unsigned fileType(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kFile:
+    case EntryKind::kHardLink:
+      return AE_IFREG;
+    case EntryKind::kSymbolicLink:
+      return AE_IFLNK;
+    case EntryKind::kFolder:
+      return AE_IFDIR;
+    case EntryKind::kFifo:
+      return AE_IFIFO;
+    case EntryKind::kDevice:
+      return AE_IFCHR;
+  }
+  return AE_IFREG;
+}
+
 bool writeEntry(archive* writer, const ArchiveEntry& entry) {
   archive_entry* header = archive_entry_new();
   archive_entry_copy_pathname(header, entry.name.c_str());
-  archive_entry_set_filetype(header, AE_IFREG);
+  archive_entry_set_filetype(header, fileType(entry.kind));
   archive_entry_set_perm(header, 0644);
+  if (entry.kind == EntryKind::kHardLink) archive_entry_copy_hardlink(header, entry.linkTo.c_str());
+  if (entry.kind == EntryKind::kSymbolicLink)
+    archive_entry_copy_symlink(header, entry.linkTo.c_str());
   archive_entry_set_size(header, static_cast<la_int64_t>(entry.data.size()) + entry.zerosAfter);
   bool ok = archive_write_header(writer, header) == ARCHIVE_OK;
   archive_entry_free(header);

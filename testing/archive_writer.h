@@ -4,14 +4,29 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/d88_builder.h"
 
+// What a member is: a file of its data, or (in a tar) an entry of another
+// kind; a hard link or symbolic link names its target in linkTo.
+enum class EntryKind { kFile, kHardLink, kSymbolicLink, kFolder, kFifo, kDevice };
+
 struct ArchiveEntry {
+  ArchiveEntry(std::string entryName, Bytes entryData, std::int64_t zeros = 0,
+               EntryKind entryKind = EntryKind::kFile, std::string target = "")
+      : name(std::move(entryName)),
+        data(std::move(entryData)),
+        zerosAfter(zeros),
+        kind(entryKind),
+        linkTo(std::move(target)) {}
+
   std::string name;  // raw bytes: stored as they are, with no UTF-8 mark
   Bytes data;
-  std::int64_t zerosAfter = 0;  // this many zero bytes follow data
+  std::int64_t zerosAfter;  // this many zero bytes follow data
+  EntryKind kind;
+  std::string linkTo;
 };
 
 // kZipEncrypted: every member under traditional PKWARE encryption.
@@ -20,6 +35,7 @@ enum class ArchiveKind {
   kZipStored,
   kZipEncrypted,
   kSevenZip,
+  kTar,
   kTarGzip,
   kTarBzip2,
   kTarXz,

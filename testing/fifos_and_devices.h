@@ -12,6 +12,11 @@
 #include "builder/d88_builder.h"
 
 bool makeFifo(const std::string& path);
+// The FIFO at path opened for writing without waiting: a descriptor only
+// while a reader has it open, else -1 (always on Windows). A reader then
+// waits for bytes until closeFifoWriter.
+int openFifoWriter(const std::string& path);
+void closeFifoWriter(int writer);
 // A character device that fails every write, as /dev/full does.
 bool makeFullDevice(const std::string& path);
 

@@ -10,6 +10,12 @@
 
 bool makeFifo(const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }
 
+int openFifoWriter(const std::string& path) { return open(path.c_str(), O_WRONLY | O_NONBLOCK); }
+
+void closeFifoWriter(int writer) {
+  if (writer >= 0) close(writer);
+}
+
 bool makeFullDevice(const std::string& path) {
   return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }

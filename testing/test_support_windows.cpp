@@ -197,5 +197,3 @@ RunResult runAndSignal(const std::string&, const std::vector<std::string>&, cons
                        const std::vector<std::string>&, const std::function<bool()>&, int) {
   return RunResult();
 }
-
-#endif

@@ -1,0 +1,3 @@
+#include "platform/name_rules.h"
+
+NameRules hostNameRules() { return NameRules::kPosix; }
