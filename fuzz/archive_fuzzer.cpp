@@ -71,7 +71,7 @@ Files filesUnder(const std::string& folder) {
 CapturedRun runCut(const std::string& folder, const std::string& image, bool list = false) {
   std::vector<std::string> words = {"-q", "-C", folder, image};
   if (list) words.insert(words.begin(), "-l");
-  const CapturedRun run = runCaptured(words);
+  CapturedRun run = runCaptured(words);
   if (run.status != 0 && run.status != 1) {
     broken("exit status neither 0 nor 1", std::to_string(run.status));
   }
@@ -94,10 +94,9 @@ bool within(const Files& part, const Files& whole) {
 }
 
 // The image members of data, read whole by libarchive with the formats
-// d88cut reads, a hard link as the image it names. Returns false iff the input is no archive to d88cut (raw
-// data without compression, no member), the archive cannot be read to its
-// end, a member is encrypted or larger than the stream bound, or an image
-// member also looks like an archive.
+// d88cut reads, a hard link as the image it names. Returns false iff the input is no archive to
+// d88cut (raw data without compression, no member), the archive cannot be read to its end, a member
+// is encrypted or larger than the stream bound, or an image member also looks like an archive.
 bool readImageMembers(const std::uint8_t* data, std::size_t size,
                       std::vector<std::string>& images) {
   archive* reading = archive_read_new();
@@ -236,8 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, Files> byFolder;
     for (const std::string& path : filesOfOut()) {
       const std::size_t slash = path.rfind('/');
-      byFolder[path.substr(0, slash)].emplace(path.substr(slash + 1),
-                                              readWholeFile(gWork + "/" + path));
+      std::string full = gWork;
+      full += "/";
+      full += path;
+      byFolder[path.substr(0, slash)].emplace(path.substr(slash + 1), readWholeFile(full));
     }
     for (const auto& folder : byFolder) {
       const Files& files = folder.second;

@@ -77,7 +77,7 @@ class CaughtStream {
       std::abort();
     }
   }
-  std::string stop() {
+  std::string stop() const {
     if (dup2(saved_, fd_) < 0) std::abort();
     close(saved_);
     std::string text;
@@ -115,6 +115,7 @@ CapturedRun runCaptured(const std::vector<std::string>& words) {
   std::vector<std::string> args = {"d88cut"};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::fflush(stdout);
