@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/shown_path.h"
 #include "d88cut/cut_run.h"
+#include "d88cut/extraction_reads.h"
 #include "d88cut/file_listing.h"
 #include "d88cut/transfer_buffer.h"
 #include "image/d88_image.h"
@@ -60,15 +61,69 @@ void warnIfFlagged(CutRun& run, const char* name) {
                h.isDeleted() ? ", deleted-data mark" : "");
 }
 
-void extractTable(CutRun& run, const ExtractEntry* table, const char* format) {
-  for (int j = 0; table[j].track != 0; ++j) {
-    char name[16];
-    std::snprintf(name, sizeof name, format, j);
-    extractFile(run, name, table[j]);
+constexpr int stepsOf(const ExtractEntry& entry) {
+  const int sectorSize = 128 << kExtractN;
+  return (entry.skip + entry.length + sectorSize - 1) / sectorSize;
+}
+
+template <std::size_t N>
+constexpr bool allWithinSteps(const ExtractEntry (&rows)[N]) {
+  for (const ExtractEntry& e : rows) {
+    // cppcheck-suppress useStlAlgorithm
+    if (stepsOf(e) > kMostRunSteps) return false;
   }
+  return true;
+}
+
+static_assert(allWithinSteps(kSystemRuns) && allWithinSteps(kMaTable) && allWithinSteps(kMbTable),
+              "every run's steps fit a FileReads");
+static_assert(std::size(kSystemRuns) + 2 * (std::size(kMaTable) - 1) == kCutFiles,
+              "a FileReads for each file");
+
+ExtractionReads reads;
+// The file whose run the reader logs, while the sequence runs.
+FileReads* logged = nullptr;
+
+// Starts the reads of the current disk.
+void beginReads() {
+  reads.disk = gDiskImage.currentDisk();
+  reads.fileCount = 0;
+}
+
+// Starts the log of the next file's run: its entry in the reads, until
+// endFileReads.
+void beginFileReads(const char* name) {
+  if (reads.disk < 0 || reads.fileCount >= kCutFiles) return;
+  logged = &reads.files[reads.fileCount++];
+  std::snprintf(logged->name, sizeof logged->name, "%s", name);
+  logged->stepCount = 0;
+  logged->end = RunEnd::kWhole;
+  gDiskImage.logRunSteps(logged->steps, kMostRunSteps);
+}
+
+void endFileReads() {
+  if (logged == nullptr) return;
+  logged->stepCount = gDiskImage.loggedRunSteps();
+  if (logged->stepCount > 0) {
+    const D88Image::RunStep& last = logged->steps[logged->stepCount - 1];
+    if (!last.record.found) {
+      logged->end = RunEnd::kAbsent;
+    } else if (last.got < last.asked) {
+      logged->end = RunEnd::kShort;
+    }
+  }
+  gDiskImage.logRunSteps(nullptr, 0);
+  logged = nullptr;
 }
 
 }  // namespace
+
+const ExtractionReads& lastExtractionReads() { return reads; }
+
+void forgetExtractionReads() {
+  reads.disk = -1;
+  reads.fileCount = 0;
+}
 
 bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int skip = entry.skip;
@@ -81,7 +136,9 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
   const int h = track & 1;
   const int r = entry.firstSector;
   const int wanted = skip + length;
+  beginFileReads(name);
   const int got = gDiskImage.readSectors(track, {c, h, r, kExtractN}, transferBuffer, wanted);
+  endFileReads();
   OutputFiles& files = run.files;
   const std::string& path = files.pathFor(name);
   if (run.options.list) {
@@ -115,24 +172,19 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry) {
 }
 
 bool isCutFileName(const std::string& name) {
-  if (std::any_of(std::begin(kSystemNames), std::end(kSystemNames),
-                  [&name](const char* system) { return name == system; })) {
-    return true;
-  }
-  // MA000-MA014, MB000-MB014
-  return name.size() == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
-         name[2] == '0' &&
-         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
-          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
+  bool found = false;
+  forEachCutFile([&name, &found](const char* each, const char*, const ExtractEntry&) {
+    found = found || name == each;
+  });
+  return found;
 }
 
 bool runExtractionSequence(CutRun& run) {
   const int failuresBefore = run.files.failures();
-  for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
-    extractFile(run, kSystemNames[i], kSystemRuns[i]);
-  }
-  extractTable(run, kMaTable, "MA0%02d");
-  extractTable(run, kMbTable, "MB0%02d");
+  beginReads();
+  forEachCutFile([&run](const char* name, const char*, const ExtractEntry& entry) {
+    extractFile(run, name, entry);
+  });
   run.files.endOfSequence();
   return run.files.failures() == failuresBefore;
 }

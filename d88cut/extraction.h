@@ -3,6 +3,7 @@
 #define D88CUT_D88CUT_EXTRACTION_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 struct CutRun;
@@ -45,6 +46,28 @@ inline constexpr ExtractEntry kMbTable[] = {  // MB000-MB014, then the end row
 };
 // clang-format on
 
+// Calls visit(name, group, entry) for BIOS, OPMDRV, PSGDRV (group
+// "system"), MA000-MA014 ("MA") and MB000-MB014 ("MB"), in the order they are
+// cut; name points at a buffer that lasts for the call.
+template <typename Visit>
+void forEachCutFile(Visit visit) {
+  for (std::size_t i = 0; i < sizeof kSystemRuns / sizeof kSystemRuns[0]; ++i) {
+    visit(kSystemNames[i], "system", kSystemRuns[i]);
+  }
+  const struct {
+    const ExtractEntry* table;
+    const char* format;
+    const char* group;
+  } series[] = {{kMaTable, "MA0%02d", "MA"}, {kMbTable, "MB0%02d", "MB"}};
+  for (const auto& each : series) {
+    for (int j = 0; each.table[j].track != 0; ++j) {
+      char name[16];
+      std::snprintf(name, sizeof name, each.format, j);
+      visit(static_cast<const char*>(name), each.group, each.table[j]);
+    }
+  }
+}
+
 // Reads skip + length bytes of the run `entry` (C = track >> 1, H = track &
 // 1, N kExtractN) from the current disk of gDiskImage into transferBuffer
 // and writes the file `name` in the output folder of run.files (the working
@@ -61,7 +84,8 @@ bool extractFile(CutRun& run, const char* name, const ExtractEntry& entry);
 bool isCutFileName(const std::string& name);
 
 // Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 in that order from
-// the current disk; the sector range must be 1-18. Returns false iff some
+// the current disk; the sector range must be 1-18. What each run read is
+// kept in lastExtractionReads(). Returns false iff some
 // file could not be written or replaced (each was reported already).
 bool runExtractionSequence(CutRun& run);
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "builder/d88_builder.h"
 #include "d88cut/cut_run.h"
+#include "d88cut/extraction_reads.h"
 #include "image/d88_image.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
@@ -141,6 +144,70 @@ TEST_F(ExtractionTest, EveryDiskInModeOneIsCutEvenWithoutSectors) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, expectedOut);
   EXPECT_EQ(listDir(work), allNames());
+}
+
+// What each run read, as the reader took its steps: the record of each
+// sector read, where a run ended and why.
+TEST_F(ExtractionTest, TheReadsRecordEachRunsStepsAndWhereItEnded) {
+  DiskSpec disk = standardDisk(true);
+  disk.tracks[78].clear();                              // OPMDRV: its first sector absent
+  disk.tracks[69].erase(disk.tracks[69].begin() + 16);  // MA001: R 15, 16, then no R 17
+  disk.tracks[67][0].data.resize(100);                  // MB001: track 66 R 15-18, then a short R 1
+  disk.tracks[70][14].status = kStatusDataCrcError;     // MA003 (R 13-17) reads a flagged R 15
+  writeImage({standardDisk(false), disk});
+  ASSERT_TRUE(gDiskImage.open(image.c_str()));
+  ASSERT_TRUE(gDiskImage.selectDisk(1));
+  gDiskImage.setSectorRange(1, 18);
+  CutRun cut;
+  cut.options.list = true;  // the same reads, nothing written
+  cut.lines.stream = std::fopen(dir.file("lines").c_str(), "wb");
+  ASSERT_NE(cut.lines.stream, nullptr);
+  cut.files.setFolder(work);
+  runExtractionSequence(cut);
+  std::fclose(cut.lines.stream);
+  gDiskImage.open(nullptr);
+  const ExtractionReads& reads = lastExtractionReads();
+  EXPECT_EQ(reads.disk, 1);
+  ASSERT_EQ(reads.fileCount, kCutFiles);
+  const auto fileNamed = [&reads](const std::string& name) -> const FileReads& {
+    for (int i = 0; i < reads.fileCount; ++i) {
+      if (reads.files[i].name == name) return reads.files[i];
+    }
+    ADD_FAILURE() << name << " has no reads";
+    return reads.files[0];
+  };
+  struct Case {
+    const char* name;
+    RunEnd end;
+    int steps;
+    int lastGot;  // of the last step
+  } cases[] = {
+      {"BIOS", RunEnd::kWhole, 5, 256},  {"OPMDRV", RunEnd::kAbsent, 1, 0},
+      {"MA001", RunEnd::kAbsent, 3, 0},  {"MB001", RunEnd::kShort, 5, 100},
+      {"MA003", RunEnd::kWhole, 5, 256}, {"MB014", RunEnd::kWhole, 1, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileReads& file = fileNamed(c.name);
+    EXPECT_EQ(file.end, c.end);
+    ASSERT_EQ(file.stepCount, c.steps);
+    EXPECT_EQ(file.steps[c.steps - 1].got, c.lastGot);
+    EXPECT_EQ(file.steps[c.steps - 1].record.found, c.end != RunEnd::kAbsent);
+  }
+  EXPECT_EQ(std::string(reads.files[0].name), "BIOS");
+  EXPECT_EQ(std::string(reads.files[kCutFiles - 1].name), "MB014");
+  // The step that crossed to the next track, and the record it read.
+  const D88Image::RunStep& crossed = fileNamed("MB001").steps[4];
+  EXPECT_EQ((std::vector<int>{crossed.track, crossed.id.c, crossed.id.h, crossed.id.r}),
+            (std::vector<int>{67, 33, 1, 1}));
+  EXPECT_EQ(crossed.record.header.dataLength, 100);
+  const D88Image::RunStep& flagged = fileNamed("MA003").steps[2];
+  EXPECT_EQ(flagged.id.r, 15);
+  EXPECT_EQ(flagged.record.header.status, kStatusDataCrcError);
+  // Each record read lies where the image holds it: after the previous
+  // sector's 16-byte header and data on the same track.
+  const FileReads& bios = fileNamed("BIOS");
+  EXPECT_EQ(bios.steps[1].record.position - bios.steps[0].record.position, 16 + 256);
 }
 
 // extractFile itself, on gDiskImage, with a run built here: its lines go

@@ -45,25 +45,17 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         break;
       case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         if (named) {
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
           printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
                     member->reason.c_str());
-        }
-        break;
-      case ImageState::kNotRead:
-        // Never followed or made, and always said: it may stand for an image.
-        if (named) {
-          reportMember(run, member->shown, member->reason);
-          failed.push_back(member->shown);
-        } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                       member->reason.c_str());
-        } else {
+        } else if (member->state == ImageState::kNotRead) {
+          // Never followed or made, and always said: it may stand for an image.
           run.lines.flush();
-          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+          printMessage("skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
         }
         break;

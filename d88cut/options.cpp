@@ -92,7 +92,11 @@ void printHelp(const char* program) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
         "one image member is cut as the image itself; several each into a folder\n"
-        "named after the member (a.d88 into a/).\n",
+        "named after the member (a.d88 into a/). A hard link to an image member is\n"
+        "an image of its own name; symbolic links, folders, devices and FIFOs in an\n"
+        "archive are never followed or made, only named. With --member, only the\n"
+        "members named are cut, and nothing of an image that is no archive; a name\n"
+        "no archive holds is an error.\n",
         stdout);
   }
 }

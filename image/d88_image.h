@@ -101,8 +101,31 @@ class D88Image {
     bool found = false;
     int track = 0;
     SectorHeader header{};
+    std::int64_t position = 0;  // where its header lies in the file
   };
   const FoundSector& firstFlaggedSector() const { return firstFlagged; }
+
+  // One step of a run as readSectors took it: the sector asked for (linear
+  // track and ID), the bytes asked and read, and the record read (found
+  // false: the track or the sector is absent). A step that read fewer bytes
+  // than it asked ends the run.
+  struct RunStep {
+    int track = 0;
+    SectorId id{};
+    int asked = 0;
+    int got = 0;
+    FoundSector record;
+  };
+  // From the next readSectors call on, each call writes the steps it takes,
+  // the one that ends it short included, to steps (at most capacity of
+  // them, owned by the caller); nullptr: none are written.
+  void logRunSteps(RunStep* steps, int capacity) {
+    runLog = steps;
+    runLogCapacity = steps != nullptr ? capacity : 0;
+    runLogCount = 0;
+  }
+  // The steps the last readSectors call wrote to the log.
+  int loggedRunSteps() const { return runLogCount; }
 
   // Writes C, H, R, N of each record of `track`, in file order, 4 bytes a
   // record, while they fit in capacity. Returns the bytes written.
@@ -182,6 +205,9 @@ class D88Image {
   std::uint8_t currentWriteProtect;
   FoundSector lastMatch;  // the record that the last readSector call read
   FoundSector firstFlagged;
+  RunStep* runLog = nullptr;
+  int runLogCapacity = 0;
+  int runLogCount = 0;
   char currentName[kDiskNameSize + 1];
 };
 

@@ -148,7 +148,7 @@ int D88Image::readSector(int track, SectorId id, std::uint8_t* buffer, int lengt
   // Header bytes 6-13 take no part in matching; the first match wins.
   const TrackIds::Record* match = findRecord(idsOf(start), TrackIds::keyOf(id.c, id.h, id.r, id.n));
   if (match == nullptr) return 0;
-  lastMatch = FoundSector{true, track, match->header};
+  lastMatch = FoundSector{true, track, match->header, match->position};
   // The data length, not N, says how many bytes the sector holds.
   const int wanted = std::min<int>(match->header.dataLength, length);
   return static_cast<int>(
@@ -157,6 +157,7 @@ int D88Image::readSector(int track, SectorId id, std::uint8_t* buffer, int lengt
 
 int D88Image::readSectors(int track, SectorId first, std::uint8_t* buffer, int total) {
   firstFlagged = FoundSector{};
+  runLogCount = 0;
   if (first.n < 0 || first.n > 23) {
     return 0;
   }
@@ -165,8 +166,12 @@ int D88Image::readSectors(int track, SectorId first, std::uint8_t* buffer, int t
   int done = 0;
   while (done < total) {
     chunk = std::min(chunk, total - done);
+    const int got = readSector(track, id, buffer + done, chunk);
+    if (runLogCount < runLogCapacity) {
+      runLog[runLogCount++] = RunStep{track, id, chunk, got, lastMatch};
+    }
     // A short step is not counted, though its bytes may stand in the buffer.
-    if (readSector(track, id, buffer + done, chunk) < chunk) {
+    if (got < chunk) {
       return done;
     }
     if (!firstFlagged.found && lastMatch.header.isFlagged()) firstFlagged = lastMatch;

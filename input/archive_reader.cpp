@@ -258,9 +258,9 @@ la_ssize_t ArchiveReader::readSource(archive* handle, void* self, const void** o
   const std::size_t got = reader.source.readAt(reader.at, reader.buffer, sizeof reader.buffer);
   reader.at += static_cast<std::int64_t>(got);
   *out = reader.buffer;
-  const int error = reader.source.firstFailure().error;
-  if (got == 0 && error != 0) {
-    archive_set_error(handle, error, "read error: %s", std::strerror(error));
+  const int failure = reader.source.firstFailure().error;
+  if (got == 0 && failure != 0) {
+    archive_set_error(handle, failure, "read error: %s", std::strerror(failure));
     return -1;
   }
   return static_cast<la_ssize_t>(got);

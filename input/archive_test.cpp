@@ -368,10 +368,13 @@ TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
   ASSERT_TRUE(writeBytes(archive, zip));
   const RunResult summary = info({"--summary", archive});
   EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.out,
-            archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
-                ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
-                "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  // Windows' CP932 gives those bytes characters of the private use area.
+  if (kNamesAreBytes) {
+    EXPECT_EQ(summary.out,
+              archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
+                  ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
+                  "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  }
   const RunResult cut = run({"-q", archive});
   EXPECT_EQ(cut.status, 0);
   EXPECT_EQ(listDir(work).size(), 2u);

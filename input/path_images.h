@@ -43,10 +43,10 @@ enum class DiskCheck { kRequired, kSkipped };
 
 class PathImages {
  public:
-  // Opens path through the input layer (opener: a test's own sources).
-  // Returns false iff it cannot be opened; openError() and tooLarge() then
-  // say why.
-  bool open(const char* path, SourceOpener opener = openPathSource,
+  // Opens the path given through the input layer (opener: a test's own
+  // sources). Returns false iff it cannot be opened; openError() and
+  // tooLarge() then say why.
+  bool open(const char* given, SourceOpener opener = openPathSource,
             DiskCheck check = DiskCheck::kRequired);
   int openError() const { return input.openError(); }
   bool tooLarge() const { return input.tooLarge(); }
@@ -78,7 +78,7 @@ class PathImages {
   ArchiveMember* walkTo(int ordinal);
   // Sets out from the member the walk stands at: a hard link as the
   // earlier member it names.
-  void describe(const ArchiveMember& member, NamedImage& out);
+  void describe(const ArchiveMember& from, NamedImage& out);
 
   ImageInput input;
   std::string path;

@@ -8,6 +8,7 @@ import { showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
+import { diskName } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
@@ -40,17 +41,17 @@ function showMaps(image) {
     details.className = 'disk-map';
     details.dataset.disk = disk.index;
     const summary = document.createElement('summary');
-    summary.textContent = `Map of disk ${disk.index} (${disk.name})`;
+    summary.textContent = `Map of disk ${disk.index} (${diskName(disk)})`;
     const body = document.createElement('div');
     body.textContent = 'Reading the disk\'s sectors…';
     details.append(summary, body);
     details.addEventListener('toggle', () => {
       if (!details.open || details.dataset.drawn) return;
       details.dataset.drawn = 'pending';
-      tracksOf(image)(disk.index).then(
-        (tracks) => {
+      Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member])]).then(
+        ([tracks, reads]) => {
           if (shown !== image) return;
-          drawMap(body, disk, tracks, facts.files, image.report.size);
+          drawMap(body, disk, tracks, reads, facts.files, image.report.size);
           details.dataset.drawn = 'true';
         },
         (error) => {
@@ -255,9 +256,29 @@ messenger.request('ready').then(
   (error) => setStatus(`The programs could not be loaded: ${error.message}`, true),
 );
 
-// Installable and offline: the service worker keeps the page's own files.
+// Installable and offline: the service worker keeps the page's own files,
+// a version at a time. A new version, once all of it is kept, is offered:
+// the page reloads into it when the user says so.
+function offerUpdate(worker) {
+  $('update').hidden = false;
+  $('update-reload').onclick = () => {
+    navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
+    worker.postMessage('take-over');
+  };
+}
+
 if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('service_worker.js').then(
-    () => navigator.serviceWorker.ready.then(() => { document.body.dataset.offline = 'ready'; }),
-    () => {});
+  // The HTTP cache is passed by for its scripts too (site_version.js names
+  // the version), so that a server's Last-Modified alone cannot hide one.
+  navigator.serviceWorker.register('service_worker.js', { updateViaCache: 'none' }).then((registration) => {
+    navigator.serviceWorker.ready.then(() => { document.body.dataset.offline = 'ready'; });
+    // A page the service worker controls is of a version: a later one is new.
+    if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(worker);
+      });
+    });
+  }, () => {});
 }

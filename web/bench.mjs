@@ -2,8 +2,9 @@
 // of a 250 MB image (64 disks read, 200 MB past them) and the cut of the
 // 64-disk image with a folder per disk. Prints the median of each.
 //   node web/bench.mjs [RUNS]
-// D88_SITE (default build/web/site) and D88_NATIVE (default build/default)
-// as for the browser tests.
+// D88_SITE (default build/web/site) and D88_NATIVE (default build/package,
+// the optimised build: cmake --workflow --preset release) as for the
+// browser tests.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,7 +14,7 @@ import { findChromium, serve } from './test/harness.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const site = path.resolve(process.env.D88_SITE ?? path.join(root, 'build/web/site'));
-const native = path.resolve(process.env.D88_NATIVE ?? path.join(root, 'build/default'));
+const native = path.resolve(process.env.D88_NATIVE ?? path.join(root, 'build/package'));
 const runs = Number(process.argv[2] ?? 5);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'd88-page-bench-'));
 

@@ -3,6 +3,7 @@
 // printed, wrote and left out.
 import { argumentName, shellWord } from './arguments.js';
 import { showDownloads } from './downloads.js';
+import { diskName } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
@@ -54,7 +55,7 @@ export function resetForm(image) {
     ...image.report.disks.map((disk) => {
       const option = document.createElement('option');
       option.value = String(disk.index);
-      option.textContent = `${disk.index}: ${disk.name}${disk.labelled ? ' (labelled)' : ''}`;
+      option.textContent = `${disk.index}: ${diskName(disk)}${disk.labelled ? ' (labelled)' : ''}`;
       return option;
     }),
   );
@@ -124,7 +125,7 @@ async function explainNothing(image, disks, facts, tracksOf) {
   if (!everyMode()) {
     const unlabelled = (oneDisk() ? disks : image.report.disks).filter((disk) => !disk.labelled);
     listItems(why, unlabelled.length > 0 ? 'No file was cut. The disks without the label, and why:' : 'No file was cut.',
-      unlabelled.map((disk) => `disk ${disk.index} (${disk.name}): ${disk.reason}`));
+      unlabelled.map((disk) => `disk ${disk.index} (${diskName(disk)}): ${disk.reason}`));
     return;
   }
   const items = [];
@@ -135,7 +136,7 @@ async function explainNothing(image, disks, facts, tracksOf) {
       records.map((rec) => `${track}/${rec.c}/${rec.h}/${rec.r}/${rec.n}`)));
     const present = facts.files.filter((file) =>
       file.sectors.some(([t, c, h, r]) => ids.has(`${t}/${c}/${h}/${r}/${file.n}`))).length;
-    items.push(`disk ${disk.index} (${disk.name}): ` + (present === 0
+    items.push(`disk ${disk.index} (${diskName(disk)}): ` + (present === 0
       ? `none of the 33 files' sectors is on the disk (they lie on tracks ${fileTracks(facts)}; ` +
         `the disk holds ${plural(records, 'record')})`
       : `${present} of the 33 files have sectors on the disk, yet none could be cut`));
@@ -164,17 +165,28 @@ function showMissing(result, disks, facts) {
   listItems(element, 'Not every one of the 33 files was cut:', items);
 }
 
-// Where each of images (those read, of several) stands in the folder d88cut
-// runs in, [key, path]: under its own name, or in a folder 2/, 3/, ... when
-// an earlier image has that name.
-function placements(images) {
+// Where each of images stands in the folder d88cut runs in, [key, path]:
+// under its own name, or in a folder 2/, 3/, ... when an earlier image has
+// that name; inside the folder `within` when given.
+function placements(images, within = null) {
   const taken = new Set();
   return images.map((image) => {
     let place = image.name;
     for (let n = 2; taken.has(place); ++n) place = `${n}/${image.name}`;
     taken.add(place);
-    return [image.key, place];
+    return [image.key, within ? `${within}/${place}` : place];
   });
+}
+
+// The folder the images of Cut all stand in, beside the folders d88cut
+// makes for them, so that no image takes its own folder's name: "images",
+// or "images-2", ... when an image's name without its extension is that
+// (compared without regard to case, as Windows and macOS compare names).
+function imagesFolder(images) {
+  const stems = new Set(images.map((image) => image.name.replace(/(.)\.[^.]*$/, '$1').toLowerCase()));
+  let folder = 'images';
+  for (let n = 2; stems.has(folder); ++n) folder = `images-${n}`;
+  return folder;
 }
 
 // The arguments of one run of d88cut over all of images: each image's
@@ -183,7 +195,7 @@ export function cutAllArguments(images) {
   const args = [];
   if ($('per-disk').checked) args.push('--per-disk');
   if (oneDisk()) args.push(`--disk=${$('disk-choice').value}`);
-  const names = placements(images).map(([, place]) => argumentName(place));
+  const names = placements(images, imagesFolder(images)).map(([, place]) => argumentName(place));
   // A second name that reads as a mode would be taken for one.
   if (everyMode()) args.push('--mode=1');
   else if (/^\s*[+-]?\d+$/.test(names[1] ?? '')) args.push('--mode=0');
@@ -200,9 +212,11 @@ export function showCutAllCommand(images) {
 }
 
 // Runs one cut of all of images (those read, of several) and shows it:
-// each image's files in a folder named after it, in one zip.
+// each image's files in a folder named after it, in one zip; the images
+// stand apart, in a folder of their own that the zip leaves out.
 export async function runCutAll(images, messenger) {
-  const result = await messenger.request('cut', [placements(images), cutAllArguments(images)]);
+  const folder = imagesFolder(images);
+  const result = await messenger.request('cut', [placements(images, folder), cutAllArguments(images), folder]);
   result.zip = messenger.request('zip', [result.id]);
   await showCut(result, 'images', () => {}, [], null);
   return result;

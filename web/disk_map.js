@@ -1,77 +1,120 @@
 // The map of a disk: one column per track, one cell per record in the
 // order the track holds them, each cell coloured by what it holds. The
-// sectors d88cut reads a file from come from the module (d88cut's own
-// table); a file's sector that is not on the disk is drawn as absent.
+// sectors d88cut reads a file from are those the extraction itself read
+// (the module's record of its reads): a sector read short is marked short,
+// one a run asked for that is not on the disk absent, and the sectors after
+// a run's end not read.
 const kSvg = 'http://www.w3.org/2000/svg';
 const kCell = 5;
 const kStep = 6;
 const kTop = 4;
+const kLeft = 12; // room for the title of the rows
 
 export const kKinds = [
-  ['system', 'BIOS, OPMDRV, PSGDRV'],
-  ['MA', 'MA000-MA014'],
-  ['MB', 'MB000-MB014'],
+  ['system', 'read into BIOS, OPMDRV, PSGDRV'],
+  ['MA', 'read into MA000-MA014'],
+  ['MB', 'read into MB000-MB014'],
+  ['short', 'read short: less data than the step asks, the file ends there'],
+  ['unread', 'not read: a file\'s sector after its run ended'],
   ['data', 'other data'],
   ['flagged', 'flagged (CRC error, deleted mark or other status)'],
-  ['absent', 'absent: a file\'s sector not on the disk, or cut short'],
+  ['absent', 'absent: a file\'s sector not on the disk (its run ends there), or a record past the end of the image'],
 ];
 
 const hex = (value) => `0x${(value ?? 0).toString(16).toUpperCase().padStart(2, '0')}`;
 
-// The cells of a disk: { track, row, kind, file, record } for each record
-// of tracks (the worker's tracks of the disk) and for each sector of files
-// (the module's runs) that no record holds. A record whose data runs past
-// the end of the image (of imageSize bytes) is absent too: it is not read.
-export function mapCells(tracks, files, imageSize) {
+// The cells of a disk: { track, row, kind, file, record, read } for each
+// record of tracks (the worker's tracks of the disk), and for each sector
+// a run asked for that no record holds. reads is what the extraction read
+// from the disk (the module's record: each file's steps as the reader took
+// them, and how its run ended); plan the module's facts of the files (their
+// group, and the sectors a run asks for when every one reads whole), which
+// give the sectors after a run's end, not read. A record whose data runs
+// past the end of the image (of imageSize bytes) is absent unless a run
+// read it short. read, of a file's cell: { step, asked, got, end } or, after
+// its run's end, { step, end, unread: true }.
+export function mapCells(tracks, reads, plan, imageSize) {
+  const planOf = new Map(plan.map((file) => [file.name, file]));
+  const byOffset = new Map();
   const byTrack = new Map(tracks.map((track) => [track.track, track.records]));
-  const cells = [];
-  const owner = new Map(); // "track/row" -> file
-  const absent = [];
-  for (const file of files) {
-    for (const [track, c, h, r] of file.sectors) {
-      const records = byTrack.get(track) ?? [];
-      const row = records.findIndex((rec) => rec.c === c && rec.h === h && rec.r === r && rec.n === file.n);
-      if (row >= 0) {
-        if (!owner.has(`${track}/${row}`)) owner.set(`${track}/${row}`, file);
+  for (const { track, records } of tracks) {
+    records.forEach((record, row) => { if (!byOffset.has(record.offset)) byOffset.set(record.offset, `${track}/${row}`); });
+  }
+  const owner = new Map(); // "track/row" -> { file, read }
+  const placeholders = []; // sectors no record holds: { track, c, h, r, n, file, read }
+  for (const fileReads of reads.files) {
+    const file = { ...planOf.get(fileReads.name), name: fileReads.name };
+    const { end, steps } = fileReads;
+    steps.forEach((step, index) => {
+      const read = { step: index + 1, asked: step.asked, got: step.got, end };
+      if (step.record) {
+        const place = byOffset.get(step.record.offset);
+        if (place && !owner.has(place)) owner.set(place, { file, read });
       } else {
-        absent.push({ track, c, h, r, file });
+        placeholders.push({ ...step, n: file.n, kind: 'absent', file, read });
       }
+    });
+    // The sectors the run would have gone on to: the first record of each
+    // ID, unless a run read it.
+    for (const [index, [track, c, h, r]] of (file.sectors ?? []).entries()) {
+      if (index < steps.length) continue;
+      const read = { step: index + 1, end, unread: true };
+      const row = (byTrack.get(track) ?? []).findIndex((rec) => rec.c === c && rec.h === h && rec.r === r &&
+        rec.n === file.n);
+      if (row < 0) placeholders.push({ track, c, h, r, n: file.n, kind: 'unread', file, read });
+      else if (!owner.has(`${track}/${row}`)) owner.set(`${track}/${row}`, { file, read });
     }
   }
+  const cells = [];
   for (const { track, records } of tracks) {
     records.forEach((record, row) => {
-      const file = owner.get(`${track}/${row}`) ?? null;
+      const { file = null, read = null } = owner.get(`${track}/${row}`) ?? {};
       const flagged = record.status !== 0 || record.deleted !== 0;
       const whole = record.offset + 16 + record.length <= imageSize;
-      const kind = !whole ? 'absent' : flagged ? 'flagged' : file ? file.group : 'data';
-      cells.push({ track, row, kind, file, record, whole });
+      const short = read && !read.unread && read.got < read.asked;
+      const kind = short ? 'short' : !whole ? 'absent' : flagged ? 'flagged'
+        : read?.unread ? 'unread' : file ? file.group : 'data';
+      cells.push({ track, row, kind, file, record, whole, read });
     });
   }
-  // An absent sector stands at row R-1 when the track has no record there,
-  // else after the track's records.
+  // A sector no record holds stands at row R-1 when the track has no
+  // record there, else after the track's records.
   const taken = new Set(cells.map((cell) => `${cell.track}/${cell.row}`));
-  for (const { track, c, h, r, file } of absent) {
-    let row = r - 1;
+  for (const { track, c, h, r, n, kind, file, read } of placeholders) {
+    let row = Math.max(0, r - 1);
     while (taken.has(`${track}/${row}`)) ++row;
     taken.add(`${track}/${row}`);
-    cells.push({ track, row, kind: 'absent', file, record: null, wanted: { c, h, r, n: file.n } });
+    cells.push({ track, row, kind, file, record: null, wanted: { c, h, r, n }, read });
   }
   return cells;
 }
 
-// What a cell tells when hovered or focused.
+const endText = { whole: 'read whole', absent: 'ended at an absent sector', short: 'ended at a short sector' };
+
+// What a cell tells when hovered, tapped or focused.
 export function describeCell(cell) {
   const place = `Track ${cell.track} (C ${cell.track >> 1}, H ${cell.track & 1})`;
-  if (cell.kind === 'absent' && !cell.record) {
+  const run = (read) => `${cell.file.name}'s run (${endText[read.end]})`;
+  if (!cell.record) {
     const { c, h, r, n } = cell.wanted;
-    return `${place}: C ${c} H ${h} R ${r} N ${n} absent, a sector of ${cell.file.name}`;
+    return cell.kind === 'absent'
+      ? `${place}: C ${c} H ${h} R ${r} N ${n} absent, sector ${cell.read.step} of ${run(cell.read)}: the run ends here`
+      : `${place}: C ${c} H ${h} R ${r} N ${n} absent and not read, sector ${cell.read.step} of ${run(cell.read)}`;
   }
   const { c, h, r, n, status, deleted } = cell.record;
   const marks = [`status ${hex(status)}`];
   if (deleted) marks.push(`deleted mark ${hex(deleted)}`);
   if (!cell.whole) marks.push('cut short by the end of the image');
-  return `${place}, record ${cell.row + 1}: C ${c} H ${h} R ${r} N ${n}, ${marks.join(', ')}, ` +
-    (cell.file ? `file ${cell.file.name}` : 'no file of the 33');
+  let what = 'no file of the 33';
+  if (cell.file && cell.read.unread) {
+    what = `not read: sector ${cell.read.step} of ${run(cell.read)}`;
+  } else if (cell.file && cell.read.got < cell.read.asked) {
+    what = `read short, ${cell.read.got} of ${cell.read.asked} bytes: sector ${cell.read.step} of ` +
+      `${run(cell.read)}, the file ends here`;
+  } else if (cell.file) {
+    what = `file ${cell.file.name}, sector ${cell.read.step}`;
+  }
+  return `${place}, record ${cell.row + 1}: C ${c} H ${h} R ${r} N ${n}, ${marks.join(', ')}, ${what}`;
 }
 
 function svgElement(name, attributes) {
@@ -80,20 +123,30 @@ function svgElement(name, attributes) {
   return element;
 }
 
-// Draws the map of disk (of an image of imageSize bytes) into container: the picture, its legend with the
-// count of each kind, and a line that tells about the cell hovered or
-// reached with the arrow keys.
-export function drawMap(container, disk, tracks, files, imageSize) {
-  const cells = mapCells(tracks, files, imageSize);
+// Draws the map of disk (of an image of imageSize bytes; reads and plan as
+// mapCells takes them) into container: the picture with its axes titled,
+// its legend with the count of each kind, and a line that tells about the
+// cell hovered, tapped or reached with the keys (arrows: the next cell;
+// Home/End: the first and last record of the track; PageUp/PageDown: 10
+// tracks back or on; N and P: the next or previous cell of another kind).
+// On a narrow screen the map keeps cells of at least 8 CSS px and scrolls
+// sideways.
+export function drawMap(container, disk, tracks, reads, plan, imageSize) {
+  const cells = mapCells(tracks, reads, plan, imageSize);
   const lastTrack = Math.max(159, ...cells.map((cell) => cell.track));
   const rows = Math.max(18, ...cells.map((cell) => cell.row + 1));
-  const width = (lastTrack + 1) * kStep;
-  const height = kTop + rows * kStep + 14;
+  const left = kLeft;
+  const width = left + (lastTrack + 1) * kStep;
+  const height = kTop + rows * kStep + 24;
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'map', 'aria-hidden': 'true' });
+  // Its width in units, for the narrow screen's size in CSS px (style.css).
+  svg.style.setProperty('--map-units', String(width));
   const grid = new Map();
-  for (const cell of cells) {
+  // The cells in track order, each track's in record order: what N and P walk.
+  const order = [...cells].sort((a, b) => a.track - b.track || a.row - b.row);
+  for (const cell of order) {
     const rect = svgElement('rect', {
-      x: cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
+      x: left + cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
     });
     rect.dataset.track = cell.track;
     rect.dataset.row = cell.row;
@@ -103,15 +156,22 @@ export function drawMap(container, disk, tracks, files, imageSize) {
     grid.set(`${cell.track}/${cell.row}`, { cell, rect });
   }
   for (let t = 0; t <= lastTrack; t += 20) {
-    const label = svgElement('text', { x: t * kStep, y: height - 2, class: 'map-axis' });
+    const label = svgElement('text', { x: left + t * kStep, y: kTop + rows * kStep + 8, class: 'map-axis' });
     label.textContent = String(t);
     svg.append(label);
   }
+  const across = svgElement('text', { x: left + ((lastTrack + 1) * kStep) / 2, y: height - 3,
+    class: 'map-axis map-title', 'text-anchor': 'middle' });
+  across.textContent = 'track';
+  const down = svgElement('text', { x: 0, y: 0, class: 'map-axis map-title', 'text-anchor': 'middle',
+    transform: `translate(7 ${kTop + (rows * kStep) / 2}) rotate(-90)` });
+  down.textContent = 'record in track order';
+  svg.append(across, down);
 
   const readout = document.createElement('p');
   readout.className = 'map-readout';
   readout.setAttribute('aria-live', 'polite');
-  readout.textContent = 'Hover over a sector, or focus the map and use the arrow keys.';
+  readout.textContent = 'Hover over or tap a sector, or focus the map and use the arrow keys.';
   let cursor = null;
   const show = (entry) => {
     cursor?.rect.classList.remove('cursor');
@@ -119,36 +179,80 @@ export function drawMap(container, disk, tracks, files, imageSize) {
     entry.rect.classList.add('cursor');
     readout.textContent = describeCell(entry.cell);
   };
-  svg.addEventListener('mouseover', (event) => {
+  const pick = (event) => {
     const { track, row } = event.target.dataset ?? {};
     const entry = grid.get(`${track}/${row}`);
     if (entry) show(entry);
-  });
+  };
+  svg.addEventListener('mouseover', pick);
+  svg.addEventListener('click', pick);
 
   const frame = document.createElement('div');
   frame.className = 'map-frame';
   frame.tabIndex = 0;
   frame.setAttribute('role', 'group');
-  frame.setAttribute('aria-label', `Map of disk ${disk.index}: arrow keys move from sector to sector`);
+  frame.setAttribute('aria-label', `Map of disk ${disk.index}: columns are tracks, rows records in track ` +
+    'order; arrow keys move from sector to sector, Home and End to the ends of a track, PageUp and PageDown ' +
+    'by 10 tracks, N and P to the next and previous cell of another kind');
   frame.append(svg);
   frame.addEventListener('focus', () => {
-    if (!cursor && cells.length > 0) show(grid.get(`${cells[0].track}/${cells[0].row}`));
+    if (!cursor && order.length > 0) show(grid.get(`${order[0].track}/${order[0].row}`));
   });
-  const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  frame.addEventListener('keydown', (event) => {
-    const step = steps[event.key];
-    if (!step || !cursor) return;
-    event.preventDefault();
-    let { track, row } = cursor.cell;
+  const at = (track, row) => grid.get(`${track}/${row}`);
+  // The cell of track nearest to row, or none when the track has none.
+  const nearest = (track, row) => {
+    for (let d = 0; d < rows; ++d) {
+      const entry = at(track, row - d) ?? at(track, row + d);
+      if (entry) return entry;
+    }
+    return null;
+  };
+  const rowsOf = (track) => order.filter((cell) => cell.track === track);
+  const moves = {
+    ArrowLeft: ({ track, row }) => walk(track, row, -1, 0),
+    ArrowRight: ({ track, row }) => walk(track, row, 1, 0),
+    ArrowUp: ({ track, row }) => walk(track, row, 0, -1),
+    ArrowDown: ({ track, row }) => walk(track, row, 0, 1),
+    Home: ({ track }) => { const own = rowsOf(track); return at(track, own[0].row); },
+    End: ({ track }) => { const own = rowsOf(track); return at(track, own[own.length - 1].row); },
+    PageUp: ({ track, row }) => jumpTracks(track, row, -10),
+    PageDown: ({ track, row }) => jumpTracks(track, row, 10),
+    n: (cell) => otherKind(cell, 1),
+    p: (cell) => otherKind(cell, -1),
+  };
+  function walk(track, row, dt, dr) {
     for (let i = 0; i <= lastTrack + rows; ++i) {
-      track += step[0];
-      row += step[1];
-      if (track < 0 || track > lastTrack || row < 0 || row >= rows) return;
-      const entry = grid.get(`${track}/${row}`);
-      if (entry) {
-        show(entry);
-        return;
-      }
+      track += dt;
+      row += dr;
+      if (track < 0 || track > lastTrack || row < 0 || row >= rows) return null;
+      const entry = at(track, row);
+      if (entry) return entry;
+    }
+    return null;
+  }
+  function jumpTracks(track, row, by) {
+    // Ten tracks on, or the nearest track with cells beyond that.
+    for (let t = track + by; t >= 0 && t <= lastTrack; t += Math.sign(by)) {
+      const entry = nearest(t, row);
+      if (entry) return entry;
+    }
+    return null;
+  }
+  function otherKind(cell, by) {
+    const index = order.indexOf(cell);
+    for (let i = index + by; i >= 0 && i < order.length; i += by) {
+      if (order[i].kind !== cell.kind) return at(order[i].track, order[i].row);
+    }
+    return null;
+  }
+  frame.addEventListener('keydown', (event) => {
+    const move = moves[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+    if (!move || !cursor || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    const entry = move(cursor.cell);
+    if (entry) {
+      show(entry);
+      entry.rect.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
     }
   });
 

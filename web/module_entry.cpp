@@ -1,20 +1,21 @@
 // The page's entry points: each program as its main runs it, under a C name
-// that the page's worker calls with argv built in the module's memory; and
-// the facts the disk map draws from d88cut's own tables.
+// that the page's worker calls with argv built in the module's memory; the
+// facts of d88cut's own tables; and what the extraction read, as data.
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "d88cut/d88cut.h"
 #include "d88cut/extraction.h"
+#include "d88cut/extraction_reads.h"
 #include "d88info/d88info.h"
 #include "image/d88_format.h"
 
 namespace {
 
 // One file's run as JSON: its name, group, where it starts, its bytes and
-// every sector (linear track, C, H, R) it is read from, as d88cut walks it
-// (up R to the last sector of a track, then sector 1 of the next track).
+// every sector (linear track, C, H, R) it asks for when each one reads
+// whole (up R to the last sector of a track, then sector 1 of the next
+// track).
 void appendRun(std::string& out, const char* name, const char* group, const ExtractEntry& run) {
   char text[160];
   std::snprintf(text, sizeof text,
@@ -41,18 +42,47 @@ void appendRun(std::string& out, const char* name, const char* group, const Extr
   out += "]}";
 }
 
-void appendTable(std::string& out, const ExtractEntry* table, const char* format,
-                 const char* group) {
-  for (int j = 0; table[j].track != 0; ++j) {
-    char name[16];
-    std::snprintf(name, sizeof name, format, j);
-    appendRun(out, name, group, table[j]);
+const char* endName(RunEnd end) {
+  switch (end) {
+    case RunEnd::kAbsent:
+      return "absent";
+    case RunEnd::kShort:
+      return "short";
+    case RunEnd::kWhole:
+      break;
   }
+  return "whole";
+}
+
+// One step of a file's run: the sector asked for, the bytes asked and
+// read, and the record read (its header's place in the file, its data's
+// length, status and deleted-data mark), or "record": null when absent.
+void appendStep(std::string& out, const D88Image::RunStep& step, bool first) {
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "%s{\"track\": %d, \"c\": %d, \"h\": %d, \"r\": %d, \"asked\": %d, \"got\": %d, ",
+                first ? "" : ", ", step.track, step.id.c, step.id.h, step.id.r, step.asked,
+                step.got);
+  out += text;
+  if (!step.record.found) {
+    out += "\"record\": null}";
+    return;
+  }
+  const SectorHeader& h = step.record.header;
+  std::snprintf(text, sizeof text,
+                "\"record\": {\"offset\": %lld, \"n\": %d, \"data_length\": %d, \"status\": %d, "
+                "\"deleted_mark\": %d}}",
+                static_cast<long long>(step.record.position), h.n, static_cast<int>(h.dataLength),
+                h.status, h.deletedMark);
+  out += text;
 }
 
 }  // namespace
 
-extern "C" int d88cutMain(int argc, char** argv) { return runD88Cut(argc, argv); }
+extern "C" int d88cutMain(int argc, char** argv) {
+  forgetExtractionReads();
+  return runD88Cut(argc, argv);
+}
 
 extern "C" int d88infoMain(int argc, char** argv) { return runD88Info(argc, argv); }
 
@@ -62,11 +92,30 @@ extern "C" const char* d88cutFacts() {
   static std::string json;
   if (!json.empty()) return json.c_str();
   json = "{\"max_disks\": " + std::to_string(kMaxDisks) + ", \"files\": [";
-  for (std::size_t i = 0; i < std::size(kSystemRuns); ++i) {
-    appendRun(json, kSystemNames[i], "system", kSystemRuns[i]);
+  forEachCutFile([](const char* name, const char* group, const ExtractEntry& entry) {
+    appendRun(json, name, group, entry);
+  });
+  json += "]}";
+  return json.c_str();
+}
+
+// Returns a JSON document, owned by the module until the next call, of what
+// the extraction read from the last disk it ran on (a run of d88cut,
+// listing or cutting): {"disk", "files": [{"name", "end", "steps"}]}, each
+// file's steps as the reader took them, the one that ended a run short
+// last; "disk": -1 and no files when the last run reached no disk.
+extern "C" const char* d88cutReads() {
+  static std::string json;
+  const ExtractionReads& reads = lastExtractionReads();
+  json = "{\"disk\": " + std::to_string(reads.disk) + ", \"files\": [";
+  for (int i = 0; i < reads.fileCount; ++i) {
+    const FileReads& file = reads.files[i];
+    json += i > 0 ? ", " : "";
+    json += "{\"name\": \"" + std::string(file.name) + "\", \"end\": \"" + endName(file.end) +
+            "\", \"steps\": [";
+    for (int s = 0; s < file.stepCount; ++s) appendStep(json, file.steps[s], s == 0);
+    json += "]}";
   }
-  appendTable(json, kMaTable, "MA0%02d", "MA");
-  appendTable(json, kMbTable, "MB0%02d", "MB");
   json += "]}";
   return json.c_str();
 }

@@ -1,5 +1,7 @@
 // The report of one image: d88info's JSON as a table of its disks, its
 // summary, the bytes past the last disk, or d88info's error.
+import { diskName } from './names.js';
+
 const $ = (id) => document.getElementById(id);
 
 function cell(row, label, text, className) {
@@ -64,7 +66,7 @@ export function showReport(name, report, maxDisks) {
     const row = document.createElement('tr');
     row.className = disk.labelled ? 'labelled' : 'unlabelled';
     cell(row, 'Disk', String(disk.index));
-    cell(row, 'Name', disk.name);
+    cell(row, 'Name', diskName(disk));
     cell(row, 'Media', mediaText(disk));
     cell(row, 'Size (bytes)', String(disk.disk_size), 'number');
     cell(row, 'Tracks', `${disk.tracks_present} of ${trackEntries(disk)}`, 'number');

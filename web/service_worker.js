@@ -1,19 +1,45 @@
-// Keeps the page's own files so that the page reloads offline. Every
-// request goes to the network first (so an update shows at once) and falls
-// back to what was kept; nothing is asked of any other host.
-const kCache = 'd88cut-page';
-// The site's files, as web/CMakeLists.txt lists them (the offline browser
-// test compares what is kept with the site).
-const kFiles = ['./', 'index.html', 'style.css', 'manifest.webmanifest', 'icon.svg', 'app.js',
-  'arguments.js', 'messenger.js', 'worker.js', 'program_output.js', 'report.js', 'cut.js', 'downloads.js',
-  'disk_map.js', 'fflate.js', 'd88.js', 'd88.wasm', 'demo.d88.gz'];
+// Keeps the page's own files so that the page loads offline, and updates
+// them as a whole. site_version.js (written by the build) names the site's
+// version, a hash of every file, and its files. A new version is fetched
+// past the browser's HTTP cache (cache: 'no-cache': each file checked with
+// the server), all of it into a cache of its own; only when every file is
+// there does it wait, and the page offers to reload into it. Once it takes
+// over, the caches of other versions are dropped. Every request is answered
+// from the version's cache, so that a page never mixes two versions;
+// nothing is asked of any other host.
+importScripts('site_version.js');
+const { version, files } = self.kSite;
+const kPrefix = 'd88cut-page-';
+const kCache = `${kPrefix}${version}`;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(kCache);
+    const responses = await Promise.all(['./', ...files].map(async (file) => {
+      const response = await fetch(file, { cache: 'no-cache' });
+      if (!response.ok) throw new Error(`${file}: ${response.status}`);
+      return [file, response];
+    }));
+    await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+    // The first version takes over at once; a later one when the page asks.
+    if (!self.registration.active) await self.skipWaiting();
+  })().catch(async (error) => {
+    await caches.delete(kCache);
+    throw error;
+  }));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(self.clients.claim());
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith(kPrefix) && name !== kCache) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
 });
 
 self.addEventListener('fetch', (event) => {
@@ -21,14 +47,7 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
-    try {
-      const response = await fetch(request);
-      if (response.ok) await cache.put(request, response.clone());
-      return response;
-    } catch (error) {
-      const kept = await cache.match(request, { ignoreSearch: true });
-      if (kept) return kept;
-      throw error;
-    }
+    const kept = await cache.match(request, { ignoreSearch: true });
+    return kept ?? fetch(request);
   })());
 });

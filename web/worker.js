@@ -344,13 +344,29 @@ serveRequests({
     return diskTracks(report, index);
   },
 
+  // What d88cut reads from disk index of the image (of its member named
+  // member, of an archive): the module's record of the extraction's reads,
+  // from a listing run of d88cut on that disk alone in mode 1, which reads
+  // each file as the cut does and writes nothing.
+  async reads(key, index, member = null) {
+    const module = await modulePromise;
+    const image = imageOf(key);
+    const args = ['-l', '-q', '--mode=1', `--disk=${index}`];
+    if (member !== null) args.push(`--member=${member}`);
+    runProgram(module, module._d88cutMain, 'd88cut', [...args, image.argName], image.folder);
+    const reads = JSON.parse(module.UTF8ToString(module._d88cutReads()));
+    if (reads.disk !== index) throw new Error(`d88cut read no disk ${index} of ${member ?? image.name}`);
+    return reads;
+  },
+
   // Runs d88cut with args in a fresh folder holding each image of
   // placements ([key, path in the folder], one image's or several's) as a
-  // link, as when d88cut is run in the images' folder. Returns its status
+  // link, as when d88cut is run in the images' folder (the files under
+  // imagesFolder, when given, are the images' and not the cut's). Returns its status
   // and lines, the files' paths and sizes in the order d88cut cut them,
   // and their bytes one after another in one buffer; the zip of them is
   // made on request (zip()), once the cut is shown.
-  async cut(placements, args) {
+  async cut(placements, args, imagesFolder = null) {
     const module = await modulePromise;
     const { FS } = module;
     const folder = `/cut-${++cutCount}`;
@@ -359,16 +375,18 @@ serveRequests({
     FS.mount(FS.filesystems.MEMFS, {}, folder);
     for (const [key, place] of placements) {
       const image = imageOf(key);
-      const slash = place.lastIndexOf('/');
-      if (slash > 0 && !FS.analyzePath(`${folder}/${place.slice(0, slash)}`).exists) {
-        FS.mkdir(`${folder}/${place.slice(0, slash)}`);
+      const parts = place.split('/');
+      for (let i = 1; i < parts.length; ++i) {
+        const parent = `${folder}/${parts.slice(0, i).join('/')}`;
+        if (!FS.analyzePath(parent).exists) FS.mkdir(parent);
       }
       FS.symlink(`${image.folder}/${image.name}`, `${folder}/${place}`);
     }
     const { status } = runProgram(module, module._d88cutMain, 'd88cut', args, folder);
     FS.chdir('/');
     const lines = sink.lines();
-    const files = inCutOrder(filesUnder(FS, FS.lookupPath(folder).node), lines);
+    const files = inCutOrder(filesUnder(FS, FS.lookupPath(folder).node)
+      .filter(([path]) => !imagesFolder || !path.startsWith(`${imagesFolder}/`)), lines);
     FS.unmount(folder);
     FS.rmdir(folder);
     const data = new Uint8Array(files.reduce((sum, [, bytes]) => sum + bytes.length, 0));

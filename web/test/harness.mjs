@@ -8,7 +8,10 @@ const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', 
   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml' };
 
 // Serves the files of site on 127.0.0.1; resolves to the listening server.
-export function serve(site) {
+// With lastModified, as python3 -m http.server does: each file's
+// Last-Modified, 304 to a request whose If-Modified-Since is not older,
+// and no Cache-Control.
+export function serve(site, { lastModified = false } = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(site, name === '/' ? 'index.html' : name);
@@ -16,7 +19,17 @@ export function serve(site) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
+    const headers = { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' };
+    if (lastModified) {
+      const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+      const since = Date.parse(request.headers['if-modified-since'] ?? '');
+      if (!Number.isNaN(since) && modified.getTime() <= since) {
+        response.writeHead(304).end();
+        return;
+      }
+      headers['Last-Modified'] = modified.toUTCString();
+    }
+    response.writeHead(200, headers);
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));

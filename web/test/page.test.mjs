@@ -77,6 +77,62 @@ function writeImages() {
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
   writeArchives();
+  writeMapImages();
+}
+
+// A one-disk D88 image built here: tracks maps a linear track to its
+// records ({ c, h, r, n, data, status }), in file order.
+function buildImage(tracks) {
+  const kHeader = 0x2b0;
+  const parts = [];
+  const offsets = new Array(164).fill(0);
+  let at = kHeader;
+  for (const [track, records] of [...tracks].sort((a, b) => a[0] - b[0])) {
+    offsets[track] = at;
+    for (const { c, h, r, n = 1, data, status = 0 } of records) {
+      const head = Buffer.alloc(16);
+      head.set([c, h, r, n]);
+      head.writeUInt16LE(records.length, 4);
+      head[8] = status;
+      head.writeUInt16LE(data.length, 14);
+      parts.push(head, data);
+      at += 16 + data.length;
+    }
+  }
+  const header = Buffer.alloc(kHeader);
+  header.writeUInt32LE(at, 0x1c);
+  offsets.forEach((offset, i) => header.writeUInt32LE(offset, 0x20 + 4 * i));
+  return Buffer.concat([header, ...parts]);
+}
+
+// The shape of many real disks: 80 tracks of 16 sectors of 256 bytes (R
+// 1-16), each sector's bytes telling its place. The runs that reach R 17 or
+// R 18 stop there: MB001 (track 66 R 15 on) reads R 15 and R 16 alone.
+// With change(tracks) making it a short record or a missing sector.
+function sixteenSectorImage(change = () => {}) {
+  const tracks = new Map();
+  for (let t = 0; t < 80; ++t) {
+    tracks.set(t, Array.from({ length: 16 }, (_, i) => ({ c: t >> 1, h: t & 1, r: i + 1,
+      data: Buffer.alloc(256, (t * 16 + i) & 0xff) })));
+  }
+  change(tracks);
+  return buildImage(tracks);
+}
+
+function writeMapImages() {
+  fs.writeFileSync(path.join(images, 'sixteen.d88'), sixteenSectorImage());
+  // Track 67 R 1 holds 100 bytes: MB002-MB004 on 67 R 3 on read whole, and
+  // on 18-sector tracks MB001 would end there, short.
+  fs.writeFileSync(path.join(images, 'short-record.d88'), sixteenSectorImage((tracks) => {
+    for (const t of [66, 67]) {
+      tracks.set(t, Array.from({ length: 18 }, (_, i) => ({ c: t >> 1, h: t & 1, r: i + 1,
+        data: Buffer.alloc(t === 67 && i === 0 ? 100 : 256, i) })));
+    }
+  }));
+  // Track 72 without R 3: MA008 (R 3 on) reads nothing, MA007 (R 1-2) whole.
+  fs.writeFileSync(path.join(images, 'missing-sector.d88'), sixteenSectorImage((tracks) => {
+    tracks.set(72, tracks.get(72).filter((record) => record.r !== 3));
+  }));
 }
 
 const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
@@ -141,16 +197,24 @@ function nativeInfo(name) {
 }
 
 // d88cut run as the page runs it: in a fresh folder holding the image (or
-// each of several) under its own name, with args (the images' names among
-// them). Returns its output and the files it wrote.
+// each of several) under its own name, or at the path given (images/NAME:
+// the image NAME in a folder images/, which goes once the run is over),
+// with args (the images' paths among them). Returns its output and the
+// files it wrote.
 let nativeRuns = 0;
 function nativeCut(name, args) {
   const folder = path.join(artifacts, `native-${++nativeRuns}`);
   fs.mkdirSync(folder);
   const names = Array.isArray(name) ? name : [name];
-  for (const each of names) fs.symlinkSync(path.join(images, each), path.join(folder, each));
+  for (const each of names) {
+    fs.mkdirSync(path.dirname(path.join(folder, each)), { recursive: true });
+    fs.symlinkSync(path.join(images, path.basename(each)), path.join(folder, each));
+  }
   const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
   for (const each of names) fs.unlinkSync(path.join(folder, each));
+  for (const each of names) {
+    if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true, force: true });
+  }
   return { status: run.status, stdout: decodeLines(run.stdout), stderr: decodeLines(run.stderr),
     files: filesUnder(folder) };
 }
@@ -242,6 +306,8 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   });
   await page.goto(`${origin}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  // Offline once the service worker keeps the site's files.
+  await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
   await context.setOffline(true);
   return { page, context, errors };
 }
@@ -323,7 +389,7 @@ function expectedRow(disk) {
   const media = disk.media_name ? `${hex} (${disk.media_name})` : hex;
   return {
     'Disk': String(disk.index),
-    'Name': disk.name,
+    'Name': disk.name === '' ? '(no name)' : disk.name,
     'Media': disk.write_protected ? `${media}, write-protected` : media,
     'Size (bytes)': String(disk.disk_size),
     'Tracks': `${disk.tracks_present} of ${disk.track_entries ?? 164}`,
@@ -579,11 +645,28 @@ describe('the page', () => {
     await cutAndCompare(page, 'short.d88', ['short.d88']);
     // One run for the images read, each image's files in its own folder.
     await setChoices(page, { perDisk: true, every: true });
-    const all = await cutAndCompare(page, ['demo.d88', 'short.d88'],
-      ['--per-disk', '--mode=1', 'demo.d88', 'short.d88'], { all: true });
-    assert.ok(all.stdout.includes('demo.d88:') && all.stdout.includes('short.d88:'), all.stdout.join('\n'));
+    const all = await cutAndCompare(page, ['images/demo.d88', 'images/short.d88'],
+      ['--per-disk', '--mode=1', 'images/demo.d88', 'images/short.d88'], { all: true });
+    assert.ok(all.stdout.includes('images/demo.d88:') && all.stdout.includes('images/short.d88:'), all.stdout.join('\n'));
     assert.ok(all.files.has('demo/disk-01/BIOS') && all.files.has('short/disk-00/BIOS'), [...all.files.keys()].join());
     await assertAccessible(page, 'a cut of several images');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('Cut all of images without an extension: each one\'s files in a folder of its name', async () => {
+    const { page, context, errors } = await openPage();
+    fs.copyFileSync(path.join(images, 'short.d88'), path.join(images, 'game'));
+    fs.copyFileSync(path.join(images, 'two-disks.d88'), path.join(images, 'images'));
+    await dropFiles(page, ['game', 'images']);
+    await waitForGiving(page, 1);
+    await setChoices(page, { perDisk: true });
+    // An image called images: the images stand in images-2/.
+    const placed = ['images-2/game', 'images-2/images'];
+    const all = await cutAndCompare(page, placed, ['--per-disk', ...placed], { all: true });
+    assert.ok(all.files.has('game/disk-00/BIOS') && all.files.has('images/disk-01/MB014'), [...all.files.keys()].join());
+    // short.d88's own warning alone: no folder refused.
+    assert.deepEqual(all.stderr, ['d88cut: warning: game/disk-00/MA001: read 1792 of 2816 bytes; the file is short']);
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -684,7 +767,8 @@ describe('the page', () => {
     await waitForGiving(page, 2);
     assert.equal(await page.textContent('#cut-all-button'), 'Cut all 2 images');
     await setChoices(page, {});
-    const all = await cutAndCompare(page, ['games.zip', 'short.d88'], ['games.zip', 'short.d88'], { all: true });
+    const placed = ['images/games.zip', 'images/short.d88'];
+    const all = await cutAndCompare(page, placed, placed, { all: true });
     assert.ok(all.files.has('short/BIOS'), [...all.files.keys()].join());
     assert.deepEqual(errors, []);
     await context.close();
@@ -749,10 +833,13 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the map of a disk: files, flagged and absent sectors as the image holds them', async () => {
+  test('the map of a disk: what d88cut read, a short sector, absent ones and those not read', async () => {
     const { page, context, errors } = await openPage();
     const group = (name) => (name.startsWith('MA') ? 'MA' : name.startsWith('MB') ? 'MB' : 'system');
-    for (const name of ['flagged.d88', 'short.d88', 'shared.d88']) {
+    const names = ['BIOS', 'OPMDRV', 'PSGDRV', ...['MA', 'MB'].flatMap((series) =>
+      Array.from({ length: 15 }, (_, j) => `${series}0${String(j).padStart(2, '0')}`))];
+    for (const name of ['flagged.d88', 'short.d88', 'shared.d88', 'sixteen.d88', 'short-record.d88',
+      'missing-sector.d88']) {
       await chooseImage(page, name);
       const cells = await mapCells(page, 0);
       const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
@@ -761,34 +848,57 @@ describe('the page', () => {
         .filter(({ record }) => record.status !== 0 || record.deleted_mark !== 0));
       assert.deepEqual(cells.filter((cell) => cell.kind === 'flagged').map(({ track, row }) => ({ track, row })),
         flagged.map(({ track, row }) => ({ track, row })));
-      // Each file's cells: as many as d88cut read (its bytes in 256-byte
-      // sectors), in its group's colour unless flagged; the rest of its
-      // sectors absent.
-      const cut = nativeCut(name, [name]);
-      for (const file of new Set(cells.filter((cell) => cell.file).map((cell) => cell.file))) {
+      // Each file's cells against native d88cut's cut of the disk (mode 1):
+      // as many read as its file's 256-byte sectors, in its group's colour
+      // unless flagged; a file cut short (d88cut's warning) has one cell
+      // where its run ended, short or absent, and the rest not read.
+      const cut = nativeCut(name, [name, '1']);
+      const stops = new Map(cut.stderr.map((line) => /^d88cut: warning: (\w+): read (\d+) of (\d+) bytes/.exec(line))
+        .filter(Boolean).map(([, file, got, wanted]) => [file, { got: Number(got), wanted: Number(wanted) }]));
+      for (const file of names) {
         const mine = cells.filter((cell) => cell.file === file);
-        const read = Math.ceil((cut.files.get(file)?.length ?? 0) / 256);
-        assert.equal(mine.filter((cell) => cell.kind !== 'absent').length, read, `${name} ${file}`);
-        assert.ok(mine.every((cell) => ['flagged', 'absent', group(file)].includes(cell.kind)), `${name} ${file}`);
-        assert.equal(mine.some((cell) => cell.kind === 'absent'), read < mine.length, `${name} ${file}`);
+        const count = (kinds) => mine.filter((cell) => kinds.includes(cell.kind)).length;
+        const bytes = cut.files.get(file)?.length ?? 0;
+        assert.equal(count([group(file), 'flagged']), bytes / 256, `${name} ${file}: sectors read`);
+        const stopped = stops.has(file) || bytes === 0;
+        assert.equal(count(['short', 'absent']), stopped ? 1 : 0, `${name} ${file}: where its run ended`);
+        assert.equal(count([group(file), 'flagged', 'short', 'absent', 'unread']), mine.length, `${name} ${file}`);
+        if (!stopped) assert.equal(count(['unread']), 0, `${name} ${file}`);
       }
-      assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+      // The legend counts what is drawn.
+      const legend = await page.$$eval('details.disk-map[data-disk="0"] .map-legend li', (items) =>
+        items.map((item) => [item.dataset.kind, Number(/: (\d+)$/.exec(item.textContent)[1])]));
+      for (const [kind, number] of legend) assert.equal(number, cells.filter((cell) => cell.kind === kind).length, kind);
+      const readout = () => page.textContent('details.disk-map[data-disk="0"] .map-readout');
+      const hover = (selector) => page.hover(`details.disk-map[data-disk="0"] rect${selector}`);
       if (name === 'flagged.d88') {
         assert.deepEqual(cells.find((cell) => cell.track === 0 && cell.row === 4), { track: 0, row: 4, kind: 'flagged', file: 'BIOS' });
         await page.focus('details.disk-map[data-disk="0"] .map-frame');
         for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
-        assert.equal(await page.textContent('details.disk-map[data-disk="0"] .map-readout'),
-          'Track 0 (C 0, H 0), record 5: C 0 H 0 R 5 N 1, status 0xB0, file BIOS');
+        assert.equal(await readout(), 'Track 0 (C 0, H 0), record 5: C 0 H 0 R 5 N 1, status 0xB0, file BIOS, sector 1');
       } else if (name === 'shared.d88') {
         // A track folded onto another shows all of that track's records.
         const present = (t) => cells.filter((cell) => cell.track === t && cell.kind !== 'absent').length;
         assert.equal(present(12), 18);
         assert.equal(present(12), present(11));
+      } else if (name === 'short.d88') {
+        // MA001's fifth record is cut off by the end of the image: read short.
+        assert.equal(cells.filter((cell) => cell.kind === 'short').map((cell) => cell.file).join(), 'MA001');
+        await hover('[data-kind="absent"][data-file="MA004"]');
+        assert.equal(await readout(), 'Track 70 (C 35, H 0): C 35 H 0 R 18 N 1 absent, sector 1 of MA004\'s run ' +
+          '(ended at an absent sector): the run ends here');
+      } else if (name === 'sixteen.d88') {
+        // Track 67 R 1-2 hold MB001's later sectors: not read, not MB001's.
+        await hover('[data-track="67"][data-row="0"]');
+        assert.equal(await readout(), 'Track 67 (C 33, H 1), record 1: C 33 H 1 R 1 N 1, status 0x00, not read: ' +
+          'sector 5 of MB001\'s run (ended at an absent sector)');
+      } else if (name === 'short-record.d88') {
+        await hover('[data-kind="short"]');
+        assert.equal(await readout(), 'Track 67 (C 33, H 1), record 1: C 33 H 1 R 1 N 1, status 0x00, read short, ' +
+          '100 of 256 bytes: sector 5 of MB001\'s run (ended at a short sector), the file ends here');
       } else {
-        assert.ok(cells.some((cell) => cell.kind === 'absent' && cell.track === 74));
-        await page.hover('details.disk-map[data-disk="0"] rect[data-kind="absent"][data-track="71"][data-row="0"]');
-        assert.equal(await page.textContent('details.disk-map[data-disk="0"] .map-readout'),
-          'Track 71 (C 35, H 1): C 35 H 1 R 1 N 1 absent, a sector of MA004');
+        assert.equal(cells.filter((cell) => cell.kind === 'absent' && cell.file === 'MA008').length, 1);
+        assert.ok(cells.filter((cell) => cell.file === 'MA007').every((cell) => cell.kind === 'MA'));
       }
       await assertAccessible(page, `the map of ${name}`);
       await page.screenshot({ path: path.join(artifacts, `map-${name}.png`), fullPage: true });
@@ -841,11 +951,13 @@ describe('the page', () => {
     await page.goto(`${origin}/`);
     await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
     // Every file of the site was kept at once, not only those loaded so far.
-    const kept = await page.evaluate(async () => (await (await caches.open('d88cut-page')).keys())
-      .map((request) => new URL(request.url).pathname.slice(1)));
-    // (The service worker's own script is kept by the browser.)
+    const kept = await page.evaluate(async () => {
+      const names = (await caches.keys()).filter((name) => name.startsWith('d88cut-page-'));
+      return (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname.slice(1));
+    });
+    // (The service worker's own scripts are kept by the browser.)
     assert.deepEqual(kept.filter((name) => name !== '').sort(),
-      fs.readdirSync(site).filter((name) => name !== 'service_worker.js').sort());
+      fs.readdirSync(site).filter((name) => !['service_worker.js', 'site_version.js'].includes(name)).sort());
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
@@ -858,6 +970,54 @@ describe('the page', () => {
     const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
     assert.equal(manifest.display, 'standalone');
     await context.close();
+  });
+
+  test('an update behind a server that sends only Last-Modified arrives whole, after "a new version is ready"', async () => {
+    // A copy of the site, its files a year old, as a server's files are.
+    const copy = path.join(artifacts, 'site-update');
+    fs.cpSync(site, copy, { recursive: true });
+    const yearAgo = new Date(Date.now() - 365 * 24 * 3600 * 1000);
+    for (const name of fs.readdirSync(copy)) fs.utimesSync(path.join(copy, name), yearAgo, yearAgo);
+    const updating = await serve(copy, { lastModified: true });
+    const at = `http://127.0.0.1:${updating.address().port}/`;
+    try {
+      const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+      const page = await context.newPage();
+      await page.goto(at);
+      await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+      // The new version: another page script, another index.html, another
+      // version of the site, each file newer.
+      const now = new Date();
+      const change = (name, edit) => {
+        fs.writeFileSync(path.join(copy, name), edit(fs.readFileSync(path.join(copy, name), 'utf8')));
+        fs.utimesSync(path.join(copy, name), now, now);
+      };
+      change('app.js', (text) => `${text}\ndocument.body.dataset.build = 'two';\n`);
+      change('index.html', (text) => text.replace('<title>d88cut in the browser</title>',
+        '<title>d88cut in the browser, two</title>'));
+      change('site_version.js', (text) => text.replace(/version: '[0-9a-f]+'/, "version: 'two'"));
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForSelector('#update:not([hidden])');
+      // Until the reload the page stays as it was.
+      assert.equal(await page.title(), 'd88cut in the browser');
+      await page.screenshot({ path: path.join(artifacts, 'update-ready.png') });
+      await assertAccessible(page, 'a new version ready');
+      await Promise.all([page.waitForEvent('load'), page.click('#update-reload')]);
+      await page.waitForSelector('body[data-build="two"]', { state: 'attached' });
+      assert.equal(await page.title(), 'd88cut in the browser, two');
+      // A new tab: the new version whole, the old one's cache gone.
+      const tab = await context.newPage();
+      await tab.goto(at);
+      await tab.waitForSelector('body[data-build="two"]', { state: 'attached' });
+      assert.equal(await tab.title(), 'd88cut in the browser, two');
+      assert.deepEqual(await tab.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('d88cut-page-'))),
+        ['d88cut-page-two']);
+      await context.close();
+    } finally {
+      updating.close();
+    }
   });
 
   test('installable: Chromium finds the manifest and no reason the page cannot be installed', async () => {

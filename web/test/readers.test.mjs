@@ -1,0 +1,61 @@
+// The page's pure readers under node, without a browser: the disk map's
+// cells from the module's record of the reads, and names as shown.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mapCells } from '../disk_map.js';
+import { diskName, escapeControls } from '../names.js';
+
+// One track of records R 1..count (N 1, 256 bytes), laid out from offset.
+const track = (t, count, offset, lengths = {}) => ({
+  track: t,
+  records: Array.from({ length: count }, (_, i) => ({ c: t >> 1, h: t & 1, r: i + 1, n: 1, status: 0, deleted: 0,
+    offset: offset + i * 272, length: lengths[i + 1] ?? 256 })),
+});
+const step = (t, r, record, got = 256) => ({ track: t, c: t >> 1, h: t & 1, r, asked: 256, got,
+  record: record ? { offset: record.offset, n: 1, data_length: record.length, status: 0, deleted_mark: 0 } : null });
+const plan = [{ name: 'F', group: 'MA', n: 1, sectors: [[4, 2, 0, 2], [4, 2, 0, 3], [5, 2, 1, 1]] }];
+
+describe('the map\'s cells', () => {
+  const tracks = [track(4, 3, 1000, { 3: 100 }), track(5, 2, 2000)];
+  const [t4] = tracks;
+  const kinds = (cells) => cells.filter((cell) => cell.file).map((cell) => `${cell.track}/${cell.row}:${cell.kind}`);
+  const t5 = tracks[1];
+  const cases = [
+    { label: 'a run read whole', end: 'whole',
+      steps: [step(4, 2, t4.records[1]), step(4, 3, t4.records[2]), step(5, 1, t5.records[0])],
+      want: ['4/1:MA', '4/2:MA', '5/0:MA'] },
+    { label: 'a short record ends the run, the rest not read', end: 'short',
+      steps: [step(4, 2, t4.records[1]), step(4, 3, t4.records[2], 100)], want: ['4/1:MA', '4/2:short', '5/0:unread'] },
+    { label: 'an absent sector ends the run, the rest not read', end: 'absent', tracks: [track(4, 2, 1000), t5],
+      steps: [step(4, 2, t4.records[1]), step(4, 3, null)], want: ['4/1:MA', '4/2:absent', '5/0:unread'] },
+  ];
+  for (const { label, end, steps, want, tracks: own = tracks } of cases) {
+    test(label, () => {
+      const cells = mapCells(own, { disk: 0, files: [{ name: 'F', end, steps }] }, plan, 1e6);
+      assert.deepEqual(kinds(cells).sort(), [...want].sort());
+    });
+  }
+
+  test('a record read is found by its place in the file, not by its ID', () => {
+    // Two records R 2 on the track: the second is the one read.
+    const twice = { track: 4, records: [...t4.records, { ...t4.records[1], offset: 5000 }] };
+    const cells = mapCells([twice], { disk: 0, files: [{ name: 'F', end: 'whole',
+      steps: [step(4, 2, twice.records[3])] }] }, [{ ...plan[0], sectors: [[4, 2, 0, 2]] }], 1e6);
+    assert.deepEqual(kinds(cells), ['4/3:MA']);
+  });
+
+  test('a record past the end of the image is absent, unless a run read it short', () => {
+    const cells = mapCells([t4], { disk: 0, files: [] }, plan, 1000 + 2 * 272 + 50);
+    assert.deepEqual(cells.map((cell) => cell.kind), ['data', 'data', 'absent']);
+  });
+});
+
+describe('names as shown', () => {
+  test('control characters as d88info writes them, an empty disk name as "(no name)"', () => {
+    for (const [name, shown] of [['', '(no name)'], ['GAME\u0003', 'GAME\\x03'], ['\u007f\u009b', '\\x7F\\xC2\\x9B'],
+      ['データ', 'データ']]) {
+      assert.equal(diskName({ name }), shown);
+    }
+    assert.equal(escapeControls('a\tb'), 'a\\x09b');
+  });
+});
