@@ -110,7 +110,28 @@ bool PathImages::openIn(D88Image& image, std::string& reason) {
   return openMember(current.source, image, reason);
 }
 
+bool PathImages::followIn(D88Image& image, HoldBudget& budget, std::string& reason) {
+  following = nullptr;
+  if (!input.isArchive()) return openIn(image, reason);
+  // Opens the member as openMember does, then follows it instead.
+  if (!openMember(current.source, image, reason, &budget)) return false;
+  following = member;
+  return true;
+}
+
+bool PathImages::finishFollowing(std::int64_t& size, std::string& reason) {
+  if (following == nullptr) return true;
+  const bool whole = following->finishFollowing(size);
+  if (!whole) reason = following->reason();
+  following = nullptr;
+  return whole;
+}
+
 bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason) {
+  return openMember(ordinal, image, reason, nullptr);
+}
+
+bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason, HoldBudget* budget) {
   if (at != ordinal || member == nullptr || consumed) member = walkTo(ordinal);
   if (member == nullptr) {
     image.open(nullptr);
@@ -118,6 +139,10 @@ bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason) {
     return false;
   }
   consumed = true;
+  if (budget != nullptr) {
+    member->followIn(image, *budget);
+    return true;
+  }
   if (member->openIn(image)) return true;
   reason = member->reason();
   return false;

@@ -73,7 +73,18 @@ class PathImages {
   // one. Returns false iff it cannot be read (reason says why).
   bool openMember(int ordinal, D88Image& image, std::string& reason);
 
+  // As openIn, but a member is read as a stream only as far as image's
+  // reads go, what is held taken from budget (ArchiveMember::followIn);
+  // once image is closed, finishFollowing reads the rest of the member
+  // without holding it and says whether it could be read whole (size is
+  // then the member's size; reason says why not). A plain image opens as
+  // openIn opens it, and finishFollowing is then true.
+  bool followIn(D88Image& image, HoldBudget& budget, std::string& reason);
+  bool finishFollowing(std::int64_t& size, std::string& reason);
+
  private:
+  // openMember, the member followed with budget when it is not null.
+  bool openMember(int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
   // Walks on to the member at ordinal, from the first when it lies behind.
   ArchiveMember* walkTo(int ordinal);
   // Sets out from the member the walk stands at: a hard link as the
@@ -88,6 +99,7 @@ class PathImages {
   bool plainGiven = false;
   bool started = false;
   int at = -1;  // the ordinal of the member the walk stands at; -1 before the first
+  ArchiveMember* following = nullptr;  // the member followIn follows
   ArchiveMember* member = nullptr;
   bool consumed = false;  // the member the walk stands at has been read
   // Of each member given so far, what a hard link to it takes; found by
