@@ -76,6 +76,35 @@ TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
   }
 }
 
+// A member is read once, as a stream, and held only as far as its summary
+// reads: one larger than a member may be held whole is summarized, with its
+// size; one whose reads go past what the scan may hold is an error line.
+TEST_F(CollectionArchiveTest, AMemberIsHeldOnlyAsFarAsItsSummaryReads) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  struct Case {
+    std::int64_t zeros;       // after the image
+    std::int64_t secondDisk;  // where its disk size puts a second disk: 0 none
+    std::string line;         // the JSON line from "size" on
+  } cases[] = {
+      {257 * kMiB, 0, ", \"disk_count\": 1, \"labelled_disks\": [0], \"note_count\": 0}"},
+      {194 * kMiB, 193 * kMiB,
+       ", \"error\": \"too large to summarize (its reads go past what may be held)\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Bytes image = buildImage({idSectorDisk(true)});
+    const std::int64_t size = static_cast<std::int64_t>(image.size()) + c.zeros;
+    const std::int64_t diskSize = c.secondDisk != 0 ? c.secondDisk : size;
+    for (int i = 0; i < 4; ++i) image[28 + i] = static_cast<std::uint8_t>(diskSize >> (8 * i));
+    put("big.zip", writeArchive(ArchiveKind::kZip, {{"big.d88", image, c.zeros}}));
+    const RunResult json = run({"--summary", "--json", "-j1", "big.zip"});
+    const std::string sized = c.secondDisk != 0 ? "" : ", \"size\": " + std::to_string(size);
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
+              "{\"file\": \"big.zip\", \"file_encoding\": \"utf-8\", \"member\": \"big.d88\"" +
+                  sized + c.line);
+  }
+}
+
 TEST_F(CollectionArchiveTest, JsonLinesNameTheMember) {
   const RunResult lines = run({"-r", "--summary", "--json", "--all", "coll/games.zip"});
   EXPECT_EQ(lines.status, 0) << lines.err;
