@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
+#include "testing/refusals.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +172,53 @@ TEST_F(CommandLineTest, ShortOptionsBundleAsGetoptBundlesThem) {
       EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "g.d88"}));
       EXPECT_EQ(output("BIOS"), "old");
     }
+  }
+}
+
+// The regular files under folder, by their paths inside it.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), folder).generic_string()] =
+        readFileText(entry.path().string());
+  }
+  return files;
+}
+
+TEST_F(CommandLineTest, ListingWordsWriteNothingAndForeseeTheRunOfTheSameWordsWithoutThem) {
+  struct Case {
+    std::vector<std::string> listing, cut;
+  } cases[] = {
+      {{"-l", "g.d88"}, {"g.d88"}},
+      {{"-lq", "-k", "g.d88", "1"}, {"-q", "-k", "g.d88", "1"}},
+      {{"g.d88", "h.d88", "-qlC", "out"}, {"g.d88", "h.d88", "-qC", "out"}},
+      {{"--list", "-C", "out", "--mode=1", "g.d88"}, {"-C", "out", "--mode=1", "g.d88"}},
+      {{"-klCout", "g.d88", "1"}, {"-kCout", "g.d88", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing[0] + " " + c.listing[1]);
+    startRun();
+    writeImageAt("h.d88", {standardDisk(true)});
+    ASSERT_TRUE(fs::create_directories(work + "/out/OPMDRV"));
+    const std::map<std::string, std::string> before = filesUnder(work);
+    const RunResult listing = run(c.listing);
+    EXPECT_EQ(filesUnder(work), before);
+    EXPECT_TRUE(fs::is_directory(work + "/out/OPMDRV"));
+    const RunResult result = run(c.cut);
+    EXPECT_EQ(listing.status, result.status);
+    const FileFates listed = listedFates(listing.out);
+    EXPECT_EQ(listed.refused, runFates(result.err).refused);
+    // Each image's files are its own, and only those the listing named.
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : filesUnder(work)) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (before.count(path) == 0 || bytes != before.at(path)) written.insert(path);
+      if (before.count(path) == 0) {
+        EXPECT_EQ(bytes, fileContents(name)) << path;
+      }
+    }
+    EXPECT_EQ(written, listed.written);
   }
 }
 
