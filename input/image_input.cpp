@@ -76,8 +76,10 @@ ImageInput::ImageInput() = default;
 ImageInput::~ImageInput() = default;
 
 bool ImageInput::open(const char* path, SourceOpener opener) {
+  second.reset();
   archive.reset();
   error.clear();
+  linkError.clear();
   noDisk.clear();
   source = opener(path, opening);
   if (!source) return false;
@@ -98,3 +100,15 @@ bool ImageInput::startMembers() {
 }
 
 ArchiveMember* ImageInput::nextMember() { return ::nextMember(*archive, loneName, error); }
+
+bool ImageInput::startSecondWalk() {
+  linkError.clear();
+  if (second == nullptr) second = openArchive(*source);
+  if (second == nullptr) {
+    linkError = "cannot be read";
+    return false;
+  }
+  return ::startMembers(*second, linkError);
+}
+
+ArchiveMember* ImageInput::nextInSecondWalk() { return ::nextMember(*second, loneName, linkError); }
