@@ -228,7 +228,8 @@ TEST_F(CommandLineTest, SeveralImagesGoEachIntoAFolderNamedAfterIt) {
   writeImageAt("c.d88", {standardDisk(true)});
   const RunResult two = run({"-C", "out", "a.d88", "b.D88"});
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.out, "a.d88:\n" + cutOutput("out/a/") + "\nb.D88:\n" + cutOutput("out/b/"));
+  EXPECT_EQ(two.out,
+            "a.d88:\n" + cutOutput(joined("out/a/")) + "\nb.D88:\n" + cutOutput(joined("out/b/")));
   EXPECT_EQ(two.err, "");
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(listDir(work + "/out/b"), allNames());
@@ -270,8 +271,8 @@ TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
   const RunResult result =
       run({"-C", "out", "a.d88", "notes.txt", "gone.d88", "c.d88", "--disk=0"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "a.d88:\n" + cutOutput("out/a/") + "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" +
-                            cutOutput("out/c/"));
+  EXPECT_EQ(result.out, "a.d88:\n" + cutOutput(joined("out/a/")) +
+                            "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")));
   EXPECT_EQ(result.err, "d88cut: notes.txt holds no D88 disk\n" + std::string(kCannotOpenLine) +
                             "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
   // An image that gives no file leaves no folder.
@@ -308,7 +309,9 @@ TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
   const auto missing = [&](const std::string& name) {
     return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
   };
-  const auto cut = [](const std::string& name) { return name + ":\n" + cutOutput("out/a/"); };
+  const auto cut = [](const std::string& name) {
+    return name + ":\n" + cutOutput(joined("out/a/"));
+  };
   struct Case {
     const char* label;
     std::vector<std::string> images;
@@ -333,12 +336,12 @@ TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
        {"a"}},
       {"the middle of three",
        {"a.d88", "missing.d88", "c.d88"},
-       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput("out/c/"),
+       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")),
        missing("missing.d88"),
        {"a", "c"}},
       {"a bare word with more after it",
        {"a.d88", "none", "c.d88"},
-       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput("out/c/"),
+       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput(joined("out/c/")),
        missing("none"),
        {"a", "c"}},
   };
@@ -392,7 +395,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   writeImageAt("b.d88", {standardDisk(true)});
   result = run({"-C", "o\tut", "b.d88"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, cutOutput("o\\x09ut/"));
+  EXPECT_EQ(result.out, cutOutput(joined("o\\x09ut/")));
   EXPECT_EQ(listDir(work + "/o\tut"), allNames());
 }
 

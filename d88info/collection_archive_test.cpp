@@ -47,17 +47,18 @@ class CollectionArchiveTest : public ::testing::Test {
 };
 
 TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
-  const std::string images =
+  // Paths as the walk of coll joins them.
+  const std::string images = joined(
       "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n"
-      "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n";
-  const std::string locked = "coll/locked.zip: secret.d88: error: encrypted\n";
-  const std::string rest =
+      "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n");
+  const std::string locked = joined("coll/locked.zip: secret.d88: error: encrypted\n");
+  const std::string rest = joined(
       "coll/plain.d88: 1 disk, label: disk 0, notes: 0\n"
-      "coll/sub/more.7z: c.d88: 2 disks, label: disk 1, notes: 0\n";
+      "coll/sub/more.7z: c.d88: 2 disks, label: disk 1, notes: 0\n");
   const RunResult summary = run({"-r", "--summary", "coll"});
   EXPECT_EQ(summary.status, 1);
   EXPECT_EQ(summary.err, "");
-  const std::string damagedLine = "coll/sub/z-damaged.zip: d.d88: error: ";
+  const std::string damagedLine = joined("coll/sub/z-damaged.zip: d.d88: error: ");
   const std::size_t damaged = summary.out.find(damagedLine);
   ASSERT_NE(damaged, std::string::npos) << summary.out;
   EXPECT_EQ(summary.out.substr(0, damaged), images + locked + rest);
@@ -65,10 +66,10 @@ TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
   EXPECT_EQ(summary.out.substr(summary.out.size() - totals.size()), totals) << summary.out;
 
   const RunResult all = run({"-r", "--summary", "--all", "coll"});
-  const std::string skipped = "coll/games.zip: readme.txt: skipped, not a D88 image\n";
+  const std::string skipped = joined("coll/games.zip: readme.txt: skipped, not a D88 image\n");
   EXPECT_EQ(all.out.substr(0, images.size() + skipped.size()),
-            "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n" + skipped +
-                "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n");
+            joined("coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n") + skipped +
+                joined("coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n"));
 
   for (const char* jobs : {"-j1", "-j4"}) {
     SCOPED_TRACE(jobs);
@@ -132,8 +133,9 @@ TEST_F(CollectionArchiveTest, FullReportsOfSeveralPathsReportArchivesAsOneArchiv
   EXPECT_NE(each.out.find("coll/games.zip: a.d88: "), std::string::npos) << each.out;
   const RunResult walked = run({"-r", "coll"});
   EXPECT_EQ(walked.status, 1);
-  EXPECT_EQ(walked.out.substr(0, each.out.size()), each.out);
-  EXPECT_NE(walked.out.find("coll/sub/more.7z: c.d88: "), std::string::npos) << walked.out;
+  const std::string eachJoined = run({joined("coll/games.zip")}).out;
+  EXPECT_EQ(walked.out.substr(0, eachJoined.size()), eachJoined);
+  EXPECT_NE(walked.out.find(joined("coll/sub/more.7z: c.d88: ")), std::string::npos) << walked.out;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ endfunction()
 
 run_on_console(shown 0 "${D88CUT}" -C "出力" "ディスク.d88")
 expect_shown("${shown}" "Disk A を認識しました.\n")
-expect_shown("${shown}" "cutting ... 出力/BIOS\n")
+expect_shown("${shown}" "cutting ... 出力\\BIOS\n")
 run_on_console(shown 0 "${D88INFO}" "ディスク.d88")
 expect_shown("${shown}" "ディスク.d88: ")
 message(STATUS "shown on the console:\n${shown}")
