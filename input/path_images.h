@@ -95,10 +95,10 @@ class PathImages {
   };
   // Walks on to the member at ordinal, from the first when it lies behind
   // (or was read).
-  ArchiveMember* walkTo(Walk& walk, int ordinal);
+  ArchiveMember* walkTo(Walk& on, int ordinal);
   // Opens the member the walk stands at, walked to ordinal first; followed
   // with budget when it is not null.
-  bool openAt(Walk& walk, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
+  bool openAt(Walk& on, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
   // openMember, the member followed with budget when it is not null.
   bool openMember(int ordinal, int source, D88Image& image, std::string& reason,
                   HoldBudget* budget);
