@@ -267,6 +267,39 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
   EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
 }
 
+// d88info --json gives a document for every member and for the archive's
+// own failure, so that a reader of the documents needs no stderr; the
+// messages on stderr stay.
+TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive) {
+  const struct {
+    const char* label;
+    std::vector<ArchiveEntry> entries;
+    ArchiveKind kind;
+    std::string documents;  // after the archive's path
+    std::string err;        // after "d88info: " and the archive's path
+  } cases[] = {
+      {"a member that cannot be read, a colon in its name",
+       {{"a: b.d88", bareImage()}},
+       ArchiveKind::kZipEncrypted,
+       "\", \"member\": \"a: b.d88\", \"error\": \"encrypted\"}\n",
+       ": a: b.d88: encrypted\n"},
+      {"no image in the archive",
+       {{"readme.txt", text("read me\n")}},
+       ArchiveKind::kZip,
+       "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n{\"file\": \"" +
+           archive + "\", \"member\": null, \"error\": \"no D88 image in the archive\"}\n",
+       ": no D88 image in the archive\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeArchiveFile(c.kind, c.entries);
+    const RunResult json = info({"--json", archive});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"file\": \"" + archive + c.documents);
+    EXPECT_EQ(json.err, "d88info: " + archive + c.err);
+  }
+}
+
 TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
   archive = dir.file("games.tar");
   writeArchiveFile(ArchiveKind::kTar, {{"a.d88", bareImage()},
