@@ -150,7 +150,7 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   const std::vector<std::string> folders = placeImages(images, paths);
   for (std::size_t i = 0; i < images.size(); ++i) {
     printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n", shownPath(images[i].shown).c_str());
-    if (!cutImage(run, images[i], folders[i], true)) failed.push_back(images[i].shown);
+    if (!cutImage(run, images[i], folders[i], FolderRole::kOwn)) failed.push_back(images[i].shown);
   }
   const bool arrived = run.lines.arrived();
   if (!failed.empty()) {

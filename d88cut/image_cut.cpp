@@ -26,10 +26,12 @@ namespace {
 // when the folder was given as it is); when listing, only checks that it
 // could be made, and beneath a parent that does not exist yet finds nothing
 // to check. Returns false iff it is not (or could not become) a folder;
-// that is reported. A link under folder is followed iff followLink.
+// that is reported. A link under folder is followed iff link says so.
+enum class FolderLink { kFollowed, kNotFollowed };
 bool makeFolder(CutRun& run, const std::string& parent, const std::string& folder,
-                bool followLink) {
+                FolderLink link) {
   if (folder.empty()) return true;
+  const bool followLink = link == FolderLink::kFollowed;
   int error = 0;
   if (!run.options.list) {
     error = ensureFolder(folder, followLink);
@@ -72,7 +74,7 @@ bool useFolderOfDisk(CutRun& run, const std::string& folder, int index) {
   char name[16];
   std::snprintf(name, sizeof name, "disk-%02d", index);
   run.files.setFolder(joinPath(folder, name));
-  if (makeFolder(run, folder, run.files.folder(), false)) return true;
+  if (makeFolder(run, folder, run.files.folder(), FolderLink::kNotFollowed)) return true;
   run.files.countFailure();
   return false;
 }
@@ -124,7 +126,8 @@ ImageToCut imageAtPath(const std::string& path) {
   return image;
 }
 
-bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder) {
+bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, FolderRole role) {
+  const bool ownFolder = role == FolderRole::kOwn;
   CutOptions& options = run.options;
   const std::string shown = shownPath(image.shown);
   bool tooLarge = false;
@@ -151,7 +154,7 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
   if (options.perDiskWhenLabelled) options.perDisk = labelledDisks() > 1;
   // An own folder is made with the first disk that is cut: an image that
   // gives nothing leaves no empty folder.
-  bool folderReady = !ownFolder && makeFolder(run, "", folder, true);
+  bool folderReady = !ownFolder && makeFolder(run, "", folder, FolderLink::kFollowed);
   if (!ownFolder && !folderReady) return false;
 
   OutputFiles& files = run.files;
@@ -171,8 +174,9 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, b
       processedAny = true;
       if (!options.quiet) writeJapanese(run.lines.stream, kRecognisedShiftJis, kRecognisedUtf8);
       const std::string& parent = image.parent.empty() ? options.folder : image.parent;
-      if (!folderReady && ((image.makeParent && !makeFolder(run, "", parent, false)) ||
-                           !makeFolder(run, parent, folder, false))) {
+      if (!folderReady &&
+          ((image.makeParent && !makeFolder(run, "", parent, FolderLink::kNotFollowed)) ||
+           !makeFolder(run, parent, folder, FolderLink::kNotFollowed))) {
         files.countFailure();
         break;
       }
@@ -193,8 +197,10 @@ int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolder
   const std::string& folder = run.options.folder;
   bool allCut = true;
   if (!ownFolders) {
-    for (const ImageToCut& image : images) allCut = cutImage(run, image, folder, false) && allCut;
-  } else if (!makeFolder(run, "", folder, true)) {
+    for (const ImageToCut& image : images) {
+      allCut = cutImage(run, image, folder, FolderRole::kGiven) && allCut;
+    }
+  } else if (!makeFolder(run, "", folder, FolderLink::kFollowed)) {
     allCut = false;
   } else {
     FolderNames names;
@@ -204,7 +210,9 @@ int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolder
                   shownPath(images[i].shown).c_str());
       }
       const std::string& parent = images[i].parent.empty() ? folder : images[i].parent;
-      allCut = cutImage(run, images[i], names.folderFor(parent, images[i].stem), true) && allCut;
+      allCut =
+          cutImage(run, images[i], names.folderFor(parent, images[i].stem), FolderRole::kOwn) &&
+          allCut;
     }
   }
   const bool arrived = run.lines.arrived();

@@ -22,18 +22,23 @@ struct ImageToCut {
   std::string shown;        // its name in messages and headers (escaped when shown)
   std::string stem;         // the name of its own folder (imageStem of its file name)
   std::string parent;       // where its own folder goes; "" for the output folder
-  int member = -1;          // >= 0: that file member (0 the first) of the archive at source
+  int member = -1;          // >= 0: that member (0 the first) of the archive at source
   std::string memberName;   // that member's name in the archive; "" for a path
   bool makeParent = false;  // parent is an own folder too: made with the image's first disk
+  int linkTarget = -1;      // a hard link's: the member it names, whose bytes it holds
 };
 
 // The image at path, as the command line names it.
 ImageToCut imageAtPath(const std::string& path);
 
+// What the folder an image is cut into is: the output folder as given, or
+// the image's own folder.
+enum class FolderRole { kGiven, kOwn };
+
 // Cuts one image with run.options into folder ("" the working folder); with
 // --per-disk into its disk-NN folders. Folder is made unless it exists
-// (when listing: checked that it could be): once the image has opened and
-// has every chosen disk, a link there followed; or, an ownFolder inside
+// (when listing: checked that it could be): a given one once the image has
+// opened and has every chosen disk, a link there followed; or, an own one inside
 // image.parent (or run.options.folder), with the first disk that is cut, a
 // link there not followed. A disk-NN folder that is a link is not
 // followed: that disk fails. With makeParent, image.parent is made first in
@@ -41,7 +46,7 @@ ImageToCut imageAtPath(const std::string& path);
 // this image iff more than one of its disks carries the label. Every
 // failure is reported. Returns true iff the image opened, had every chosen
 // disk, read without error and every file was written (or listed).
-bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, bool ownFolder);
+bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, FolderRole role);
 
 // The images of one run, in order, into run.options.folder ("" the working
 // folder). Without ownFolders (the command line with one image) each image

@@ -35,7 +35,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     switch (member->state) {
       case ImageState::kReadable:
         images.push_back(
-            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
+            ImageToCut{path, member->shown, member->stem, "", member->ordinal, member->member});
+        if (member->source != member->ordinal) images.back().linkTarget = member->source;
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -45,25 +46,17 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
         break;
       case ImageState::kNoDisk:  // only the path itself
       case ImageState::kSkipped:
+      case ImageState::kNotRead:
         if (named) {
           reportMember(run, member->shown, member->reason);
           failed.push_back(member->shown);
         } else if (options.list) {
           printText(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
                     member->reason.c_str());
-        }
-        break;
-      case ImageState::kNotRead:
-        // Never followed or made, and always said: it may stand for an image.
-        if (named) {
-          reportMember(run, member->shown, member->reason);
-          failed.push_back(member->shown);
-        } else if (options.list) {
-          std::fprintf(run.lines.stream, "skipped %s: %s\n", shownPath(member->shown).c_str(),
-                       member->reason.c_str());
-        } else {
+        } else if (member->state == ImageState::kNotRead) {
+          // Never followed or made, and always said: it may stand for an image.
           run.lines.flush();
-          std::fprintf(stderr, "d88cut: skipped %s: %s\n", shownPath(member->shown).c_str(),
+          printMessage("skipped %s: %s\n", shownPath(member->shown).c_str(),
                        member->reason.c_str());
         }
         break;
@@ -162,6 +155,7 @@ Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int
     reason = "cannot be read";
     return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
-                                                                   : Opening::kFailed;
+  const int source = image.linkTarget >= 0 ? image.linkTarget : image.member;
+  return opened.walk->openMember(image.member, source, gDiskImage, reason) ? Opening::kOpened
+                                                                           : Opening::kFailed;
 }

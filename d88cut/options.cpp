@@ -31,7 +31,8 @@ void printHelp(const char* program) {
             "current directory, replacing files of those names. The image is only read.\n"
             "Each file is written to a temporary file beside it and renamed over its name\n"
             "once complete: an earlier file is replaced whole or not at all, keeping its\n"
-            "permissions, and a link under the name is replaced, never written through.\n"
+            "permissions (and ACL), and a link under the name is replaced, never\n"
+            "written through.\n"
             "\n"
             "mode:\n"
             "  1      extract from every disk, labelled or not\n"
@@ -59,8 +60,8 @@ void printHelp(const char* program) {
             "                        an image)\n"
             "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
             "  -l, --list            write nothing: list the files each disk would give,\n"
-            "                        marking those that would not be written and those\n"
-            "                        read from flagged sectors\n"
+            "                        marking those that would not be written (and why)\n"
+            "                        and those read from flagged sectors\n"
             "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
             "  -q, --quiet           no header, recognition or progress lines\n"
             "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
@@ -89,7 +90,11 @@ void printHelp(const char* program) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
         "one image member is cut as the image itself; several each into a folder\n"
-        "named after the member (a.d88 into a/).\n",
+        "named after the member (a.d88 into a/). A hard link to an image member is\n"
+        "an image of its own name; symbolic links, folders, devices and FIFOs in an\n"
+        "archive are never followed or made, only named. With --member, only the\n"
+        "members named are cut, and nothing of an image that is no archive; a name\n"
+        "no archive holds is an error.\n",
         stdout);
   }
 }

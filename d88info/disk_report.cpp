@@ -25,22 +25,6 @@ void addTally(DiskReport& report, NoteKind kind, int track, const Tally& tally) 
   if (tally.count > 0) addNote(report, kind, recordPlace(track, tally), tally.count);
 }
 
-// The notes that follow from what a walk counted by its records alone.
-constexpr struct {
-  WalkKind walk;
-  NoteKind note;
-} kRecordNotes[] = {
-    {kWalkLengthNotN, kLengthNotN},
-    {kWalkDeletedMark, kDeletedMark},
-    {kWalkStatusDeletedData, kNoteStatusDeletedData},
-    {kWalkStatusIdCrcError, kNoteStatusIdCrcError},
-    {kWalkStatusDataCrcError, kNoteStatusDataCrcError},
-    {kWalkStatusNoAddressMark, kNoteStatusNoAddressMark},
-    {kWalkStatusNoDataMark, kNoteStatusNoDataMark},
-    {kWalkStatusOther, kNoteStatusOther},
-    {kWalkOtherDensity, kOtherDensity},
-};
-
 void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int track,
                    std::int64_t fileSize) {
   const std::uint32_t offset = image.currentTrackOffset(track);
@@ -61,7 +45,6 @@ void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int t
   // that has one, as a walk over every record finds it.
   const std::int64_t diskEnd = report.offset + report.diskSize;
   addTally(report, kPastDiskEnd, track, walks.pastEnd(image, track, walk, diskEnd));
-  addTally(report, kPastFileEnd, track, walk.tallies[kWalkPastFileEnd]);
   addTally(report, kWrongCylinderHead, track, TrackWalks::wrongCylinderHead(walk, track));
   const Tally& disagreeing = walk.tallies[kWalkCountDisagrees];
   if (disagreeing.count > 0) {
@@ -69,9 +52,10 @@ void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int t
     place.expectedCount = walk.firstRecord.header.sectorCount;
     addNote(report, kCountDisagrees, place);
   }
-  addTally(report, kDuplicateId, track, walk.tallies[kWalkDuplicateId]);
-  for (const auto& kinds : kRecordNotes)
-    addTally(report, kinds.note, track, walk.tallies[kinds.walk]);
+  // The notes that follow from what the walk counted by its records alone.
+  for (const NoteKindRow& row : kNoteKinds) {
+    if (row.walk != kWalkKindCount) addTally(report, row.kind, track, walk.tallies[row.walk]);
+  }
   for (int d = 0; d < 2; ++d) {
     const Tally& tally = walk.tallies[d == 0 ? kWalkDoubleDensity : kWalkSingleDensity];
     if (tally.count == 0) continue;

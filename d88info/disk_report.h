@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/identification.h"
+#include "d88info/note_kinds.h"
 #include "d88info/track_walks.h"
 #include "image/d88_image.h"
 
@@ -15,29 +16,6 @@ enum class LabelVerdict {
   kNoIdSector,     // no C 0 H 0 R 1 N 1 on track 0
   kShortIdSector,  // it holds fewer bytes than reach byte 251
   kOtherBytes,     // bytes 240-251 are not the label
-};
-
-enum NoteKind {
-  kDiskSizeZero,           // the header's disk size is 0 (a note of the disk, no place)
-  kShortHeader,            // the smallest track offset is below 688 (the place: that track)
-  kPastDiskEnd,            // a record's header or data runs past the disk's end
-  kPastFileEnd,            // ... past the file's end (a header included)
-  kLengthNotN,             // a data length other than 128 << N
-  kDuplicateId,            // an ID seen earlier on the same track
-  kWrongCylinderHead,      // C or H other than the track's
-  kCountDisagrees,         // tracks whose records disagree on the sector count
-  kOffsetBeyondDisk,       // track offsets beyond the disk size
-  kDeletedMark,            // records with the deleted-data mark
-  kNoteStatusDeletedData,  // records with each named non-zero status
-  kNoteStatusIdCrcError,
-  kNoteStatusDataCrcError,
-  kNoteStatusNoAddressMark,
-  kNoteStatusNoDataMark,
-  kNoteStatusOther,  // ... and with a status without a name
-  kSingleOnDouble,   // FM records on a disk that is otherwise MFM
-  kDoubleOnSingle,   // MFM records on a disk that is otherwise FM
-  kOtherDensity,     // density bytes other than 0x00 and 0x40
-  kNoteKindCount,
 };
 
 // Where a note was first seen: a record (1-based, file order) of a track,

@@ -35,7 +35,8 @@ void printHelp() {
       "  --member=NAME    of an archive, report only this member (repeatable)\n"
       "  --force          read a PATH as a D88 image even when its first bytes are\n"
       "                   no D88 disk header\n"
-      "  -j, --jobs N     read with N threads (default: one per processor)\n"
+      "  -j, --jobs N     read with N threads (default: one per processor; at most\n"
+      "                   4 a processor are used)\n"
       "  --utf8           write every line in UTF-8: disk names as their text, not\n"
       "                   as escapes of their bytes, also where the output is no\n"
       "                   UTF-8 terminal\n"
@@ -44,7 +45,8 @@ void printHelp() {
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
       "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
-      "D88 image or holds no disk, 2 on a usage error.\n",
+      "D88 image or holds no disk, 2 on a usage error, 130 when a scan of several\n"
+      "PATHs or -r was interrupted (what was done is written).\n",
       stdout);
   if (readsArchives()) {
     std::fputs(

@@ -4,7 +4,7 @@
 
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
-#include "d88info/report_text.h"
+#include "d88info/report_words.h"
 
 namespace {
 

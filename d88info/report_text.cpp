@@ -1,346 +1,70 @@
 #include "d88info/report_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "d88info/escape.h"
-#include "platform/shift_jis.h"
+#include "d88info/report_words.h"
+#include "platform/console.h"
 
 namespace {
 
-// Appends to a NUL-terminated text of capacity size; what does not fit is
-// left out.
-void append(char* out, std::size_t size, const char* text) {
-  const std::size_t length = std::strlen(out);
-  std::snprintf(out + length, size - length, "%s", text);
-}
-
-void formatPlace(char* out, std::size_t size, const Place& place) {
-  if (place.track < 0) {
-    std::snprintf(out, size, "offset %lld", static_cast<long long>(place.offset));
-  } else if (place.record == 0) {
-    std::snprintf(out, size, "track %d, offset %lld", place.track,
-                  static_cast<long long>(place.offset));
-  } else if (!place.hasHeader) {
-    std::snprintf(out, size, "track %d, record %d, offset %lld", place.track, place.record,
-                  static_cast<long long>(place.offset));
-  } else {
-    const SectorHeader& h = place.header;
-    std::snprintf(out, size, "track %d, record %d (C %d H %d R %d N %d), offset %lld", place.track,
-                  place.record, h.c, h.h, h.r, h.n, static_cast<long long>(place.offset));
-  }
-}
-
-}  // namespace
-
-DecodedName decodeDiskName(const DiskReport& report) {
-  DecodedName name{};
-  name.decoded =
-      decodeShiftJis(asBytes(report.name), std::strlen(report.name), name.text, sizeof name.text);
-  return name;
-}
-
-const char* verdictName(LabelVerdict verdict) {
-  switch (verdict) {
-    case LabelVerdict::kLabelled:
-      return "labelled";
-    case LabelVerdict::kNoTrack0:
-      return "no-track-0";
-    case LabelVerdict::kNoIdSector:
-      return "no-id-sector";
-    case LabelVerdict::kShortIdSector:
-      return "short-id-sector";
-    case LabelVerdict::kOtherBytes:
-      return "other-bytes";
-  }
-  return "";
-}
-
-void formatReason(char* out, std::size_t size, const DiskReport& report) {
-  out[0] = '\0';
-  switch (report.verdict) {
-    case LabelVerdict::kLabelled:
-      return;
-    case LabelVerdict::kNoTrack0:
-      std::snprintf(out, size, "no track 0");
-      return;
-    case LabelVerdict::kNoIdSector: {
-      std::snprintf(out, size, "no sector C 0 H 0 R 1 N 1 on track 0 (");
-      if (report.r1Count == 0) append(out, size, "no R 1");
-      for (int i = 0; i < report.r1Count; ++i) {
-        const SectorHeader& h = report.r1[i];
-        char one[48];
-        if (h.c == 0 && h.h == 0) {
-          std::snprintf(one, sizeof one, "%sR 1 is N %d", i > 0 ? ", " : "", h.n);
-        } else {
-          std::snprintf(one, sizeof one, "%sR 1 is C %d H %d N %d", i > 0 ? ", " : "", h.c, h.h,
-                        h.n);
-        }
-        append(out, size, one);
-      }
-      append(out, size, ")");
-      return;
-    }
-    case LabelVerdict::kShortIdSector:
-      std::snprintf(out, size, "C 0 H 0 R 1 N 1 holds %d bytes, fewer than %d", report.idBytes,
-                    kLabelOffset + kLabelSize);
-      return;
-    case LabelVerdict::kOtherBytes: {
-      char bytes[4 * kLabelSize + 1];
-      escapeText(bytes, sizeof bytes, report.labelBytes, kLabelSize);
-      std::snprintf(out, size, "bytes %d-%d are \"%s\"", kLabelOffset,
-                    kLabelOffset + kLabelSize - 1, bytes);
-      return;
-    }
-  }
-}
-
-const char* noteKindName(NoteKind kind) {
-  switch (kind) {
-    case kPastDiskEnd:
-      return "past-disk-end";
-    case kPastFileEnd:
-      return "past-file-end";
-    case kLengthNotN:
-      return "length-not-n";
-    case kDuplicateId:
-      return "duplicate-id";
-    case kWrongCylinderHead:
-      return "wrong-c-h";
-    case kCountDisagrees:
-      return "count-disagrees";
-    case kOffsetBeyondDisk:
-      return "offset-beyond-disk";
-    case kDiskSizeZero:
-      return "disk-size-zero";
-    case kShortHeader:
-      return "short-header";
-    case kDeletedMark:
-      return "deleted-mark";
-    case kNoteStatusDeletedData:
-      return "status-deleted-data";
-    case kNoteStatusIdCrcError:
-      return "status-id-crc-error";
-    case kNoteStatusDataCrcError:
-      return "status-data-crc-error";
-    case kNoteStatusNoAddressMark:
-      return "status-no-address-mark";
-    case kNoteStatusNoDataMark:
-      return "status-no-data-mark";
-    case kNoteStatusOther:
-      return "status-other";
-    case kSingleOnDouble:
-      return "fm-on-mfm-disk";
-    case kDoubleOnSingle:
-      return "mfm-on-fm-disk";
-    case kOtherDensity:
-      return "other-density";
-    case kNoteKindCount:
-      break;
-  }
-  return "";
-}
-
-void formatNote(char* out, std::size_t size, const DiskReport& report, NoteKind kind) {
-  const Note& note = report.notes[kind];
-  const bool one = note.count == 1;
-  const char* what = "";
-  char status[64] = "";
-  switch (kind) {
-    case kDiskSizeZero:
-      std::snprintf(out, size,
-                    "the header's disk size is 0, so the next disk starts at the same place");
-      return;
-    case kShortHeader:
-      std::snprintf(out, size,
-                    "the header is %d bytes long (the smallest track offset), so its track table "
-                    "holds %d entries; the bytes read as entries %d-%d belong to track %d and are "
-                    "not counted",
-                    report.headerSize, report.trackEntries, report.trackEntries, kTrackCount - 1,
-                    note.first.track);
-      return;
-    case kDeletedMark:
-      what = one ? "record carries the deleted-data mark" : "records carry the deleted-data mark";
-      break;
-    case kNoteStatusDeletedData:
-    case kNoteStatusIdCrcError:
-    case kNoteStatusDataCrcError:
-    case kNoteStatusNoAddressMark:
-    case kNoteStatusNoDataMark:
-      std::snprintf(status, sizeof status, "%s status 0x%02X (%s)",
-                    one ? "record has" : "records have", note.first.header.status,
-                    sectorStatusName(note.first.header.status));
-      what = status;
-      break;
-    case kNoteStatusOther:
-      what = one ? "record has a non-zero status without a name"
-                 : "records have a non-zero status without a name";
-      break;
-    case kSingleOnDouble:
-      what = one ? "record is FM (single density) on a disk that is otherwise MFM"
-                 : "records are FM (single density) on a disk that is otherwise MFM";
-      break;
-    case kDoubleOnSingle:
-      what = one ? "record is MFM (double density) on a disk that is otherwise FM"
-                 : "records are MFM (double density) on a disk that is otherwise FM";
-      break;
-    case kOtherDensity:
-      what = one ? "record has a density byte other than 0x00 (MFM) and 0x40 (FM)"
-                 : "records have a density byte other than 0x00 (MFM) and 0x40 (FM)";
-      break;
-    case kPastDiskEnd:
-      what = one ? "record runs past the end of the disk" : "records run past the end of the disk";
-      break;
-    case kPastFileEnd:
-      what = one ? "record runs past the end of the file" : "records run past the end of the file";
-      break;
-    case kLengthNotN:
-      what = one ? "record has a data length other than 128 << N"
-                 : "records have a data length other than 128 << N";
-      break;
-    case kDuplicateId:
-      what = one ? "record repeats an ID seen earlier on its track (the first is read)"
-                 : "records repeat an ID seen earlier on their track (the first is read)";
-      break;
-    case kWrongCylinderHead:
-      what = one ? "record has a C or H other than its track's"
-                 : "records have a C or H other than their track's";
-      break;
-    case kCountDisagrees:
-      what = one ? "track has records that disagree on the sector count"
-                 : "tracks have records that disagree on the sector count";
-      break;
-    case kOffsetBeyondDisk:
-      what = one ? "track offset lies beyond the disk size (the track is read as absent)"
-                 : "track offsets lie beyond the disk size (the tracks are read as absent)";
-      break;
-    case kNoteKindCount:
-      break;
-  }
-  char place[128];
-  formatPlace(place, sizeof place, note.first);
-  std::snprintf(out, size, "%d %s, first at %s", note.count, what, place);
-  char detail[64] = "";
-  const SectorHeader& h = note.first.header;
-  if (kind == kLengthNotN) {
-    std::snprintf(detail, sizeof detail, ": %d bytes", h.dataLength);
-  } else if (kind == kCountDisagrees) {
-    std::snprintf(detail, sizeof detail, ": %d, where the first record says %d", h.sectorCount,
-                  note.first.expectedCount);
-  } else if (kind == kNoteStatusOther) {
-    std::snprintf(detail, sizeof detail, ": 0x%02X", h.status);
-  } else if (kind == kOtherDensity) {
-    std::snprintf(detail, sizeof detail, ": 0x%02X", h.density);
-  }
-  append(out, size, detail);
-}
-
-const char* densityName(std::uint8_t density) {
-  return density == kDoubleDensity ? "MFM" : density == kSingleDensity ? "FM" : nullptr;
-}
-
-void printDensity(std::FILE* out, std::uint8_t density) {
-  const char* name = densityName(density);
+void printMedia(int type) {
+  const char* name = mediaName(type);
   if (name != nullptr) {
-    std::fputs(name, out);
+    std::printf("media 0x%02X (%s)", type, name);
   } else {
-    std::fprintf(out, "density 0x%02X", density);
+    std::printf("media 0x%02X", type);
   }
 }
 
-namespace {
-
-bool hasMarks(const SectorHeader& h, std::uint8_t trackDensity) {
-  return h.density != trackDensity || h.isFlagged();
-}
-
-// " [FM, deleted-data mark, status 0xB0 (data CRC error)]", or nothing.
-void printMarks(std::FILE* out, const SectorHeader& h, std::uint8_t trackDensity) {
-  if (!hasMarks(h, trackDensity)) return;
-  const char* separator = " [";
-  if (h.density != trackDensity) {
-    std::fputs(separator, out);
-    printDensity(out, h.density);
-    separator = ", ";
+// On a terminal that takes UTF-8, or a console, the decoded name; elsewhere
+// the bytes as ASCII escapes, so that scripts see stable text.
+void printTextName(const DiskReport& report, bool utf8Terminal) {
+  const DecodedName name = decodeDiskName(report);
+  char text[4 * sizeof name.text];
+  if (name.decoded && utf8Terminal) {
+    escapeUtf8Text(text, sizeof text, name.text);
+  } else {
+    escapeText(text, sizeof text, asBytes(report.name), std::strlen(report.name));
   }
-  if (h.isDeleted()) {
-    std::fprintf(out, "%sdeleted-data mark", separator);
-    separator = ", ";
-  }
-  if (h.status != kStatusNormal) {
-    std::fprintf(out, "%sstatus 0x%02X", separator, h.status);
-    const char* name = sectorStatusName(h.status);
-    if (name != nullptr) std::fprintf(out, " (%s)", name);
-  }
-  std::fputc(']', out);
-}
-
-// True iff the two records print the same in a listing.
-bool printSame(const SectorHeader& a, const SectorHeader& b) {
-  return a.c == b.c && a.h == b.h && a.r == b.r && a.n == b.n && a.dataLength == b.dataLength &&
-         a.density == b.density && a.isDeleted() == b.isDeleted() && a.status == b.status;
+  printText(stdout, "\"%s\"%s", text, name.decoded ? "" : " (not Shift_JIS)");
 }
 
 }  // namespace
 
-void printTrackIds(std::FILE* out, int track, std::uint8_t density, const SectorListing* records,
-                   int count) {
-  if (count == 0) {
-    std::fputs("no records", out);
-    return;
+void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
+                   const InfoOptions& options, bool utf8Terminal) {
+  std::printf("disk %d at offset %lld: ", report.index, static_cast<long long>(report.offset));
+  printTextName(report, utf8Terminal);
+  std::fputs(", ", stdout);
+  printMedia(report.mediaType);
+  if (report.writeProtect == kWriteProtected) std::fputs(", write-protected", stdout);
+  std::printf(", size %u, %d of %d tracks, %lld sector%s, ", report.diskSize, report.presentTracks,
+              report.trackEntries, report.sectors, report.sectors == 1 ? "" : "s");
+  char text[512];
+  if (report.verdict == LabelVerdict::kLabelled) {
+    std::puts("label: yes");
+  } else {
+    formatReason(text, sizeof text, report);
+    std::printf("label: no, %s\n", text);
   }
-  const SectorHeader& first = records[0].header;
-  bool regular = true;
-  for (int i = 0; i < count && regular; ++i) {
-    const SectorHeader& h = records[i].header;
-    regular = h.c == (track >> 1) && h.h == (track & 1) && h.n == first.n &&
-              h.dataLength == nominalLength(h.n) && h.r == first.r + i;
+  for (int k = 0; k < kNoteKindCount; ++k) {
+    if (report.notes[k].count == 0) continue;
+    formatNote(text, sizeof text, report, static_cast<NoteKind>(k));
+    std::printf("  note: %s\n", text);
   }
-  if (regular) {
-    if (count == 1) {
-      std::fprintf(out, "R %d N %d", first.r, first.n);
-    } else {
-      std::fprintf(out, "R %d-%d N %d", first.r, first.r + count - 1, first.n);
+  if (!options.sectors) return;
+  for (int t = 0; t < kTrackCount; ++t) {
+    if (!isTrackPresent(image, report, t)) continue;
+    const TrackWalk& walk = walks.walk(image, report.index, t, size);
+    std::printf("  track %d (C %d H %d", t, t >> 1, t & 1);
+    if (walk.count > 0) {
+      std::fputs(", ", stdout);
+      printDensity(stdout, walk.density);
     }
-    const char* separator = " with ";
-    for (int i = 0; i < count; ++i) {
-      const SectorHeader& h = records[i].header;
-      if (!hasMarks(h, density)) continue;
-      std::fprintf(out, "%sR %d", separator, h.r);
-      printMarks(out, h, density);
-      separator = ", ";
-    }
-    return;
+    std::fputs("): ", stdout);
+    printTrackListing(stdout, image, walks, report.index, t, walk);
+    std::putchar('\n');
   }
-  for (int i = 0; i < count;) {
-    const SectorHeader& h = records[i].header;
-    int same = 1;
-    while (i + same < count && printSame(records[i + same].header, h)) ++same;
-    if (i > 0) std::fputs(", ", out);
-    if (h.c != (track >> 1) || h.h != (track & 1)) std::fprintf(out, "C %d H %d ", h.c, h.h);
-    std::fprintf(out, "R %d N %d", h.r, h.n);
-    if (h.dataLength != nominalLength(h.n)) std::fprintf(out, " (%d bytes)", h.dataLength);
-    printMarks(out, h, density);
-    if (same > 1) std::fprintf(out, " x %d", same);
-    i += same;
-  }
-}
-
-void printTrackListing(std::FILE* out, D88Image& image, TrackWalks& walks, int disk, int track,
-                       const TrackWalk& walk) {
-  if (!walk.listedAt(disk, track)) {
-    std::fprintf(out, "same records as disk %d track %d", walk.firstDisk, walk.firstTrack);
-    return;
-  }
-  const Fold fold = walks.foldOf(walk);
-  const SectorListing* records = nullptr;
-  const int count = walks.recordsOf(image, track, walk, &records);
-  if (!fold.found) {
-    printTrackIds(out, track, walk.density, records, count);
-    return;
-  }
-  std::fprintf(out, "same records as disk %d track %d, records %d-%d", fold.disk, fold.track,
-               fold.record, fold.record + fold.count - 1);
-  if (fold.count == count) return;
-  std::fputs("; then ", out);
-  printTrackIds(out, track, walk.density, records + fold.count, count - fold.count);
 }

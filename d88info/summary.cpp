@@ -55,8 +55,8 @@ const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check)
-    : openSource(opener), diskCheck(check) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget)
+    : openSource(opener), diskCheck(check), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -118,13 +118,21 @@ void Summarizer::summarize(ImageSummary& out) {
     member.noteCount = 0;
     member.reason.clear();
     switch (at->state) {
-      case ImageState::kReadable:
-        if (input.openIn(image, reason)) {
-          summarizeOpen(member);
-        } else {
+      case ImageState::kReadable: {
+        // Read once as a stream, held only as far as the summary reads.
+        if (!input.followIn(image, budget, reason)) {
           fail(member, reason.c_str(), 0);
+          break;
+        }
+        summarizeOpen(member);
+        std::int64_t size = 0;
+        if (!input.finishFollowing(size, reason)) {
+          fail(member, reason.c_str(), 0);
+        } else if (member.kind == SummaryKind::kImage) {
+          member.size = size;
         }
         break;
+      }
       case ImageState::kUnreadable:
         fail(member, at->reason.c_str(), 0);
         break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d88info/disk_report.h"
+#include "d88info/scan_budget.h"
 #include "image/d88_image.h"
 #include "input/path_images.h"
 
@@ -42,7 +43,9 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  Summarizer(SourceOpener opener, DiskCheck check);
+  // budget: what the members it reads may hold, shared with the other
+  // threads of the scan.
+  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -58,6 +61,7 @@ class Summarizer {
 
   SourceOpener openSource;
   DiskCheck diskCheck;
+  ThreadBudget budget;  // before input: its members give back to it
   PathImages input;
   D88Image image;
   DiskReport report;

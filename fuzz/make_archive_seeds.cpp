@@ -1,9 +1,12 @@
 // Writes the archive fuzzer's seeds into a folder: a tiny image (tiny.d88)
 // and archives of it made with libarchive's writer: zip (deflate and
 // stored, one with two image members, a text member and names that try to
-// leave the folder), 7z, tar.gz, tar.bz2 and a lone gzip and xz file. The
+// leave the folder), 7z, tar.gz, tar.bz2, a tar of a hard link, a symbolic
+// link and a folder, and a lone gzip and xz file. The
 // LZH seed cannot be written by libarchive: fuzz/seeds/archive_fuzzer holds
 // tiny.lzh, made from this tiny.d88 with `lha a tiny.lzh tiny.d88` (lh5).
+#include <archive_entry.h>
+
 #include <cstdio>
 #include <string>
 
@@ -31,6 +34,13 @@ int main(int argc, char** argv) {
                            {"TINY.D88", tiny},
                            {"C:\\x\\..\\a.d88", flagged},
                            {"notes.txt", text}};
+  // A hard link to an image, a symbolic link and a folder: one more image,
+  // two members named as not read.
+  const Members links = {{"a.d88", tiny},
+                         {"b.d88", {}, 0, "a.d88"},
+                         {"c.d88", {}, AE_IFLNK, "a.d88"},
+                         {"sub", {}, AE_IFDIR},
+                         {"notes.txt", text}};
   struct Seed {
     const char* name;
     int (*format)(archive*);
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
        nullptr, several},
       {"tiny.tar.bz2", archive_write_set_format_ustar, archive_write_add_filter_bzip2, nullptr,
        one},
+      {"links.tar", archive_write_set_format_pax_restricted, nullptr, nullptr, links},
       {"tiny.d88.gz", archive_write_set_format_raw, archive_write_add_filter_gzip, nullptr, one},
       {"tiny.d88.xz", archive_write_set_format_raw, archive_write_add_filter_xz, nullptr, one},
   };

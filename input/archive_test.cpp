@@ -137,15 +137,16 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
   const std::string skipped = "skipped " + archive + ": readme.txt: not a D88 image\nskipped " +
                               archive + ": inner.zip: an archive inside the archive, not opened\n";
   EXPECT_EQ(list.out.substr(0, skipped.size()), skipped);
-  EXPECT_NE(list.out.find("\n" + archive + ": a.d88:\n" + kRecognised + "a/BIOS: 1280 bytes"),
+  EXPECT_NE(list.out.find("\n" + archive + ": a.d88:\n" + kRecognised + joined("a/") +
+                          "BIOS: 1280 bytes"),
             std::string::npos);
   EXPECT_NE(list.out.find("\n\n" + archive + ": sub/b.d88:\n"), std::string::npos);
   EXPECT_EQ(listDir(work), std::vector<std::string>{});
 
   const RunResult result = run({archive});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, archive + ": a.d88:\n" + cutOutput("a/") + "\n" + archive +
-                            ": sub/b.d88:\n" + cutOutput("b/"));
+  EXPECT_EQ(result.out, archive + ": a.d88:\n" + cutOutput(joined("a/")) + "\n" + archive +
+                            ": sub/b.d88:\n" + cutOutput(joined("b/")));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"a", "b"}));
   expectFiles("a");
@@ -153,7 +154,7 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
 
   const RunResult chosen = run({"-C", "one", "--member=sub/b.d88", archive});
   EXPECT_EQ(chosen.status, 0);
-  EXPECT_EQ(chosen.out, cutOutput("one/"));
+  EXPECT_EQ(chosen.out, cutOutput(joined("one/")));
   expectFiles("one", otherBios());
 
   const RunResult missing = run({"--member=c.d88", archive});
@@ -207,8 +208,8 @@ TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
       writeArchive(ArchiveKind::kTarGzip, {{"a.d88", bareImage()}, {"b.d88", otherImage()}});
   const RunResult result = runWith({"/dev/stdin"}, setup);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            "/dev/stdin: a.d88:\n" + cutOutput("a/") + "\n/dev/stdin: b.d88:\n" + cutOutput("b/"));
+  EXPECT_EQ(result.out, "/dev/stdin: a.d88:\n" + cutOutput(joined("a/")) +
+                            "\n/dev/stdin: b.d88:\n" + cutOutput(joined("b/")));
   EXPECT_EQ(result.err, "");
   expectFiles("a");
   expectFiles("b", otherBios());
@@ -220,8 +221,8 @@ TEST_F(ArchiveTest, WhatComesOnAPipeIsReadOnce) {
   setup.input = otherImage();
   const RunResult both = runWith({archive, "/dev/stdin"}, setup);
   EXPECT_EQ(both.status, 0);
-  EXPECT_EQ(both.out,
-            archive + ": a.d88:\n" + cutOutput("a/") + "\n/dev/stdin:\n" + cutOutput("stdin/"));
+  EXPECT_EQ(both.out, archive + ": a.d88:\n" + cutOutput(joined("a/")) + "\n/dev/stdin:\n" +
+                          cutOutput(joined("stdin/")));
   EXPECT_EQ(both.err, "");
   expectFiles("a");
   expectFiles("stdin", otherBios());
@@ -401,10 +402,13 @@ TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
   ASSERT_TRUE(writeBytes(archive, zip));
   const RunResult summary = info({"--summary", archive});
   EXPECT_EQ(summary.status, 0);
-  EXPECT_EQ(summary.out,
-            archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
-                ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
-                "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  // Windows' CP932 gives those bytes characters of the private use area.
+  if (kNamesAreBytes) {
+    EXPECT_EQ(summary.out,
+              archive + ": \\xA0\\xFD\\xFE\\xFF1.d88: 1 disk, label: disk 0, notes: 0\n" + archive +
+                  ": \\xA0\\xFD\\xFE\\xFF2.d88: 1 disk, label: disk 0, notes: 0\n" +
+                  "2 images read, 2 with the label, 0 files skipped, 0 errors\n");
+  }
   const RunResult cut = run({"-q", archive});
   EXPECT_EQ(cut.status, 0);
   EXPECT_EQ(listDir(work).size(), 2u);
@@ -419,7 +423,7 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   RunResult result = run({archive});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
-            archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+            archive + ": bomb.d88:\n\n" + archive + ": good.d88:\n" + cutOutput(joined("good/")));
   EXPECT_EQ(result.err, "d88cut: " + archive + ": bomb.d88: too large (more than 256 MiB)\n");
   expectFiles("good");
 
@@ -452,7 +456,7 @@ TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {
   result = run({archive});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
-            archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput("good/"));
+            archive + ": bad.d88:\n\n" + archive + ": good.d88:\n" + cutOutput(joined("good/")));
   EXPECT_EQ(result.err.substr(0, result.err.find(':', result.err.find("bad.d88"))),
             "d88cut: " + archive + ": bad.d88");
   EXPECT_NE(result.err.find("CRC"), std::string::npos) << result.err;
