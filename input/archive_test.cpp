@@ -322,14 +322,19 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
       {"e.d88", "a device, not made"},
       {"g.d88", "a hard link to no earlier member, not read"},
   };
+  // A folder stands for no image: it is named where other non-images are
+  // (-l, d88info, the summary's --all), not on every run's stderr.
+  const std::string folder = "sub/";
   std::string listed;
   std::string said;
   std::string reported;
+  std::string summarised;
   for (const auto& s : skipped) {
     const std::string line = archive + ": " + s.member + ": " + s.reason + "\n";
     listed += "skipped " + line;
-    said += "d88cut: skipped " + line;
+    if (s.member != folder) said += "d88cut: skipped " + line;
     reported += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
+    if (s.member != folder) summarised += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
   }
   const RunResult list = run({"-l", archive});
   EXPECT_EQ(list.status, 0);
@@ -355,10 +360,11 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
   EXPECT_EQ(summary.status, 0);
   EXPECT_NE(summary.out.find(archive + ": h.d88: 1 disk, label: disk 0, notes: 0\n"),
             std::string::npos);
-  EXPECT_NE(summary.out.find(reported), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find(summarised), std::string::npos) << summary.out;
   EXPECT_NE(summary.out.find("4 images read, 4 with the label, 5 files skipped, 0 errors\n"),
             std::string::npos);
-  const RunResult lines = info({"--summary", "--json", archive});
+  EXPECT_NE(info({"--summary", "--all", archive}).out.find(reported), std::string::npos);
+  const RunResult lines = info({"--summary", "--all", "--json", archive});
   EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"skipped\": \"a folder, not made\"}\n"),
             std::string::npos)
       << lines.out;
