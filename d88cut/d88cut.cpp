@@ -21,9 +21,11 @@ std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-int runCommandLine(int argc, char** argv, SourceOpener openSource) {
+int runCommandLine(int argc, char** argv, SourceOpener openSource,
+                   std::vector<std::string>* written) {
   CutRun run;
   run.inputs.openSource = openSource;
+  run.files.recordWrites(written);
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -50,18 +52,19 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
 
 }  // namespace
 
-int runD88Cut(int argc, char** argv, SourceOpener openSource) {
+int runD88Cut(int argc, char** argv, SourceOpener openSource, std::vector<std::string>* written) {
   setProgramName("d88cut");
   chooseUtf8Output(false);
   const WindowStart start = windowStart(argc, argv);
   int status = 0;
   switch (start.policy.form) {
     case StartForm::kCommandLine:
-      status = runCommandLine(argc, argv, openSource);
+      status = runCommandLine(argc, argv, openSource, written);
       break;
     case StartForm::kDrop: {
       CutRun run;
       run.inputs.openSource = openSource;
+      run.files.recordWrites(written);
       status = cutDroppedImages(run, start.arguments);
       break;
     }
