@@ -70,7 +70,7 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.openSource, options.diskCheck());
+  Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -162,7 +162,7 @@ class SummaryPipeline {
   // threads meet at the lock less often than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource, options.diskCheck());
+    Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
