@@ -440,7 +440,7 @@ TEST(HelpTest, EachOptionHasALineOfItsOwn) {
     std::vector<const char*> options;
   } cases[] = {
       {D88INFO_BINARY,
-       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
+       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force", "--hash",
         "-j, --jobs", "--utf8", "-h, --help", "--version"}},
       {D88CUT_BINARY,
        {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",

@@ -57,6 +57,7 @@ bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
     const std::int64_t size = image.selectDisk(i) ? image.currentDiskSize() : 0;
     ranges[i] = DiskRange{start, std::min(start + size, fileSize)};
     out.disks[static_cast<std::size_t>(i)].offset = start;
+    out.disks[static_cast<std::size_t>(i)].writeProtect = image.writeProtect();
   }
   image.selectDisk(-1);
   Digest whole;
@@ -83,5 +84,27 @@ bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
   }
   whole.finish(out.whole);
   out.complete = true;
+  return true;
+}
+
+std::uint8_t otherWriteProtect(std::uint8_t value) {
+  return value == kWriteProtected ? 0x00 : kWriteProtected;
+}
+
+bool ImageHasher::hashWriteProtectVariant(D88Image& image, const DiskHashes& disk,
+                                          ByteHashes& out) {
+  if (disk.bytes.size <= kWriteProtectOffset) return false;
+  Digest digest;
+  std::int64_t done = 0;
+  while (done < disk.bytes.size) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(kChunkSize, disk.bytes.size - done));
+    const std::size_t got = image.readBytes(disk.offset + done, buffer.get(), wanted);
+    if (got < wanted) return false;
+    if (done == 0) buffer[kWriteProtectOffset] = otherWriteProtect(disk.writeProtect);
+    digest.add(buffer.get(), got);
+    done += static_cast<std::int64_t>(got);
+  }
+  digest.finish(out);
   return true;
 }

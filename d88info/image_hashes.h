@@ -27,6 +27,7 @@ struct ByteHashes {
 
 struct DiskHashes {
   std::int64_t offset = 0;
+  std::uint8_t writeProtect = 0;  // its header's byte 26
   ByteHashes bytes;
 };
 
@@ -35,6 +36,9 @@ struct ImageHashes {
   ByteHashes whole;
   std::vector<DiskHashes> disks;  // one a disk, in file order
 };
+
+// The write-protect byte set the other way: 0x00 for 0x10, else 0x10.
+std::uint8_t otherWriteProtect(std::uint8_t value);
 
 // Reads images for their hashes through a buffer of its own, allocated
 // once (one hasher a thread that reads).
@@ -48,6 +52,12 @@ class ImageHasher {
   // iff not every byte arrived (out.complete is then false too). Leaves no
   // disk of image selected.
   bool hash(D88Image& image, ImageHashes& out);
+
+  // The hashes of disk's bytes, read again from image, with its
+  // write-protect byte set the other way (0x10 for any value but 0x10,
+  // 0x00 for 0x10). Returns false iff the disk is too short to hold the
+  // byte or not every byte arrived.
+  bool hashWriteProtectVariant(D88Image& image, const DiskHashes& disk, ByteHashes& out);
 
  private:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 16;
