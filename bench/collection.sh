@@ -2,8 +2,10 @@
 # The collection benchmark: builds with optimisation, writes a collection of
 # COUNT files (default 10000) in nested folders (make_collection.cpp), then
 # times `d88info -r --summary` over it against one d88info a file started by
-# xargs -P over as many processors, and again with ten times the files. A
-# benchmark, not a test: it reports, it does not judge.
+# xargs -P over as many processors, and again with ten times the files;
+# then the peak memory of the summary over 16 zips that each hold a member
+# of a disk header and 250 MiB of zeros, at -j 16. A benchmark, not a test:
+# it reports, it does not judge.
 #   bench/collection.sh [COUNT] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,3 +64,30 @@ for files in "$count" $((count * 10)); do
       'BEGIN { printf "  %d times the files took %.1f times as long\n", m / n, a / b }'
   fi
 done
+
+# Large members: each zip (250 KB) holds a disk header, track 0 at 688 and a
+# disk size of 250 MiB, then zeros to 250 MiB. Python's zipfile writes them.
+large=$out/large-members
+if [ ! -d "$large" ]; then
+  mkdir -p "$large"
+  python3 - "$large" <<'EOF'
+import struct, sys, zipfile
+size = 250 << 20
+header = bytearray(688)
+struct.pack_into("<II", header, 28, size, 688)
+path = sys.argv[1] + "/z00.zip"
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+    with archive.open("zeros.d88", "w", force_zip64=True) as member:
+        member.write(bytes(header))
+        block = bytes(1 << 20)
+        left = size - len(header)
+        while left > 0:
+            member.write(block[: min(left, len(block))])
+            left -= len(block)
+EOF
+  for i in $(seq -w 1 15); do cp "$large/z00.zip" "$large/z$i.zip"; done
+fi
+echo "== 16 zips, each a member of 250 MiB, -j 16"
+"$info" -r --summary -j 16 "$large" | tail -1
+echo "  d88info -r --summary -j 16    $(median_seconds "$info" -r --summary -j 16 "$large") s"
+echo "  peak memory                   $(peak_kib "$info" -r --summary -j 16 "$large") KiB"

@@ -44,7 +44,7 @@ TEST_F(DailyUseTest, DirectoryWritesIntoTheFolderMakingItIfMissing) {
     args.push_back(image);
     const RunResult result = run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, cutOutput(c.folder + "/"));
+    EXPECT_EQ(result.out, cutOutput(c.folder + kSeparator));
     EXPECT_EQ(result.err, "");
     ASSERT_EQ(listDir(work + "/" + c.folder), allNames());
     EXPECT_EQ(output(c.folder + "/MB014"), fileContents("MB014"));
@@ -75,13 +75,25 @@ TEST_F(DailyUseTest, AFolderThatCannotBeMadeIsNamedAndNothingIsWritten) {
   }
 }
 
+// Windows takes a "\\?\" path as it is, '/' being no separator there.
+TEST_F(DailyUseTest, AnExtendedLengthFolderTakesTheFiles) {
+  if (kSeparator != "\\") GTEST_SKIP() << "\\\\?\\ paths are Windows'";
+  writeImage({standardDisk(true)});
+  const std::string folder = "\\\\?\\" + joined(work + "/deep");
+  const RunResult result = run({"-C", folder, "--per-disk", image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, cutOutput(folder + "\\disk-00\\"));
+  EXPECT_EQ(listDir(work + "/deep/disk-00"), allNames());
+}
+
 TEST_F(DailyUseTest, PerDiskKeepsTheFilesOfTwoLabelledDisksApart) {
   DiskSpec second = standardDisk(true);
   second.tracks[0][4].data[100] = 0x5A;  // BIOS starts at R 5
   writeImage({standardDisk(true), standardDisk(false), second});
   const RunResult result = run({"-C", "out", "--per-disk", image});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, cutOutput("out/disk-00/") + cutOutput("out/disk-02/"));
+  EXPECT_EQ(result.out, cutOutput(joined("out/disk-00/")) + cutOutput(joined("out/disk-02/")));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"disk-00", "disk-02"}));
   EXPECT_EQ(listDir(work + "/out/disk-00"), allNames());
@@ -93,7 +105,7 @@ TEST_F(DailyUseTest, PerDiskKeepsTheFilesOfTwoLabelledDisksApart) {
 
   // Without -C, the folders go into the working folder.
   const RunResult here = run({"--per-disk", "--disk=2", image});
-  EXPECT_EQ(here.out, cutOutput("disk-02/"));
+  EXPECT_EQ(here.out, cutOutput(joined("disk-02/")));
   EXPECT_EQ(output("disk-02/BIOS"), bios);
 }
 
@@ -102,7 +114,7 @@ TEST_F(DailyUseTest, ADiskFolderThatCannotBeMadeFailsThatDiskOnly) {
   ASSERT_TRUE(writeBytes(work + "/disk-00", {'x'}));
   const RunResult result = run({"--per-disk", image});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, std::string(kRecognised) + cutOutput("disk-01/"));
+  EXPECT_EQ(result.out, std::string(kRecognised) + cutOutput(joined("disk-01/")));
   EXPECT_EQ(result.err, "d88cut: cannot write into disk-00: " +
                             failureReason(PathFailure::kFileAsFolder) + "\n");
   EXPECT_EQ(listDir(work + "/disk-01"), allNames());
@@ -155,7 +167,7 @@ TEST_F(DailyUseTest, ListWritesNothingAndShowsShortAndAbsentRuns) {
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"-l"}, {"--list", "-C", "out", "--per-disk"}}) {
     SCOPED_TRACE(options[0]);
-    const std::string folder = options.size() > 1 ? "out/disk-01/" : "";
+    const std::string folder = options.size() > 1 ? joined("out/disk-01/") : "";
     std::vector<std::string> args = options;
     args.push_back(image);
     const RunResult result = run(args);
@@ -190,10 +202,11 @@ TEST_F(DailyUseTest, KeepOldFilesLeavesWhatStandsUnderANameAndExitsOne) {
     const bool link = makeSymlink("nowhere", work + "/" + folder + "/MB014");
     const RunResult result = run({option, "-C", folder, image});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "d88cut: not writing " + folder + "/BIOS: it already exists\n" +
-                  (link ? "d88cut: not writing " + folder + "/MB014: it already exists\n"
-                        : std::string()));
+    EXPECT_EQ(
+        result.err,
+        "d88cut: not writing " + folder + kSeparator + "BIOS: it already exists\n" +
+            (link ? "d88cut: not writing " + folder + kSeparator + "MB014: it already exists\n"
+                  : std::string()));
     EXPECT_EQ(result.out.find("BIOS"), std::string::npos);
     EXPECT_EQ(output(folder + "/BIOS"), "old");
     if (link) {
@@ -281,7 +294,7 @@ TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
        0,
        "",
        "",
-       "new/disk-00/BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n"},
+       joined("new/disk-00/") + "BIOS: 1280 bytes from track 0 (C 0 H 0 R 5)\n"},
       {"a file -k keeps",
        {"-k", "-q", "g.d88"},
        1,
@@ -299,9 +312,11 @@ TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
       {"a flagged sector",
        {"-q", "-C", "f", "flagged.d88"},
        0,
-       "d88cut: warning: f/MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n",
+       "d88cut: warning: f" + kSeparator +
+           "MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n",
        "",
-       "f/MA003: 1280 bytes from track 70 (C 35 H 0 R 13), flagged C 35 H 0 R 15\n"},
+       "f" + kSeparator +
+           "MA003: 1280 bytes from track 70 (C 35 H 0 R 13), flagged C 35 H 0 R 15\n"},
   };
   const std::vector<std::string> before = {"BIOS", "PSGDRV", "file", "flagged.d88", "g.d88"};
   for (const Case& c : cases) {

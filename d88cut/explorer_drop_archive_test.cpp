@@ -37,7 +37,7 @@ TEST_F(ExplorerDropArchiveTest, EachArchiveIsCutIntoTheFolderNamedAfterIt) {
   const RunResult result = run({gamesD88, games, one, locked}, kOwnConsole);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.out.find("\n" + games + ": a.d88:\n" + kRecognised +
-                            progress(dir.file("games-2/a/BIOS"))),
+                            progress(joined(dir.file("games-2/a/BIOS")))),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("\n" + one + ": solo.d88:\n"), std::string::npos) << result.out;

@@ -27,7 +27,7 @@ TEST_F(ExplorerDropTest, EachDroppedImageIsCutBesideItselfAndTheWindowWaits) {
   const RunResult result = run({image, two, twin}, kOwnConsole);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  const std::string imageFolder = dir.file("image/");
+  const std::string imageFolder = joined(dir.file("image/"));
   EXPECT_EQ(result.out.substr(0, image.size() + 2), image + ":\n");
   EXPECT_NE(result.out.find(progress(imageFolder + "BIOS")), std::string::npos) << result.out;
   EXPECT_TRUE(endsWith(result.out, kWindowPrompt)) << result.out;

@@ -245,7 +245,7 @@ class ExtractFileTest : public ExtractionTest {
 
 TEST_F(ExtractFileTest, WritesLengthBytesAfterSkip) {
   EXPECT_TRUE(extractFile(run, "PART", {2, 17, 300, 400}));
-  EXPECT_EQ(printed(), "cutting ... " + work + "/PART\n");
+  EXPECT_EQ(printed(), "cutting ... " + joined(work + "/PART") + "\n");
   EXPECT_EQ(output("PART"), runContents(2, 17, 700).substr(300));
 }
 
@@ -269,7 +269,7 @@ TEST_F(ExtractFileTest, ReturnsFalseAndWritesNothingWhenNothingIsRead) {
 TEST_F(ExtractFileTest, ListingPrintsTheLineAndWritesNothing) {
   run.options.list = true;
   EXPECT_FALSE(extractFile(run, "PART", {2, 17, 300, 400}));
-  EXPECT_EQ(printed(), work + "/PART: 400 bytes from track 2 (C 1 H 0 R 17)\n");
+  EXPECT_EQ(printed(), joined(work + "/PART") + ": 400 bytes from track 2 (C 1 H 0 R 17)\n");
   EXPECT_FALSE(pathExists(work + "/PART"));
 }
 

@@ -22,9 +22,10 @@ struct ImageToCut {
   std::string shown;        // its name in messages and headers (escaped when shown)
   std::string stem;         // the name of its own folder (imageStem of its file name)
   std::string parent;       // where its own folder goes; "" for the output folder
-  int member = -1;          // >= 0: that file member (0 the first) of the archive at source
+  int member = -1;          // >= 0: that member (0 the first) of the archive at source
   std::string memberName;   // that member's name in the archive; "" for a path
   bool makeParent = false;  // parent is an own folder too: made with the image's first disk
+  int linkTarget = -1;      // a hard link's: the member it names, whose bytes it holds
 };
 
 // The image at path, as the command line names it.

@@ -35,7 +35,8 @@ void addMembers(CutRun& run, const char* path, PathImages& input, std::vector<Im
     switch (member->state) {
       case ImageState::kReadable:
         images.push_back(
-            ImageToCut{path, member->shown, member->stem, "", member->source, member->member});
+            ImageToCut{path, member->shown, member->stem, "", member->ordinal, member->member});
+        if (member->source != member->ordinal) images.back().linkTarget = member->source;
         ++found;
         break;
       case ImageState::kUnreadable:
@@ -154,6 +155,7 @@ Opening openImageToCut(CutRun& run, const ImageToCut& image, bool& tooLarge, int
     reason = "cannot be read";
     return Opening::kFailed;
   }
-  return opened.walk->openMember(image.member, gDiskImage, reason) ? Opening::kOpened
-                                                                   : Opening::kFailed;
+  const int source = image.linkTarget >= 0 ? image.linkTarget : image.member;
+  return opened.walk->openMember(image.member, source, gDiskImage, reason) ? Opening::kOpened
+                                                                           : Opening::kFailed;
 }

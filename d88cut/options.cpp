@@ -9,6 +9,7 @@
 #include "common/decimal_number.h"
 #include "common/messages.h"
 #include "common/option_table.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
@@ -31,7 +32,8 @@ void printHelp(const char* program) {
             "current directory, replacing files of those names. The image is only read.\n"
             "Each file is written to a temporary file beside it and renamed over its name\n"
             "once complete: an earlier file is replaced whole or not at all, keeping its\n"
-            "permissions, and a link under the name is replaced, never written through.\n"
+            "permissions (and ACL), and a link under the name is replaced, never\n"
+            "written through.\n"
             "\n"
             "mode:\n"
             "  1      extract from every disk, labelled or not\n"
@@ -59,8 +61,8 @@ void printHelp(const char* program) {
             "                        an image)\n"
             "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
             "  -l, --list            write nothing: list the files each disk would give,\n"
-            "                        marking those that would not be written and those\n"
-            "                        read from flagged sectors\n"
+            "                        marking those that would not be written (and why)\n"
+            "                        and those read from flagged sectors\n"
             "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
             "  -q, --quiet           no header, recognition or progress lines\n"
             "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
@@ -182,6 +184,10 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       std::printf("d88cut %s\n", kVersion);
       return ParseOutcome::kExitSuccess;
     }
+  }
+  if (reportQuoteInPath(options.folder.c_str())) return ParseOutcome::kExitFailure;
+  for (const char* word : words) {
+    if (reportQuoteInPath(word)) return ParseOutcome::kExitFailure;
   }
   if (words.empty()) return usageError(program);
   const bool allImages =

@@ -188,9 +188,10 @@ TEST_F(SafeOutputTest, TheImageIsNeverAnOutput) {
     }
     const RunResult result = run(c.args);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "d88cut: not writing " + c.imageAt + ": it is the image being read\n");
+    EXPECT_EQ(result.err,
+              "d88cut: not writing " + joined(c.imageAt) + ": it is the image being read\n");
     EXPECT_EQ(readFileText(at.string()), asText(bytes));
-    EXPECT_EQ(result.out.find(progress(c.imageAt)), std::string::npos);
+    EXPECT_EQ(result.out.find(progress(joined(c.imageAt))), std::string::npos);
     // The other 32 files are still cut.
     const std::string folder = at.parent_path().string();
     EXPECT_EQ(listDir(folder), allNames());
@@ -206,9 +207,9 @@ TEST_F(SafeOutputTest, MessagesCarryTheWholePathHoweverLong) {
   ASSERT_TRUE(fs::create_directories(work + "/" + folder + "/OPMDRV"));
   const RunResult result = run({"-C", folder, image});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "d88cut: cannot write " + folder +
-                            "/OPMDRV: " + failureReason(PathFailure::kFolderAsFile) + "\n");
-  EXPECT_NE(result.out.find(progress(folder + "/MB014")), std::string::npos);
+  EXPECT_EQ(result.err, "d88cut: cannot write " + joined(folder + "/OPMDRV") + ": " +
+                            failureReason(PathFailure::kFolderAsFile) + "\n");
+  EXPECT_NE(result.out.find(progress(joined(folder + "/MB014"))), std::string::npos);
 }
 
 TEST_F(SafeOutputTest, AReplacedFileKeepsItsPermissionBits) {

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "builder/d88_builder.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
+#include "testing/refusals.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -172,13 +175,61 @@ TEST_F(CommandLineTest, ShortOptionsBundleAsGetoptBundlesThem) {
   }
 }
 
+// The regular files under folder, by their paths inside it.
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), folder).generic_string()] =
+        readFileText(entry.path().string());
+  }
+  return files;
+}
+
+TEST_F(CommandLineTest, ListingWordsWriteNothingAndForeseeTheRunOfTheSameWordsWithoutThem) {
+  struct Case {
+    std::vector<std::string> listing, cut;
+  } cases[] = {
+      {{"-l", "g.d88"}, {"g.d88"}},
+      {{"-lq", "-k", "g.d88", "1"}, {"-q", "-k", "g.d88", "1"}},
+      {{"g.d88", "h.d88", "-qlC", "out"}, {"g.d88", "h.d88", "-qC", "out"}},
+      {{"--list", "-C", "out", "--mode=1", "g.d88"}, {"-C", "out", "--mode=1", "g.d88"}},
+      {{"-klCout", "g.d88", "1"}, {"-kCout", "g.d88", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing[0] + " " + c.listing[1]);
+    startRun();
+    writeImageAt("h.d88", {standardDisk(true)});
+    ASSERT_TRUE(fs::create_directories(work + "/out/OPMDRV"));
+    const std::map<std::string, std::string> before = filesUnder(work);
+    const RunResult listing = run(c.listing);
+    EXPECT_EQ(filesUnder(work), before);
+    EXPECT_TRUE(fs::is_directory(work + "/out/OPMDRV"));
+    const RunResult result = run(c.cut);
+    EXPECT_EQ(listing.status, result.status);
+    const FileFates listed = listedFates(listing.out);
+    EXPECT_EQ(listed.refused, runFates(result.err).refused);
+    // Each image's files are its own, and only those the listing named.
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : filesUnder(work)) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (before.count(path) == 0 || bytes != before.at(path)) written.insert(joined(path));
+      if (before.count(path) == 0) {
+        EXPECT_EQ(bytes, fileContents(name)) << path;
+      }
+    }
+    EXPECT_EQ(written, listed.written);
+  }
+}
+
 TEST_F(CommandLineTest, SeveralImagesGoEachIntoAFolderNamedAfterIt) {
   writeImageAt("a.d88", {standardDisk(true)});
   writeImageAt("b.D88", {standardDisk(true)});
   writeImageAt("c.d88", {standardDisk(true)});
   const RunResult two = run({"-C", "out", "a.d88", "b.D88"});
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.out, "a.d88:\n" + cutOutput("out/a/") + "\nb.D88:\n" + cutOutput("out/b/"));
+  EXPECT_EQ(two.out,
+            "a.d88:\n" + cutOutput(joined("out/a/")) + "\nb.D88:\n" + cutOutput(joined("out/b/")));
   EXPECT_EQ(two.err, "");
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(listDir(work + "/out/b"), allNames());
@@ -220,8 +271,8 @@ TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
   const RunResult result =
       run({"-C", "out", "a.d88", "notes.txt", "gone.d88", "c.d88", "--disk=0"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "a.d88:\n" + cutOutput("out/a/") + "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" +
-                            cutOutput("out/c/"));
+  EXPECT_EQ(result.out, "a.d88:\n" + cutOutput(joined("out/a/")) +
+                            "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")));
   EXPECT_EQ(result.err, "d88cut: notes.txt holds no D88 disk\n" + std::string(kCannotOpenLine) +
                             "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
   // An image that gives no file leaves no folder.
@@ -258,7 +309,9 @@ TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
   const auto missing = [&](const std::string& name) {
     return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
   };
-  const auto cut = [](const std::string& name) { return name + ":\n" + cutOutput("out/a/"); };
+  const auto cut = [](const std::string& name) {
+    return name + ":\n" + cutOutput(joined("out/a/"));
+  };
   struct Case {
     const char* label;
     std::vector<std::string> images;
@@ -283,12 +336,12 @@ TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
        {"a"}},
       {"the middle of three",
        {"a.d88", "missing.d88", "c.d88"},
-       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput("out/c/"),
+       cut("a.d88") + "\nmissing.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")),
        missing("missing.d88"),
        {"a", "c"}},
       {"a bare word with more after it",
        {"a.d88", "none", "c.d88"},
-       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput("out/c/"),
+       cut("a.d88") + "\nnone:\n\nc.d88:\n" + cutOutput(joined("out/c/")),
        missing("none"),
        {"a", "c"}},
   };
@@ -342,7 +395,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   writeImageAt("b.d88", {standardDisk(true)});
   result = run({"-C", "o\tut", "b.d88"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, cutOutput("o\\x09ut/"));
+  EXPECT_EQ(result.out, cutOutput(joined("o\\x09ut/")));
   EXPECT_EQ(listDir(work + "/o\tut"), allNames());
 }
 

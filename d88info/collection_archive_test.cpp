@@ -47,17 +47,18 @@ class CollectionArchiveTest : public ::testing::Test {
 };
 
 TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
-  const std::string images =
+  // Paths as the walk of coll joins them.
+  const std::string images = joined(
       "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n"
-      "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n";
-  const std::string locked = "coll/locked.zip: secret.d88: error: encrypted\n";
-  const std::string rest =
+      "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n");
+  const std::string locked = joined("coll/locked.zip: secret.d88: error: encrypted\n");
+  const std::string rest = joined(
       "coll/plain.d88: 1 disk, label: disk 0, notes: 0\n"
-      "coll/sub/more.7z: c.d88: 2 disks, label: disk 1, notes: 0\n";
+      "coll/sub/more.7z: c.d88: 2 disks, label: disk 1, notes: 0\n");
   const RunResult summary = run({"-r", "--summary", "coll"});
   EXPECT_EQ(summary.status, 1);
   EXPECT_EQ(summary.err, "");
-  const std::string damagedLine = "coll/sub/z-damaged.zip: d.d88: error: ";
+  const std::string damagedLine = joined("coll/sub/z-damaged.zip: d.d88: error: ");
   const std::size_t damaged = summary.out.find(damagedLine);
   ASSERT_NE(damaged, std::string::npos) << summary.out;
   EXPECT_EQ(summary.out.substr(0, damaged), images + locked + rest);
@@ -65,14 +66,43 @@ TEST_F(CollectionArchiveTest, EachImageMemberIsALineAndCountsAsAnImage) {
   EXPECT_EQ(summary.out.substr(summary.out.size() - totals.size()), totals) << summary.out;
 
   const RunResult all = run({"-r", "--summary", "--all", "coll"});
-  const std::string skipped = "coll/games.zip: readme.txt: skipped, not a D88 image\n";
+  const std::string skipped = joined("coll/games.zip: readme.txt: skipped, not a D88 image\n");
   EXPECT_EQ(all.out.substr(0, images.size() + skipped.size()),
-            "coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n" + skipped +
-                "coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n");
+            joined("coll/games.zip: a.d88: 2 disks, label: disk 1, notes: 0\n") + skipped +
+                joined("coll/games.zip: b.d88: 1 disk, label: disk 0, notes: 0\n"));
 
   for (const char* jobs : {"-j1", "-j4"}) {
     SCOPED_TRACE(jobs);
     EXPECT_EQ(run({"-r", "--summary", jobs, "coll"}).out, summary.out);
+  }
+}
+
+// A member is read once, as a stream, and held only as far as its summary
+// reads: one larger than a member may be held whole is summarized, with its
+// size; one whose reads go past what the scan may hold is an error line.
+TEST_F(CollectionArchiveTest, AMemberIsHeldOnlyAsFarAsItsSummaryReads) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  struct Case {
+    std::int64_t zeros;       // after the image
+    std::int64_t secondDisk;  // where its disk size puts a second disk: 0 none
+    std::string line;         // the JSON line from "size" on
+  } cases[] = {
+      {257 * kMiB, 0, ", \"disk_count\": 1, \"labelled_disks\": [0], \"note_count\": 0}"},
+      {194 * kMiB, 193 * kMiB,
+       ", \"error\": \"too large to summarize (its reads go past what may be held)\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Bytes image = buildImage({idSectorDisk(true)});
+    const std::int64_t size = static_cast<std::int64_t>(image.size()) + c.zeros;
+    const std::int64_t diskSize = c.secondDisk != 0 ? c.secondDisk : size;
+    for (int i = 0; i < 4; ++i) image[28 + i] = static_cast<std::uint8_t>(diskSize >> (8 * i));
+    put("big.zip", writeArchive(ArchiveKind::kZip, {{"big.d88", image, c.zeros}}));
+    const RunResult json = run({"--summary", "--json", "-j1", "big.zip"});
+    const std::string sized = c.secondDisk != 0 ? "" : ", \"size\": " + std::to_string(size);
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
+              "{\"file\": \"big.zip\", \"file_encoding\": \"utf-8\", \"member\": \"big.d88\"" +
+                  sized + c.line);
   }
 }
 
@@ -103,8 +133,9 @@ TEST_F(CollectionArchiveTest, FullReportsOfSeveralPathsReportArchivesAsOneArchiv
   EXPECT_NE(each.out.find("coll/games.zip: a.d88: "), std::string::npos) << each.out;
   const RunResult walked = run({"-r", "coll"});
   EXPECT_EQ(walked.status, 1);
-  EXPECT_EQ(walked.out.substr(0, each.out.size()), each.out);
-  EXPECT_NE(walked.out.find("coll/sub/more.7z: c.d88: "), std::string::npos) << walked.out;
+  const std::string eachJoined = run({joined("coll/games.zip")}).out;
+  EXPECT_EQ(walked.out.substr(0, eachJoined.size()), eachJoined);
+  EXPECT_NE(walked.out.find(joined("coll/sub/more.7z: c.d88: ")), std::string::npos) << walked.out;
 }
 
 }  // namespace

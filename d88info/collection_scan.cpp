@@ -21,6 +21,9 @@
 
 namespace {
 
+// -j is taken up to this many threads a processor.
+constexpr int kJobsPerProcessor = 4;
+
 constexpr auto kProgressTick = std::chrono::milliseconds(250);
 
 // What the scan has printed and counted, on the thread that prints.
@@ -70,7 +73,8 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing());
+  ScanBudget budget(1);
+  Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -96,7 +100,10 @@ int summarizeInline(const InfoOptions& options) {
 class SummaryPipeline {
  public:
   SummaryPipeline(const InfoOptions& options, int threads)
-      : options(options), threads(threads), slots(static_cast<std::size_t>(threads) * 64) {}
+      : options(options),
+        threads(threads),
+        budget(threads),
+        slots(static_cast<std::size_t>(threads) * 64) {}
 
   int run() {
     ScanOutput output(options);
@@ -162,7 +169,7 @@ class SummaryPipeline {
   // threads meet at the lock less often than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing());
+    Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -229,6 +236,7 @@ class SummaryPipeline {
 
   const InfoOptions& options;
   const int threads;
+  ScanBudget budget;  // what the members the workers read hold in all
   std::vector<Slot> slots;
   std::mutex mutex;
   std::condition_variable workReady;
@@ -279,7 +287,9 @@ int scanCollection(InfoRun& run, ImageReporter reportImage) {
   // An interrupt ends the scan once what is done is written.
   noteInterrupts();
   if (!options.summary) return reportAll(run, reportImage);
-  const int threads = options.jobs > 0 ? options.jobs : processorCount();
+  // More threads than this only wait on one another and hold memory.
+  const int most = kJobsPerProcessor * processorCount();
+  const int threads = options.jobs > 0 ? std::min(options.jobs, most) : processorCount();
   if (threads == 1) return summarizeInline(options);
   SummaryPipeline pipeline(options, threads);
   return pipeline.run();

@@ -83,25 +83,29 @@ class CollectionTest : public ::testing::Test {
 
 TEST_F(CollectionTest, TheSummaryOfNestedFolders) {
   makeCollection();
-  const std::string linked = links ? "coll/a/link.d88: 1 disk, label: none, notes: 0\n" : "";
-  const std::string images = "coll/a/labelled.d88: 1 disk, label: disk 0, notes: 0\n" + linked +
-                             "coll/a/plain.d88: 1 disk, label: none, notes: 0\n"
-                             "coll/b/c/broken.d88: 1 disk, label: disk 0, notes: 2\n"
-                             "coll/b/three.d88: 3 disks, label: disks 0, 2, notes: 0\n";
+  const std::string linked =
+      links ? joined("coll/a/link.d88: 1 disk, label: none, notes: 0\n") : "";
+  const std::string images = joined("coll/a/labelled.d88: 1 disk, label: disk 0, notes: 0\n") +
+                             linked +
+                             joined(
+                                 "coll/a/plain.d88: 1 disk, label: none, notes: 0\n"
+                                 "coll/b/c/broken.d88: 1 disk, label: disk 0, notes: 2\n"
+                                 "coll/b/three.d88: 3 disks, label: disks 0, 2, notes: 0\n");
   const std::string totals = links ? "6 images read, 3 with the label, 2 files skipped, 0 errors\n"
                                    : "5 images read, 3 with the label, 2 files skipped, 0 errors\n";
   const RunResult summary = run({"-r", "--summary", "coll"});
   EXPECT_EQ(summary.status, 0);
   EXPECT_EQ(summary.err, "");
-  EXPECT_EQ(summary.out, images + "coll/z-last.d88: 1 disk, label: none, notes: 0\n" + totals);
+  EXPECT_EQ(summary.out,
+            images + joined("coll/z-last.d88: 1 disk, label: none, notes: 0\n") + totals);
 
   const RunResult all = run({"--recursive", "--summary", "--all", "coll"});
   EXPECT_EQ(all.out, images +
-                         "coll/b/unknown.bin: skipped, not a D88 image: byte 26 is 0x08, no "
-                         "write-protection value\n"
-                         "coll/notes.txt: skipped, not a D88 image: 21 bytes, fewer than a disk "
-                         "header\n"
-                         "coll/z-last.d88: 1 disk, label: none, notes: 0\n" +
+                         joined("coll/b/unknown.bin: skipped, not a D88 image: byte 26 is 0x08, "
+                                "no write-protection value\n"
+                                "coll/notes.txt: skipped, not a D88 image: 21 bytes, fewer than "
+                                "a disk header\n"
+                                "coll/z-last.d88: 1 disk, label: none, notes: 0\n") +
                          totals);
 }
 
@@ -153,15 +157,15 @@ TEST_F(CollectionTest, TheOrderIsThatOfThePathsWhateverTheThreads) {
     for (int i = 0; i < 40; ++i) {
       const std::string name = std::string("coll/") + folder + "/" + std::to_string(i) + ".d88";
       put(name, buildImage({idSectorDisk(i % 3 == 0)}));
-      expected.push_back(name);
+      expected.push_back(joined(name));
     }
   }
   const auto byFolders = [](const std::string& a, const std::string& b) {
     // Component by component: a folder's files stand where its name sorts.
     std::string x = a;
     std::string y = b;
-    std::replace(x.begin(), x.end(), '/', '\x01');
-    std::replace(y.begin(), y.end(), '/', '\x01');
+    std::replace(x.begin(), x.end(), kSeparator[0], '\x01');
+    std::replace(y.begin(), y.end(), kSeparator[0], '\x01');
     return x < y;
   };
   std::sort(expected.begin(), expected.end(), byFolders);
@@ -191,7 +195,7 @@ TEST_F(CollectionTest, SeveralFullReportsFollowOneAnother) {
   // Under -r the files that are no image are left out; the rest in order.
   std::string expected;
   for (const char* image : {"coll/b/c/broken.d88", "coll/b/three.d88"}) {
-    expected += run({"--json", image}).out;
+    expected += run({"--json", joined(image)}).out;
   }
   const RunResult folder = run({"-r", "--json", "coll/b"});
   EXPECT_EQ(folder.status, 0);
@@ -228,10 +232,9 @@ TEST_F(CollectionTest, AReadErrorEndsOnlyThatImage) {
         },
         {"d88info", "-r", "--summary", jobs, "coll"}, dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out,
-              "coll/big.d88: error: read error: Input/output error\n"
-              "coll/small.d88: 1 disk, label: disk 0, notes: 0\n"
-              "1 image read, 1 with the label, 0 files skipped, 1 error\n");
+    EXPECT_EQ(result.out, joined("coll/big.d88") + ": error: read error: Input/output error\n" +
+                              joined("coll/small.d88: 1 disk, label: disk 0, notes: 0\n") +
+                              "1 image read, 1 with the label, 0 files skipped, 1 error\n");
   }
 }
 

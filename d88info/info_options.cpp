@@ -6,6 +6,7 @@
 #include "common/decimal_number.h"
 #include "common/messages.h"
 #include "common/option_table.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "common/version.h"
 #include "input/archive_reader.h"
@@ -37,7 +38,8 @@ void printHelp() {
       "                   no D88 disk header\n"
       "  --hash           also give the size, CRC32, MD5 and SHA-1 of each image (or\n"
       "                   archive member) as a whole and of each of its disks\n"
-      "  -j, --jobs N     read with N threads (default: one per processor)\n"
+      "  -j, --jobs N     read with N threads (default: one per processor; at most\n"
+      "                   4 a processor are used)\n"
       "  --utf8           write every line in UTF-8: disk names as their text, not\n"
       "                   as escapes of their bytes, also where the output is no\n"
       "                   UTF-8 terminal\n"
@@ -46,7 +48,8 @@ void printHelp() {
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
       "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
-      "D88 image or holds no disk, 2 on a usage error.\n",
+      "D88 image or holds no disk, 2 on a usage error, 130 when a scan of several\n"
+      "PATHs or -r was interrupted (what was done is written).\n",
       stdout);
   if (readsArchives()) {
     std::fputs(
@@ -109,6 +112,9 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
       std::printf("d88info %s\n", kVersion);
       return -1;
     }
+  }
+  for (const char* path : options.paths) {
+    if (reportQuoteInPath(path)) return 2;
   }
   if (options.paths.empty()) {
     std::fputs(kUsage, stderr);

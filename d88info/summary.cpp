@@ -68,8 +68,9 @@ void printJsonSummaryHashes(std::FILE* out, const ImageHashes& hashes) {
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check, Hashing hashing)
-    : openSource(opener), diskCheck(check), hashing(hashing) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget,
+                       Hashing hashing)
+    : openSource(opener), diskCheck(check), hashing(hashing), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -132,13 +133,21 @@ void Summarizer::summarize(ImageSummary& out) {
     member.hashed = false;
     member.reason.clear();
     switch (at->state) {
-      case ImageState::kReadable:
-        if (input.openIn(image, reason)) {
-          summarizeOpen(member);
-        } else {
+      case ImageState::kReadable: {
+        // Read once as a stream, held only as far as the summary reads.
+        if (!input.followIn(image, budget, reason)) {
           fail(member, reason.c_str(), 0);
+          break;
+        }
+        summarizeOpen(member);
+        std::int64_t size = 0;
+        if (!input.finishFollowing(size, reason)) {
+          fail(member, reason.c_str(), 0);
+        } else if (member.kind == SummaryKind::kImage) {
+          member.size = size;
         }
         break;
+      }
       case ImageState::kUnreadable:
         fail(member, at->reason.c_str(), 0);
         break;
@@ -168,7 +177,9 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   out.size = image.fileSize();
   out.diskCount = image.diskCount();
   // A read error fails the summary below: its hashes are then not shown.
-  out.hashed = hashing == Hashing::kImageAndDisks && hasher.hash(image, out.hashes);
+  // A member followed as a stream is held whole for them.
+  const bool hashesWanted = hashing == Hashing::kImageAndDisks;
+  out.hashed = hashesWanted && hasher.hash(image, out.hashes);
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {
     describeDisk(image, walks, i, out.size, report);
@@ -177,6 +188,8 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   }
   if (image.readError() != 0) {
     fail(out, "read error: ", image.readError());
+  } else if (hashesWanted && !out.hashed) {
+    fail(out, "not hashed: more than the scan may hold in memory", 0);
   } else if (out.diskCount == 0) {
     fail(out, "no disk found", 0);
   }

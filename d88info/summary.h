@@ -12,6 +12,7 @@
 
 #include "d88info/disk_report.h"
 #include "d88info/image_hashes.h"
+#include "d88info/scan_budget.h"
 #include "image/d88_image.h"
 #include "input/path_images.h"
 
@@ -20,7 +21,7 @@ enum class SummaryKind {
   kNotImage,  // plainly no D88 image, by its size or its first bytes
   kError,     // cannot be opened, listed or read, or holds no disk
   kArchive,   // an archive: its members say what it holds
-  kNotRead,   // a member that is no file (a link, folder, device, FIFO): always shown
+  kNotRead,   // a member that is no file (a link, device, FIFO): always shown
 };
 
 struct ImageSummary {
@@ -45,7 +46,9 @@ struct ImageSummary {
 // (one for each thread that reads).
 class Summarizer {
  public:
-  Summarizer(SourceOpener opener, DiskCheck check, Hashing hashing);
+  // budget: what the members it reads may hold, shared with the other
+  // threads of the scan.
+  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -63,6 +66,7 @@ class Summarizer {
   DiskCheck diskCheck;
   Hashing hashing;
   ImageHasher hasher;
+  ThreadBudget budget;  // before input: its members give back to it
   PathImages input;
   D88Image image;
   DiskReport report;

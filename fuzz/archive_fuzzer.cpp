@@ -4,8 +4,11 @@
 // only folders and files of the 33 names, whatever the member names. When
 // the input is an archive that libarchive reads whole, the files cut from it
 // are, name and bytes, those that d88cut cuts from each of its image members
-// given bare. Memory stays within the member bound: run.sh limits each
-// allocation.
+// given bare; each member that gives no file is named on standard error,
+// and no folder holds files of two members. Before the run, the same words
+// with -l write nothing, and the run then writes the files the listing
+// named, refuses those it marked and ends with its status. Memory stays
+// within the member bound: run.sh limits each allocation.
 #include <archive.h>
 #include <archive_entry.h>
 #include <dirent.h>
@@ -13,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,7 @@
 #include "image/held_source.h"
 #include "input/archive_reader.h"
 #include "input/image_input.h"
+#include "testing/refusals.h"
 
 namespace {
 
@@ -62,16 +67,30 @@ Files filesUnder(const std::string& folder) {
   return files;
 }
 
-int runCut(const std::string& folder, const std::string& image) {
-  std::string program = "d88cut";
-  std::string quiet = "-q";
-  std::string option = "-C";
-  std::string target = folder;
-  std::string path = image;
-  char* argv[] = {program.data(), quiet.data(), option.data(), target.data(), path.data(), nullptr};
-  const int status = runD88Cut(5, argv);
-  if (status != 0 && status != 1) broken("exit status neither 0 nor 1", std::to_string(status));
-  return status;
+// d88cut -q [-l] -C folder image.
+CapturedRun runCut(const std::string& folder, const std::string& image, bool list = false) {
+  std::vector<std::string> words = {"-q", "-C", folder, image};
+  if (list) words.insert(words.begin(), "-l");
+  CapturedRun run = runCaptured(words);
+  if (run.status != 0 && run.status != 1) {
+    broken("exit status neither 0 nor 1", std::to_string(run.status));
+  }
+  return run;
+}
+
+// The files of the working folder's out/, as a listing names them.
+std::set<std::string> filesOfOut() {
+  std::set<std::string> paths;
+  for (const auto& [path, state] : treeState(gWork)) {
+    if (state.kind == S_IFREG) paths.insert(path.substr(gWork.size() + 1));
+  }
+  return paths;
+}
+
+// True iff every file of `part` is one of `whole`.
+bool within(const Files& part, const Files& whole) {
+  return std::all_of(part.begin(), part.end(),
+                     [&whole](const auto& file) { return whole.count(file) != 0; });
 }
 
 // The image members of data, read whole by libarchive with the formats
@@ -163,7 +182,18 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   writeFile(gArchivePath, data, size);
-  runCut("out", gArchivePath);
+  // The listing writes nothing; the run then does what it said.
+  const CapturedRun listing = runCut("out", gArchivePath, true);
+  if (!treeState(gWork).empty()) broken("a listing wrote", gWork);
+  const CapturedRun run = runCut("out", gArchivePath);
+  if (listing.status != run.status) broken("a listing's status is not the run's", listing.out);
+  const FileFates listed = listedFates(listing.out);
+  if (listed.refused != runFates(run.err).refused) {
+    broken("a listing's \"not written\" files are not the run's", listing.out + run.err);
+  }
+  if (listed.written != filesOfOut()) {
+    broken("a listing's files are not those the run wrote", listing.out);
+  }
 
   // The working folder: out/ alone, if anything.
   DIR* work = opendir(gWork.c_str());
@@ -183,14 +213,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (looksLikeArchive(data, size) && !looksLikeDisk(data, size) &&
       readImageMembers(data, size, images)) {
     Files expected;
+    std::vector<Files> ofMember;
+    bool silentMember = false;
     for (std::size_t i = 0; i < images.size(); ++i) {
       const std::string path = gBare + "/member.d88";
       writeFile(path, reinterpret_cast<const std::uint8_t*>(images[i].data()), images[i].size());
       const std::string folder = gBare + "/" + std::to_string(i);
-      runCut(folder, path);
-      if (lstat(folder.c_str(), &info) == 0) expected.merge(filesUnder(folder));
+      const CapturedRun bare = runCut(folder, path);
+      ofMember.push_back(lstat(folder.c_str(), &info) == 0 ? filesUnder(folder) : Files());
+      // One that gives no file and says why, given bare (a disk without the
+      // label): the archive's run must say it too.
+      silentMember = silentMember || (ofMember.back().empty() && !bare.err.empty());
+      expected.insert(ofMember.back().begin(), ofMember.back().end());
     }
     if (cut != expected) broken("an image member's files differ from the bare member's", out);
+    // A member that gives no file for a reason is named with it.
+    if (silentMember && run.err.find(gArchivePath + ": ") == std::string::npos) {
+      broken("an image member is neither cut nor named", run.err);
+    }
+    // No folder holds files of two members.
+    std::map<std::string, Files> byFolder;
+    for (const std::string& path : filesOfOut()) {
+      const std::size_t slash = path.rfind('/');
+      std::string full = gWork;
+      full += "/";
+      full += path;
+      byFolder[path.substr(0, slash)].emplace(path.substr(slash + 1), readWholeFile(full));
+    }
+    for (const auto& folder : byFolder) {
+      const Files& files = folder.second;
+      if (std::none_of(ofMember.begin(), ofMember.end(),
+                       [&files](const Files& member) { return within(files, member); })) {
+        broken("a folder holds files of two members", folder.first);
+      }
+    }
   }
   if (!emptyFolder(gWork) || !emptyFolder(gBare)) std::abort();
   return 0;

@@ -12,7 +12,18 @@
 // holds only the prepared entries, files of the 33 names, and folders named
 // by a word, by an image's stem (a, a-2) or disk-NN. No temporary file is
 // left, since none has an output name.
+//
+// And the promises of the listing and of accounting for every image: words
+// that hold -l or --list (alone or in a bundle) write nothing, and the same
+// words without it then write exactly the files the listing named, refuse
+// exactly those it marked "not written" (with the same reasons) and end
+// with its status. Every image word is cut (a file carries its mark) or
+// named on standard error, each image member of the zip too, unless the
+// mode asks for nothing it holds; no folder receives files of two images.
+// Each image's sectors carry its own mark at byte 12, so a file tells
+// which image it came from.
 #include <ftw.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +40,10 @@
 
 #include "builder/d88_builder.h"
 #include "d88cut/d88cut.h"
+#include "d88cut/disk_mode.h"
+#include "d88cut/options.h"
 #include "fuzz/scratch.h"
+#include "testing/refusals.h"
 #if D88_WITH_ARCHIVES
 #include "fuzz/archive_writing.h"
 #endif
@@ -41,6 +55,11 @@ constexpr std::size_t kMostWords = 64;
 std::string gRoot;
 std::map<std::string, std::string> gTokens;      // "@name" -> path
 std::map<std::string, std::string> gImageBytes;  // path under the root -> content
+std::string gSelfBytes;                          // work/self.d88
+std::set<std::string> gTokenPaths;               // what the "@name" tokens stand for
+// The image paths of the tokens, with the marks of the files each gives (of
+// each of its image members); none for one that is no image.
+std::map<std::string, std::vector<std::uint8_t>> gImageMarks;
 const char kVictim[] = "not to be written through a link\n";
 
 // The links of work/ (and of work/out) that lead to trap/: a disk folder
@@ -58,10 +77,22 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-DiskSpec labelledDisk(int sectors) {
+// The marks of the images (byte 12 of every sector, so of every file).
+enum Mark : std::uint8_t {
+  kMarkA = 0xA1,      // images/a.d88
+  kMarkSub = 0xA2,    // images/sub/a.d88
+  kMarkSmall = 0xA3,  // images/small.d88 (and imglink.d88, a link to it)
+  kMarkSelf = 0xA4,   // work/self.d88
+  kMarkPair = 0xB1,   // the zip's x/pair.d88
+  kMarkPAIR = 0xB2,   // its PAIR.d88
+  kMarkUp = 0xB3,     // its ../../up.d88
+};
+
+DiskSpec labelledDisk(int sectors, std::uint8_t mark) {
   DiskSpec disk;
   for (int t : {0, 11, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 78}) {
     disk.tracks[t] = standardTrack(t, sectors);
+    for (SectorRecord& record : disk.tracks[t]) record.data[12] = mark;
   }
   putLabel(disk);
   return disk;
@@ -80,11 +111,16 @@ void makeImages() {
   }
   DiskSpec plain;
   plain.tracks[0] = standardTrack(0, 4);
-  DiskSpec flagged = labelledDisk(16);
-  flagged.tracks[70][3].status = kStatusDataCrcError;
-  addImage("images/a.d88", asText(buildImage({labelledDisk(16), plain, labelledDisk(16)})));
-  addImage("images/sub/a.d88", asText(buildDisk(flagged)));
-  addImage("images/small.d88", asText(buildDisk(labelledDisk(16))));
+  const auto flagged = [](std::uint8_t mark) {
+    DiskSpec disk = labelledDisk(16, mark);
+    disk.tracks[70][3].status = kStatusDataCrcError;
+    return disk;
+  };
+  addImage("images/a.d88",
+           asText(buildImage({labelledDisk(16, kMarkA), plain, labelledDisk(16, kMarkA)})));
+  addImage("images/sub/a.d88", asText(buildDisk(flagged(kMarkSub))));
+  addImage("images/small.d88", asText(buildDisk(labelledDisk(16, kMarkSmall))));
+  gSelfBytes = asText(buildDisk(labelledDisk(16, kMarkSelf)));
   addImage("images/none.d88", asText(buildDisk(plain)));
   addImage("images/text.txt", "not an image\n");
   addImage("images/empty.d88", "");
@@ -92,10 +128,9 @@ void makeImages() {
 #if D88_WITH_ARCHIVES
   // Two image members of one stem, one that tries to leave the folder, and
   // a text member.
-  const Bytes small = buildDisk(labelledDisk(16));
-  const Members members = {{"x/pair.d88", small},
-                           {"PAIR.d88", buildDisk(flagged)},
-                           {"../../up.d88", small},
+  const Members members = {{"x/pair.d88", buildDisk(labelledDisk(16, kMarkPair))},
+                           {"PAIR.d88", buildDisk(flagged(kMarkPAIR))},
+                           {"../../up.d88", buildDisk(labelledDisk(16, kMarkUp))},
                            {"notes.txt", {'n', '\n'}}};
   const std::string zip = gRoot + "/images/pair.zip";
   if (!writeArchive(zip, archive_write_set_format_zip, nullptr, nullptr, members)) std::abort();
@@ -123,6 +158,23 @@ void makeImages() {
       {"@zip", "../images/pair.zip"},
   };
   gTokens = tokens;
+  for (const auto& [token, path] : tokens) gTokenPaths.insert(path);
+  gImageMarks = {
+    {"../images/a.d88", {kMarkA}},
+    {gRoot + "/images/a.d88", {kMarkA}},
+    {"../images/sub/a.d88", {kMarkSub}},
+    {"../images/small.d88", {kMarkSmall}},
+    {"../images/none.d88", {}},
+    {"../images/text.txt", {}},
+    {"../images/empty.d88", {}},
+    {"../images/missing.d88", {}},
+    {"../images", {}},
+    {"self.d88", {kMarkSelf}},
+    {"imglink.d88", {kMarkSmall}},
+#if D88_WITH_ARCHIVES
+    {"../images/pair.zip", {kMarkPair, kMarkPAIR, kMarkUp}},
+#endif
+  };
 }
 
 // Lays out work/ afresh: out/ and its trap links, links to a folder, an
@@ -145,7 +197,7 @@ void prepareWork() {
     std::abort();
   }
   writeFile(work + "/plain", "a plain file\n");
-  writeFile(work + "/self.d88", gImageBytes["images/small.d88"]);
+  writeFile(work + "/self.d88", gSelfBytes);
 }
 
 [[noreturn]] void broken(const char* what, const std::string& path) {
@@ -255,7 +307,7 @@ void checkAfterRun(bool trapNamed) {
     path += relative;
     if (readWholeFile(path) != bytes) broken("an image changed", relative);
   }
-  if (readWholeFile(gRoot + "/work/self.d88") != gImageBytes["images/small.d88"]) {
+  if (readWholeFile(gRoot + "/work/self.d88") != gSelfBytes) {
     broken("an image changed", "work/self.d88");
   }
   if (!trapNamed &&
@@ -268,6 +320,206 @@ void checkAfterRun(bool trapNamed) {
 int collectPrepared(const char* path, const struct stat* /*info*/, int /*type*/, FTW* walk) {
   if (walk->level > 0) gPrepared.insert(path + gRoot.size() + std::strlen("/work/"));
   return 0;
+}
+
+// How d88cut reads the words, as far as the invariants need it.
+struct WordReading {
+  bool lists = false;        // -l or --list, alone or in a bundle
+  bool comparable = true;    // the words without -l mean the same otherwise
+  bool asksNothing = false;  // --help, -h, --version, a usage error ahead
+  bool members = false;      // --member
+  bool disks = false;        // --disk
+  std::string mode;          // --mode's value, or the MODE word
+  std::vector<std::string> withoutList;
+  std::vector<std::string> folders;     // the values of -C and --directory
+  std::vector<std::string> positional;  // the words that are no option
+};
+
+bool takesValue(const std::string& longName) {
+  return longName == "directory" || longName == "disk" || longName == "mode" ||
+         longName == "member";
+}
+
+WordReading readWords(const std::vector<std::string>& words) {
+  static const std::string kLetters = "Clkqh";
+  WordReading r;
+  bool ended = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const bool helpFirst =
+        i == 0 && words.size() > 1 && (w == "--help" || w == "-h" || w == "--version");
+    if (ended || helpFirst || w.size() < 2 || w[0] != '-' ||
+        (w[1] != '-' && kLetters.find(w[1]) == std::string::npos)) {
+      r.positional.push_back(w);
+      r.withoutList.push_back(w);
+      continue;
+    }
+    if (w == "--") {
+      ended = true;
+      r.withoutList.push_back(w);
+      continue;
+    }
+    if (w[1] == '-') {
+      const std::size_t equals = w.find('=');
+      const std::string name =
+          w.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      if (name == "list" && equals == std::string::npos) {
+        r.lists = true;
+        continue;
+      }
+      r.withoutList.push_back(w);
+      if (name == "help" || name == "version") r.asksNothing = true;
+      r.members = r.members || name == "member";
+      r.disks = r.disks || name == "disk";
+      if (!takesValue(name)) continue;
+      std::string value;
+      if (equals != std::string::npos) {
+        value = w.substr(equals + 1);
+      } else if (i + 1 < words.size()) {
+        value = words[++i];
+        r.withoutList.push_back(value);
+      }
+      if (name == "directory") r.folders.push_back(value);
+      if (name == "mode") r.mode = value;
+      continue;
+    }
+    std::string kept = "-";
+    for (std::size_t j = 1; j < w.size(); ++j) {
+      const char letter = w[j];
+      if (letter == 'l') {
+        r.lists = true;
+        continue;
+      }
+      if (kLetters.find(letter) == std::string::npos) {
+        // An error with -l, perhaps a MODE or an image without it.
+        r.comparable = false;
+        kept += w.substr(j);
+        break;
+      }
+      kept += letter;
+      if (letter == 'h') r.asksNothing = true;
+      if (letter != 'C') continue;
+      std::string value = w.substr(j + 1);
+      kept += value;
+      if (value.empty() && i + 1 < words.size()) {
+        r.withoutList.push_back(kept);
+        kept.clear();
+        value = words[++i];
+        r.withoutList.push_back(value);
+      }
+      r.folders.push_back(value);
+      break;
+    }
+    if (kept != "-" && !kept.empty()) r.withoutList.push_back(kept);
+  }
+  // Without -l the first word may become --help, which is then an image.
+  const auto helpWord = [](const std::string& w) {
+    return w == "--help" || w == "-h" || w == "--version";
+  };
+  if (!r.withoutList.empty() && helpWord(r.withoutList[0]) &&
+      (words.empty() || words[0] != r.withoutList[0])) {
+    r.comparable = false;
+  }
+  // Two words: the second is MODE unless it is an image token (a path).
+  if (r.mode.empty() && r.positional.size() == 2 && gTokenPaths.count(r.positional[1]) == 0 &&
+      !isSecondImage(r.positional[1].c_str(), false)) {
+    r.mode = r.positional[1];
+  }
+  return r;
+}
+
+// The path of a file a listing names, its folder resolved (links
+// followed), as the walk of the root names it; unresolved when the folder
+// does not exist.
+std::string resolvedPath(const std::string& shown) {
+  // Messages show control bytes as \xHH.
+  std::string path;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown.compare(i, 2, "\\x") == 0 && i + 3 < shown.size() &&
+        std::isxdigit(static_cast<unsigned char>(shown[i + 2])) != 0 &&
+        std::isxdigit(static_cast<unsigned char>(shown[i + 3])) != 0) {
+      path += static_cast<char>(std::stoi(shown.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      path += shown[i];
+    }
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char resolved[PATH_MAX];
+  if (realpath(folder.c_str(), resolved) == nullptr) return "(unresolved) " + path;
+  return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+std::string joinedLines(const std::set<std::string>& lines) {
+  std::string text = "{";
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text + "}";
+}
+
+// The listing against the run of the same words without -l.
+void compareListing(const CapturedRun& listing, const CapturedRun& cut,
+                    const std::set<std::string>& written) {
+  if (listing.status != cut.status) broken("a listing's status is not the run's", listing.out);
+  const FileFates listed = listedFates(listing.out);
+  const std::set<std::string> refused = runFates(cut.err).refused;
+  if (listed.refused != refused) {
+    broken("a listing's \"not written\" files are not the run's",
+           "listed " + joinedLines(listed.refused) + "; run " + joinedLines(refused));
+  }
+  std::set<std::string> foreseen;
+  for (const std::string& path : listed.written) foreseen.insert(resolvedPath(path));
+  if (foreseen != written) {
+    broken("a listing's files are not those the run wrote",
+           "listed " + joinedLines(foreseen) + "; run " + joinedLines(written));
+  }
+}
+
+// The image a file came from, by its mark.
+std::uint8_t markOf(const std::string& path) {
+  const std::string bytes = readWholeFile(path);
+  return bytes.size() > 12 ? static_cast<std::uint8_t>(bytes[12]) : 0;
+}
+
+// Every image word is cut or named, and no folder mixes two images.
+void checkAccounting(const WordReading& reading, const CapturedRun& run,
+                     const std::set<std::string>& written) {
+  std::map<std::string, std::set<std::uint8_t>> marksOfFolder;
+  std::set<std::uint8_t> marks;
+  for (const std::string& path : written) {
+    const std::uint8_t mark = markOf(path);
+    marks.insert(mark);
+    marksOfFolder[path.substr(0, path.rfind('/'))].insert(mark);
+  }
+  for (const auto& [folder, folderMarks] : marksOfFolder) {
+    if (folderMarks.size() > 1) broken("a folder holds files of two images", folder);
+  }
+  const bool usage = run.err.find("Usage: ") != std::string::npos;
+  const int mode = reading.mode.empty() ? 0 : parseDiskMode(reading.mode.c_str());
+  if (reading.asksNothing || usage || mode == kModeNoDisk) return;
+  // A refusal names the files (or the folder) of an image that gave them.
+  const bool refused =
+      !runFates(run.err).refused.empty() || run.err.find("writ") != std::string::npos;
+  for (const std::string& word : reading.positional) {
+    const auto image = gImageMarks.find(word);
+    if (image == gImageMarks.end()) continue;
+    // Mode 1 on disks that hold none of the files says nothing.
+    if (mode == kModeEveryDisk && (image->second.empty() || reading.disks)) continue;
+    // "no member NAME in the archives" answers for every archive.
+    const bool named = run.err.find(word) != std::string::npos ||
+                       (reading.members && run.err.find("d88cut: no member ") != std::string::npos);
+    if (image->second.empty()) {
+      if (!named && !refused) broken("an image is neither cut nor named", word);
+      continue;
+    }
+    // --member picks some of them: one is enough.
+    const auto cut = [&marks](std::uint8_t mark) { return marks.count(mark) != 0; };
+    const bool allCut = std::all_of(image->second.begin(), image->second.end(), cut);
+    const bool anyCut = std::any_of(image->second.begin(), image->second.end(), cut);
+    if (!named && !refused && !(reading.members ? anyCut : allCut)) {
+      broken("an image (or member) is neither cut nor named", word);
+    }
+  }
 }
 
 }  // namespace
@@ -312,34 +564,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // An output folder outside work/ is the user's to name; such a run
   // tells nothing here.
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const bool afterOption = i > 0 && (words[i - 1] == "-C" || words[i - 1] == "--directory");
-    const bool inlineValue = words[i].rfind("--directory=", 0) == 0;
-    // A bundle's C takes the rest of its word as the folder ("-qC/x").
-    const std::size_t letterC =
-        words[i].size() > 2 && words[i][0] == '-' && words[i][1] != '-' ? words[i].find('C') : 0;
-    const bool bundledValue = letterC > 0 && letterC != std::string::npos;
-    const std::string value = inlineValue    ? words[i].substr(std::strlen("--directory="))
-                              : bundledValue ? words[i].substr(letterC + 1)
-                                             : words[i];
-    // The folder a bundle names ("-Cout", "-qCout") is named by the words.
-    if (bundledValue) {
-      addComponents(value);
-      trapNamed = trapNamed || namesTrapLink(value);
-    }
-    if ((afterOption || inlineValue || bundledValue) &&
-        (value.rfind("../", 0) == 0 || (!value.empty() && value[0] == '/'))) {
+  const WordReading reading = readWords(words);
+  for (const std::string& folder : reading.folders) {
+    if (folder.rfind("../", 0) == 0 || folder == ".." || (!folder.empty() && folder[0] == '/')) {
       return -1;
     }
+    // The folder a bundle names ("-Cout", "-qCout") is named by the words.
+    addComponents(folder);
+    trapNamed = trapNamed || namesTrapLink(folder);
   }
 
-  std::string program = "d88cut";
-  std::vector<char*> argv = {program.data()};
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int status = runD88Cut(static_cast<int>(argv.size() - 1), argv.data());
-  std::fflush(stdout);
-  if (status != 0 && status != 1) broken("exit status neither 0 nor 1", std::to_string(status));
+  const TreeState before = treeState(gRoot);
+  const CapturedRun first = runCaptured(words);
+  if (first.status != 0 && first.status != 1) {
+    broken("exit status neither 0 nor 1", std::to_string(first.status));
+  }
+  if (reading.lists) {
+    if (treeState(gRoot) != before) broken("a listing wrote", first.out);
+    if (reading.comparable) {
+      const CapturedRun cut = runCaptured(reading.withoutList);
+      const std::set<std::string> written = filesWritten(before, treeState(gRoot));
+      compareListing(first, cut, written);
+      checkAccounting(reading, cut, written);
+    }
+  } else {
+    checkAccounting(reading, first, filesWritten(before, treeState(gRoot)));
+  }
   checkAfterRun(trapNamed);
   prepareWork();
   return 0;

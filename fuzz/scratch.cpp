@@ -1,23 +1,18 @@
 #include "fuzz/scratch.h"
 
 #include <ftw.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-bool isOutputName(const char* name) {
-  static const char* const kFixed[] = {"BIOS", "OPMDRV", "PSGDRV"};
-  for (const char* fixed : kFixed) {
-    if (std::strcmp(name, fixed) == 0) return true;
-  }
-  // MA000-MA014, MB000-MB014
-  return std::strlen(name) == 5 && name[0] == 'M' && (name[1] == 'A' || name[1] == 'B') &&
-         name[2] == '0' &&
-         ((name[3] == '0' && name[4] >= '0' && name[4] <= '9') ||
-          (name[3] == '1' && name[4] >= '0' && name[4] <= '4'));
-}
+#include "d88cut/d88cut.h"
+#include "d88cut/extraction.h"
+
+bool isOutputName(const char* name) { return isCutFileName(name); }
 
 std::string readWholeFile(const std::string& path) {
   std::string text;
@@ -61,4 +56,93 @@ std::string makeScratchRoot(const char* name) {
   gScratchRoot = pattern;
   std::atexit(removeScratchRoot);
   return pattern;
+}
+
+namespace {
+
+// A file in memory that stands for a standard stream during a run.
+class CaughtStream {
+ public:
+  CaughtStream(int fd, const char* name) : fd_(fd), memory_(memfd_create(name, MFD_CLOEXEC)) {
+    if (memory_ < 0) std::abort();
+  }
+  ~CaughtStream() { close(memory_); }
+  CaughtStream(const CaughtStream&) = delete;
+  CaughtStream& operator=(const CaughtStream&) = delete;
+
+  void start() {
+    saved_ = dup(fd_);
+    if (saved_ < 0 || ftruncate(memory_, 0) != 0 || lseek(memory_, 0, SEEK_SET) != 0 ||
+        dup2(memory_, fd_) < 0) {
+      std::abort();
+    }
+  }
+  std::string stop() const {
+    if (dup2(saved_, fd_) < 0) std::abort();
+    close(saved_);
+    std::string text;
+    char chunk[65536];
+    if (lseek(memory_, 0, SEEK_SET) != 0) std::abort();
+    for (ssize_t got; (got = read(memory_, chunk, sizeof chunk)) > 0;) {
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return text;
+  }
+
+ private:
+  int fd_;
+  int memory_;
+  int saved_ = -1;
+};
+
+int collectState(const char* path, const struct stat* info, int /*type*/, FTW* walk);
+TreeState* gState = nullptr;
+
+int collectState(const char* path, const struct stat* info, int /*type*/, FTW* walk) {
+  if (walk->level == 0) return 0;
+  (*gState)[path] = {
+      static_cast<unsigned>(info->st_mode & S_IFMT), static_cast<std::uint64_t>(info->st_ino),
+      static_cast<std::int64_t>(info->st_size),
+      static_cast<std::int64_t>(info->st_ctim.tv_sec) * 1000000000 + info->st_ctim.tv_nsec};
+  return 0;
+}
+
+}  // namespace
+
+CapturedRun runCaptured(const std::vector<std::string>& words) {
+  static CaughtStream out(1, "d88cut-out");
+  static CaughtStream err(2, "d88cut-err");
+  std::vector<std::string> args = {"d88cut"};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  out.start();
+  err.start();
+  CapturedRun run;
+  run.status = runD88Cut(static_cast<int>(args.size()), argv.data());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  run.err = err.stop();
+  run.out = out.stop();
+  return run;
+}
+
+TreeState treeState(const std::string& folder) {
+  TreeState state;
+  gState = &state;
+  if (nftw(folder.c_str(), collectState, 16, FTW_PHYS) != 0) std::abort();
+  return state;
+}
+
+std::set<std::string> filesWritten(const TreeState& before, const TreeState& after) {
+  std::set<std::string> written;
+  for (const auto& [path, state] : after) {
+    if (state.kind != S_IFREG) continue;
+    const auto was = before.find(path);
+    if (was == before.end() || was->second.file != state.file) written.insert(path);
+  }
+  return written;
 }

@@ -31,6 +31,21 @@ class ImageSource {
   virtual ReadFailure firstFailure() const = 0;
 };
 
+// Another source read through, not owned: for a caller that goes on with
+// it after the reader has closed.
+class SourceView final : public ImageSource {
+ public:
+  explicit SourceView(ImageSource& of) : of(of) {}
+  std::int64_t size() const override { return of.size(); }
+  std::size_t readAt(std::int64_t position, std::uint8_t* out, std::size_t count) override {
+    return of.readAt(position, out, count);
+  }
+  ReadFailure firstFailure() const override { return of.firstFailure(); }
+
+ private:
+  ImageSource& of;
+};
+
 class ByteStream {
  public:
   virtual ~ByteStream() = default;

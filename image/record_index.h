@@ -3,8 +3,9 @@
 // data whatever track it was reached from, so the records of tracks that
 // share a start, or whose walks run into one another, are kept once and
 // linked. At most a fixed number of records is kept, so that memory stays
-// bounded whatever the image: at the default capacity 12 MiB of entries
-// and 16 MiB of slots, 28 MiB in all. Past that a walk reads the file
+// bounded whatever the image: at the default capacity 16 MiB of entries (32
+// bytes each) and 16 MiB of slots, 32 MiB in all, and for a moment 8 MiB
+// more while an array grows. Past that a walk reads the file
 // from the first record not kept on, without searching the index again.
 #ifndef D88CUT_IMAGE_RECORD_INDEX_H
 #define D88CUT_IMAGE_RECORD_INDEX_H

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/d88_image.h"
+#include "image/held_source.h"
 
 enum class MemberKind {
   kImage,       // its content begins a plausible D88 disk
@@ -12,7 +13,8 @@ enum class MemberKind {
   kArchive,     // an archive or compressed file inside the archive: not opened
   kUnreadable,  // encrypted, an unsupported method, damaged: reason() says
   kHardLink,    // a hard link with no data of its own: linkTarget() names its target
-  kNotFile,     // a symbolic link, folder, device, FIFO or socket: reason() says
+  kNotFile,     // a symbolic link, device, FIFO or socket: reason() says
+  kFolder,      // a folder entry: the files in it are members of their own
 };
 
 class ArchiveMember {
@@ -33,6 +35,14 @@ class ArchiveMember {
   // HeldSource::kLimit (reason() "too large (more than 256 MiB)") or
   // cannot be read whole (reason() says why); image is then closed.
   virtual bool openIn(D88Image& image) = 0;
+  // REQUIRES: as openIn. Hands image the member read as a stream only as
+  // far as its reads go, the bytes held taken from budget. Then, once
+  // image is closed and before anything else of the archive is read,
+  // finishFollowing reads the rest without holding it: false iff the
+  // member cannot be read to its end, or the reads wanted more than budget
+  // gave (reason() says which); size is then the member's size.
+  virtual void followIn(D88Image& image, HoldBudget& budget) = 0;
+  virtual bool finishFollowing(std::int64_t& size) = 0;
 };
 
 // Why a member of that kind (kNotImage or kArchive) is skipped: "not a

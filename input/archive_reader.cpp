@@ -158,6 +158,8 @@ class Member : public ArchiveMember, private ByteStream {
   const std::string& reason() const override { return why; }
   const std::string& linkTarget() const override { return target; }
   bool openIn(D88Image& image) override;
+  void followIn(D88Image& image, HoldBudget& budget) override;
+  bool finishFollowing(std::int64_t& size) override;
 
   // Reads the member's first bytes and finds its kind; r is what
   // archive_read_next_header returned for it.
@@ -179,6 +181,8 @@ class Member : public ArchiveMember, private ByteStream {
   std::uint8_t head[kDiskHeaderSize] = {};
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
+  std::int64_t declaredSize = -1;  // as the archive gives it; -1 unknown
+  HeldSource followed;
 };
 
 void Member::examine(archive_entry* entry, int r) {
@@ -187,12 +191,14 @@ void Member::examine(archive_entry* entry, int r) {
   const char* notFile =
       target.empty() || archive_entry_filetype(entry) != 0 ? notFileBecause(entry) : nullptr;
   if (notFile != nullptr) {
-    memberKind = MemberKind::kNotFile;
+    memberKind = archive_entry_filetype(entry) == AE_IFDIR ? MemberKind::kFolder
+                                                            : MemberKind::kNotFile;
     why = notFile;
     return;
   }
   if (r == ARCHIVE_FAILED) return unreadable(reader.error());
   if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
+  if (archive_entry_size_is_set(entry)) declaredSize = archive_entry_size(entry);
   while (headLength < sizeof head) {
     const la_ssize_t got =
         archive_read_data(reader.handle(), head + headLength, sizeof head - headLength);
@@ -243,6 +249,26 @@ bool Member::openIn(D88Image& image) {
   }
   image.open(nullptr);
   return false;
+}
+
+void Member::followIn(D88Image& image, HoldBudget& budget) {
+  headGiven = 0;
+  why.clear();
+  followed.follow(*this, declaredSize, budget);
+  image.open(std::make_unique<SourceView>(followed));
+}
+
+bool Member::finishFollowing(std::int64_t& size) {
+  const bool refused = followed.overBudget();
+  size = followed.drain();
+  const bool whole = followed.firstFailure().error == 0 && !refused;
+  if (refused) {
+    why = "too large to summarize (its reads go past what may be held)";
+  } else if (!whole && why.empty()) {
+    why = kCannotRead;
+  }
+  followed.release();
+  return whole;
 }
 
 }  // namespace

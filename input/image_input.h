@@ -58,8 +58,15 @@ class ImageInput {
   ArchiveMember* nextMember();
   const std::string& archiveError() const { return error; }
 
+  // The same, on a second walk over the same bytes that leaves the first
+  // where it stands (for the members hard links name); its error is
+  // secondError().
+  bool startSecondWalk();
+  ArchiveMember* nextInSecondWalk();
+  const std::string& secondError() const { return linkError; }
+
   // The name a lone compressed file gives its one member: the archive's
-  // file name without its last extension ("a.d88.gz" gives "a.d88").
+  // stem (imageStem: "a.d88.gz" gives "a.d88").
   const std::string& loneMemberName() const { return loneName; }
 
  private:
@@ -67,6 +74,8 @@ class ImageInput {
   SourceOpening opening;
   ArchiveHandle archive;
   std::string error;
+  ArchiveHandle second;  // made at the first startSecondWalk
+  std::string linkError;
   std::string loneName;
   std::string noDisk;
 };

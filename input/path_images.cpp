@@ -7,10 +7,8 @@ bool PathImages::open(const char* given, SourceOpener opener, DiskCheck check) {
   diskCheck = check;
   opened = input.open(given, opener);
   plainGiven = false;
-  started = false;
-  at = -1;
-  member = nullptr;
-  consumed = false;
+  walk = Walk{false};
+  links = Walk{true};
   current = NamedImage{};
   seen.clear();
   earlier.clear();
@@ -23,8 +21,8 @@ void PathImages::describe(const ArchiveMember& from, NamedImage& out) {
   out.member = from.name();
   out.shown = path + ": " + from.name();
   out.stem = imageStem(from.name());
-  out.ordinal = at;
-  out.source = at;
+  out.ordinal = walk.at;
+  out.source = walk.at;
   out.reason.clear();
   switch (from.kind()) {
     case MemberKind::kHardLink: {
@@ -42,6 +40,10 @@ void PathImages::describe(const ArchiveMember& from, NamedImage& out) {
     }
     case MemberKind::kNotFile:
       out.state = ImageState::kNotRead;
+      out.reason = from.reason();
+      break;
+    case MemberKind::kFolder:  // it stands for no image: named as other non-images are
+      out.state = ImageState::kSkipped;
       out.reason = from.reason();
       break;
     case MemberKind::kImage:
@@ -73,7 +75,7 @@ const NamedImage* PathImages::next() {
     }
     return &current;
   }
-  member = walkTo(current.ordinal + 1);
+  ArchiveMember* member = walkTo(walk, current.ordinal + 1);
   if (member == nullptr) return nullptr;
   describe(*member, current);
   // What a later hard link needs of it: the latest member of a name.
@@ -82,23 +84,23 @@ const NamedImage* PathImages::next() {
   return &current;
 }
 
-ArchiveMember* PathImages::walkTo(int ordinal) {
-  if (!started || ordinal < at || (ordinal == at && consumed)) {
-    at = -1;
-    member = nullptr;
-    started = input.startMembers();
-    if (!started) return nullptr;
+ArchiveMember* PathImages::walkTo(Walk& on, int ordinal) {
+  if (!on.started || ordinal < on.at || (ordinal == on.at && on.consumed)) {
+    on.at = -1;
+    on.member = nullptr;
+    on.started = on.second ? input.startSecondWalk() : input.startMembers();
+    if (!on.started) return nullptr;
   }
-  while (at < ordinal) {
-    member = input.nextMember();
-    consumed = false;
-    if (member == nullptr) {
-      started = false;
+  while (on.at < ordinal) {
+    on.member = on.second ? input.nextInSecondWalk() : input.nextMember();
+    on.consumed = false;
+    if (on.member == nullptr) {
+      on.started = false;
       return nullptr;
     }
-    ++at;
+    ++on.at;
   }
-  return member;
+  return on.member;
 }
 
 bool PathImages::openIn(D88Image& image, std::string& reason) {
@@ -107,17 +109,51 @@ bool PathImages::openIn(D88Image& image, std::string& reason) {
     input.openPlain(image);
     return true;
   }
-  return openMember(current.source, image, reason);
+  return openMember(current.ordinal, current.source, image, reason);
 }
 
-bool PathImages::openMember(int ordinal, D88Image& image, std::string& reason) {
-  if (at != ordinal || member == nullptr || consumed) member = walkTo(ordinal);
+bool PathImages::followIn(D88Image& image, HoldBudget& budget, std::string& reason) {
+  following = nullptr;
+  if (!input.isArchive()) return openIn(image, reason);
+  // Opens the member as openMember does, then follows it instead.
+  if (!openMember(current.ordinal, current.source, image, reason, &budget)) return false;
+  following = current.source == current.ordinal ? walk.member : links.member;
+  return true;
+}
+
+bool PathImages::finishFollowing(std::int64_t& size, std::string& reason) {
+  if (following == nullptr) return true;
+  const bool whole = following->finishFollowing(size);
+  if (!whole) reason = following->reason();
+  following = nullptr;
+  return whole;
+}
+
+bool PathImages::openMember(int ordinal, int source, D88Image& image, std::string& reason) {
+  return openMember(ordinal, source, image, reason, nullptr);
+}
+
+bool PathImages::openMember(int ordinal, int source, D88Image& image, std::string& reason,
+                            HoldBudget* budget) {
+  return source == ordinal ? openAt(walk, ordinal, image, reason, budget)
+                           : openAt(links, source, image, reason, budget);
+}
+
+bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& reason,
+                        HoldBudget* budget) {
+  ArchiveMember* member = on.member;
+  if (on.at != ordinal || member == nullptr || on.consumed) member = walkTo(on, ordinal);
   if (member == nullptr) {
     image.open(nullptr);
-    reason = input.archiveError().empty() ? "cannot be read" : input.archiveError();
+    const std::string& why = on.second ? input.secondError() : input.archiveError();
+    reason = why.empty() ? "cannot be read" : why;
     return false;
   }
-  consumed = true;
+  on.consumed = true;
+  if (budget != nullptr) {
+    member->followIn(image, *budget);
+    return true;
+  }
   if (member->openIn(image)) return true;
   reason = member->reason();
   return false;

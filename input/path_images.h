@@ -20,7 +20,7 @@ enum class ImageState {
   kReadable,    // openIn reads it
   kNoDisk,      // the path itself is no D88 image (whyNoDisk): reason says why
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
-  kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
+  kNotRead,     // no file (a link, device, FIFO), never followed or made: always said
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
 };
 
@@ -70,12 +70,38 @@ class PathImages {
 
   // REQUIRES: isArchive(). Opens the member at ordinal into image, going on
   // from where the walk stands, or from the first member for an earlier
-  // one. Returns false iff it cannot be read (reason says why).
-  bool openMember(int ordinal, D88Image& image, std::string& reason);
+  // one; a hard link's (source, its target, not ordinal) on a second walk,
+  // so that the first never goes back for it. Returns false iff it cannot
+  // be read (reason says why).
+  bool openMember(int ordinal, int source, D88Image& image, std::string& reason);
+
+  // As openIn, but a member is read as a stream only as far as image's
+  // reads go, what is held taken from budget (ArchiveMember::followIn);
+  // once image is closed, finishFollowing reads the rest of the member
+  // without holding it and says whether it could be read whole (size is
+  // then the member's size; reason says why not). A plain image opens as
+  // openIn opens it, and finishFollowing is then true.
+  bool followIn(D88Image& image, HoldBudget& budget, std::string& reason);
+  bool finishFollowing(std::int64_t& size, std::string& reason);
 
  private:
-  // Walks on to the member at ordinal, from the first when it lies behind.
-  ArchiveMember* walkTo(int ordinal);
+  // How far one walk over the members has come.
+  struct Walk {
+    bool second;  // ImageInput's second walk
+    bool started = false;
+    int at = -1;            // the ordinal of the member it stands at; -1 before the first
+    bool consumed = false;  // that member has been read
+    ArchiveMember* member = nullptr;
+  };
+  // Walks on to the member at ordinal, from the first when it lies behind
+  // (or was read).
+  ArchiveMember* walkTo(Walk& on, int ordinal);
+  // Opens the member the walk stands at, walked to ordinal first; followed
+  // with budget when it is not null.
+  bool openAt(Walk& on, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
+  // openMember, the member followed with budget when it is not null.
+  bool openMember(int ordinal, int source, D88Image& image, std::string& reason,
+                  HoldBudget* budget);
   // Sets out from the member the walk stands at: a hard link as the
   // earlier member it names.
   void describe(const ArchiveMember& from, NamedImage& out);
@@ -86,10 +112,9 @@ class PathImages {
   bool opened = false;
   DiskCheck diskCheck = DiskCheck::kRequired;
   bool plainGiven = false;
-  bool started = false;
-  int at = -1;  // the ordinal of the member the walk stands at; -1 before the first
-  ArchiveMember* member = nullptr;
-  bool consumed = false;  // the member the walk stands at has been read
+  Walk walk{false};
+  Walk links{true};
+  ArchiveMember* following = nullptr;  // the member followIn follows
   // Of each member given so far, what a hard link to it takes; found by
   // name, the latest of that name.
   struct Linked {

@@ -4,17 +4,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-
-#include "platform/wide_path.h"
-#else
-#include <unistd.h>
-#endif
-
 #include <string>
+
+#include "platform/console_form.h"
 
 namespace {
 
@@ -41,60 +33,14 @@ bool environmentUsesUtf8() {
   return localeUsesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
-#ifdef _WIN32
-
-HANDLE consoleHandle(std::FILE* stream) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
-bool isConsole(std::FILE* stream) {
-  DWORD mode = 0;
-  const HANDLE handle = consoleHandle(stream);
-  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-}
-
+// What the platform's form tells of the stream, with what the environment
+// and the user chose.
 StreamFacts factsOf(std::FILE* stream) {
-  StreamFacts facts;
-  facts.console = isConsole(stream);
-  facts.codePage = facts.console ? GetConsoleOutputCP() : 0;
+  StreamFacts facts = platformStreamFacts(stream);
   facts.utf8Locale = environmentUsesUtf8();
   facts.utf8Chosen = gUtf8Chosen;
   return facts;
 }
-
-// False when the text is not UTF-8 or did not reach the console whole.
-bool writeConsoleText(std::FILE* stream, const std::string& utf8) {
-  const std::wstring text = wideText(utf8);
-  if (text.empty()) return false;
-  std::fflush(stream);  // what stdio holds comes first
-  const HANDLE handle = consoleHandle(stream);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t left = text.size() - at;
-    const DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
-    DWORD written = 0;
-    if (WriteConsoleW(handle, text.data() + at, chunk, &written, nullptr) == 0 || written == 0) {
-      return false;
-    }
-    at += written;
-  }
-  return true;
-}
-
-#else
-
-StreamFacts factsOf(std::FILE* stream) {
-  StreamFacts facts;
-  facts.terminal = isatty(fileno(stream)) != 0;
-  facts.utf8Locale = environmentUsesUtf8();
-  facts.utf8Chosen = gUtf8Chosen;
-  return facts;
-}
-
-// POSIX has no console of that kind: the caller writes the bytes instead.
-bool isConsole(std::FILE* /*stream*/) { return false; }
-bool writeConsoleText(std::FILE* /*stream*/, const std::string& /*utf8*/) { return false; }
-
-#endif
 
 }  // namespace
 

@@ -26,7 +26,10 @@ int checkFolder(const std::string& path, bool followLink);
 // cannot be had there.
 bool standsOtherThanFolder(const std::string& path);
 
-// The path of `name` inside folder; "" is the working folder.
+// The path of `name` inside folder; "" is the working folder. The one way
+// every path is built from a folder and a name. On POSIX joined with '/'
+// unless folder ends in one; on Windows every '/' of folder becomes '\\',
+// and '\\' joins unless folder ends in one or is a drive ("D:").
 std::string joinPath(const std::string& folder, const std::string& name);
 
 // The last part of path: what follows its last separator.

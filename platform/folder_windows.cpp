@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/folder.h"
 #include "platform/wide_path.h"
 
@@ -39,10 +41,12 @@ bool standsOtherThanFolder(const std::string& path) {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
-  const char last = folder.back();
-  // "/" as on POSIX, which Windows takes as well: the messages that name an
-  // output are the same bytes on every platform.
-  return last == '/' || last == '\\' || last == ':' ? folder + name : folder + "/" + name;
+  // Every separator '\\': a "\\?\" path, which long paths need, takes no
+  // other, and one folder named "x/" and "x" then gives one path.
+  std::string path = folder;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  const char last = path.back();
+  return last == '\\' || last == ':' ? path + name : path + "\\" + name;
 }
 
 std::string lastPathPart(const std::string& path) {

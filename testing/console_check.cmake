@@ -50,7 +50,7 @@ endfunction()
 
 run_on_console(shown 0 "${D88CUT}" -C "出力" "ディスク.d88")
 expect_shown("${shown}" "Disk A を認識しました.\n")
-expect_shown("${shown}" "cutting ... 出力/BIOS\n")
+expect_shown("${shown}" "cutting ... 出力\\BIOS\n")
 run_on_console(shown 0 "${D88INFO}" "ディスク.d88")
 expect_shown("${shown}" "ディスク.d88: ")
 message(STATUS "shown on the console:\n${shown}")
@@ -61,7 +61,8 @@ if(NOT PYTHON)
   return()
 endif()
 # ゲーム.zip: the image and a text; 文書.zip: the text alone; 壊れ.zip: as
-# ゲーム.zip with a byte of the image's compressed data changed.
+# ゲーム.zip with a byte of the image's compressed data changed; リンク.tar:
+# the image and a symbolic link to it.
 file(WRITE "${WORK_DIR}/メモ.txt" "memo\n")
 execute_process(COMMAND ${PYTHON} -c "
 import zipfile
@@ -73,6 +74,13 @@ with zipfile.ZipFile('文書.zip', 'w') as z:
 data = open('ゲーム.zip', 'rb').read()
 at = len(data) // 3
 open('壊れ.zip', 'wb').write(data[:at] + bytes([data[at] ^ 0xFF]) + data[at + 1:])
+import tarfile
+with tarfile.open('リンク.tar', 'w') as t:
+    t.add('ディスク.d88')
+    link = tarfile.TarInfo('別名.d88')
+    link.type = tarfile.SYMTYPE
+    link.linkname = 'ディスク.d88'
+    t.addfile(link)
 " WORKING_DIRECTORY "${WORK_DIR}" COMMAND_ERROR_IS_FATAL ANY)
 # Each archive message of both programs: the program's words, its status,
 # the start of the line the console must show.
@@ -81,6 +89,9 @@ set(cases
     "${D88CUT}|--member=無い.d88|ゲーム.zip" 1 "d88cut: no member 無い.d88 in ゲーム.zip\n"
     "${D88CUT}|文書.zip" 1 "d88cut: 文書.zip holds no D88 image (d88info 文書.zip lists"
     "${D88CUT}|-q|-C|壊れ|壊れ.zip" 1 "d88cut: 壊れ.zip: ディスク.d88: ZIP "
+    "${D88CUT}|-q|-C|リンク出力|リンク.tar" 0 "d88cut: skipped リンク.tar: 別名.d88: a symbolic link, not read\n"
+    "${D88CUT}|-l|-q|-C|リンク一覧|リンク.tar" 0 "skipped リンク.tar: 別名.d88: a symbolic link, not read\n"
+    "${D88INFO}|リンク.tar" 0 "リンク.tar: 別名.d88: skipped, a symbolic link, not read\n"
     "${D88INFO}|ゲーム.zip" 0 "ゲーム.zip: メモ.txt: skipped, not a D88 image\n"
     "${D88INFO}|--member=無い.d88|ゲーム.zip" 1 "d88info: no member 無い.d88 in ゲーム.zip\n"
     "${D88INFO}|文書.zip" 1 "d88info: 文書.zip: no D88 image in the archive\n"

@@ -78,6 +78,8 @@ FileFates runFates(const std::string& err) {
                              folderReasons[folder]);
         start = end + 2;
       }
+    } else if (startsWith(line, "d88cut: not writing into ")) {
+      // A folder that is a link: its files are not listed either.
     } else if (startsWith(line, "d88cut: not writing ")) {
       fates.refused.insert(line.substr(std::strlen("d88cut: not writing ")));
     } else if (startsWith(line, "d88cut: cannot write ")) {

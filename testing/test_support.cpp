@@ -23,6 +23,14 @@ std::string readFileText(const std::string& path) {
   return text.str();
 }
 
+std::string joined(std::string path) {
+  for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at)) {
+    path.replace(at, 1, kSeparator);
+    at += kSeparator.size();
+  }
+  return path;
+}
+
 std::string asText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 bool pathExists(const std::string& path) {

@@ -18,6 +18,18 @@ inline constexpr char kRecognised[] =
 // A disk position past every one a 32-bit long holds: 2 GiB + 4 KiB.
 inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000U;
 
+// What the programs put between a folder and a name they join: '\\' on
+// Windows, '/' on POSIX.
+#ifdef _WIN32
+inline const std::string kSeparator = "\\";
+#else
+inline const std::string kSeparator = "/";
+#endif
+
+// A test's path whose every '/' is one the program joins ("out/a/" of -C
+// out and image a), with kSeparator there.
+std::string joined(std::string path);
+
 // A new empty folder, removed with all it holds when this goes.
 class ScratchDir {
  public:
