@@ -440,8 +440,8 @@ TEST(HelpTest, EachOptionHasALineOfItsOwn) {
     std::vector<const char*> options;
   } cases[] = {
       {D88INFO_BINARY,
-       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force", "--hash",
-        "-j, --jobs", "--utf8", "-h, --help", "--version"}},
+       {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
+        "--hash", "-j, --jobs", "--utf8", "-h, --help", "--version"}},
       {D88CUT_BINARY,
        {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
         "-k, --keep-old-files", "-q, --quiet", "--utf8", "-h, --help", "--version"}},

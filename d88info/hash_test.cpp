@@ -42,12 +42,16 @@ struct HashCase {
 
 const HashCase kCases[] = {
     // Bytes past the last disk count for the file, for no disk.
-    {"three bytes past the last disk", [](Bytes& b) { b.insert(b.end(), {'x', 'y', 'z'}); },
+    {"three bytes past the last disk",
+     [](Bytes& b) {
+       b.insert(b.end(), {'x', 'y', 'z'});
+     },
      {1923, "de8c5e8e", "54a62ec55b929b1599b82e2212fb49b2",
       "730a989a61f42b8c58d8e3c09819880d1670364a"},
      kDisk1},
     // A disk that reaches past the end of the file is hashed to its end.
-    {"the last disk cut short by 100 bytes", [](Bytes& b) { b.resize(b.size() - 100); },
+    {"the last disk cut short by 100 bytes",
+     [](Bytes& b) { b.resize(b.size() - 100); },
      {1820, "4949496a", "091abb4a55d99747146abb161bf52126",
       "c3f36dfa8ee05dfd59867156c3c1999fc7b039e4"},
      {860, "6098a535", "2b2e7830867de2bac34f97188f1e383b",

@@ -8,9 +8,9 @@ struct HexWords {
   char sha1[2 * kSha1Size + 1];
 };
 
-void toHex(const std::uint8_t* bytes, int count, char* out) {
+void toHex(const std::uint8_t* bytes, std::size_t count, char* out) {
   static const char kDigits[] = "0123456789abcdef";
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     out[2 * i] = kDigits[bytes[i] >> 4];
     out[2 * i + 1] = kDigits[bytes[i] & 0xF];
   }
@@ -19,8 +19,7 @@ void toHex(const std::uint8_t* bytes, int count, char* out) {
 
 HexWords hexWords(const ByteHashes& hashes) {
   HexWords words{};
-  std::snprintf(words.crc32, sizeof words.crc32, "%08lx",
-                static_cast<unsigned long>(hashes.crc32));
+  std::snprintf(words.crc32, sizeof words.crc32, "%08lx", static_cast<unsigned long>(hashes.crc32));
   toHex(hashes.md5, kMd5Size, words.md5);
   toHex(hashes.sha1, kSha1Size, words.sha1);
   return words;

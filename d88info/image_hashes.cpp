@@ -51,7 +51,7 @@ bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
   out.disks.assign(static_cast<std::size_t>(count), DiskHashes{});
   // The disks lie one after another, each starting where the one before
   // ends by its header's size; only the last can reach past the file.
-  DiskRange ranges[kMaxDisks];
+  DiskRange ranges[kMaxDisks] = {};
   for (int i = 0; i < count; ++i) {
     const std::int64_t start = image.diskOffset(i);
     const std::int64_t size = image.selectDisk(i) ? image.currentDiskSize() : 0;
@@ -74,7 +74,8 @@ bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
       const DiskRange& range = ranges[current];
       const std::int64_t from = std::max(range.start, position);
       const std::int64_t to = std::min(range.end, chunkEnd);
-      if (to > from) disk.add(buffer.get() + (from - position), static_cast<std::size_t>(to - from));
+      if (to > from)
+        disk.add(buffer.get() + (from - position), static_cast<std::size_t>(to - from));
       if (range.end > chunkEnd) break;
       disk.finish(out.disks[static_cast<std::size_t>(current++)].bytes);
       disk = Digest();

@@ -68,8 +68,7 @@ void printJsonSummaryHashes(std::FILE* out, const ImageHashes& hashes) {
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget,
-                       Hashing hashing)
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing)
     : openSource(opener), diskCheck(check), hashing(hashing), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
