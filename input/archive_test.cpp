@@ -334,7 +334,8 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
     listed += "skipped " + line;
     if (s.member != folder) said += "d88cut: skipped " + line;
     reported += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
-    if (s.member != folder) summarised += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
+    if (s.member != folder)
+      summarised += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
   }
   const RunResult list = run({"-l", archive});
   EXPECT_EQ(list.status, 0);
