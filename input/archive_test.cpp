@@ -272,6 +272,9 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
 // own failure, so that a reader of the documents needs no stderr; the
 // messages on stderr stay.
 TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive) {
+  // The archive's path as a JSON string holds it: each '\\' doubled.
+  std::string jsonArchive;
+  for (const char c : archive) jsonArchive += c == '\\' ? std::string("\\\\") : std::string(1, c);
   const struct {
     const char* label;
     std::vector<ArchiveEntry> entries;
@@ -288,7 +291,7 @@ TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive)
        {{"readme.txt", text("read me\n")}},
        ArchiveKind::kZip,
        "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n{\"file\": \"" +
-           archive + "\", \"member\": null, \"error\": \"no D88 image in the archive\"}\n",
+           jsonArchive + "\", \"member\": null, \"error\": \"no D88 image in the archive\"}\n",
        ": no D88 image in the archive\n"},
   };
   for (const auto& c : cases) {
@@ -296,7 +299,7 @@ TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive)
     writeArchiveFile(c.kind, c.entries);
     const RunResult json = info({"--json", archive});
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out, "{\"file\": \"" + archive + c.documents);
+    EXPECT_EQ(json.out, "{\"file\": \"" + jsonArchive + c.documents);
     EXPECT_EQ(json.err, "d88info: " + archive + c.err);
   }
 }
