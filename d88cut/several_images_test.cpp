@@ -213,7 +213,7 @@ TEST_F(CommandLineTest, ListingWordsWriteNothingAndForeseeTheRunOfTheSameWordsWi
     std::set<std::string> written;
     for (const auto& [path, bytes] : filesUnder(work)) {
       const std::string name = path.substr(path.rfind('/') + 1);
-      if (before.count(path) == 0 || bytes != before.at(path)) written.insert(path);
+      if (before.count(path) == 0 || bytes != before.at(path)) written.insert(joined(path));
       if (before.count(path) == 0) {
         EXPECT_EQ(bytes, fileContents(name)) << path;
       }

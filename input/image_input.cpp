@@ -6,21 +6,12 @@
 
 #include "image/d88_format.h"
 #include "input/archive_reader.h"
+#include "input/folder_names.h"
 
 namespace {
 
 // An older header ends after 160 track offsets.
 constexpr std::uint32_t kShortHeaderSize = kTrackTableOffset + 160 * 4;
-
-// "dir/a.d88.gz" gives "a.d88"; a name without an extension is kept.
-std::string withoutLastExtension(const char* path) {
-  std::string name(path);
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
 
 }  // namespace
 
@@ -89,7 +80,8 @@ bool ImageInput::open(const char* path, SourceOpener opener) {
   noDisk = whyNoDisk(header, got);
   if (noDisk.empty() && !looksLikeArchive(header, got)) return true;
   archive = openArchive(*source);
-  loneName = withoutLastExtension(path);
+  // "dir/a.d88.gz" gives "a.d88".
+  loneName = imageStem(path);
   if (archive != nullptr) noDisk.clear();
   return true;
 }

@@ -66,7 +66,7 @@ class ImageInput {
   const std::string& secondError() const { return linkError; }
 
   // The name a lone compressed file gives its one member: the archive's
-  // file name without its last extension ("a.d88.gz" gives "a.d88").
+  // stem (imageStem: "a.d88.gz" gives "a.d88").
   const std::string& loneMemberName() const { return loneName; }
 
  private:

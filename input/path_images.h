@@ -20,7 +20,7 @@ enum class ImageState {
   kReadable,    // openIn reads it
   kNoDisk,      // the path itself is no D88 image (whyNoDisk): reason says why
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
-  kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
+  kNotRead,     // no file (a link, device, FIFO), never followed or made: always said
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
 };
 
@@ -95,10 +95,10 @@ class PathImages {
   };
   // Walks on to the member at ordinal, from the first when it lies behind
   // (or was read).
-  ArchiveMember* walkTo(Walk& walk, int ordinal);
+  ArchiveMember* walkTo(Walk& on, int ordinal);
   // Opens the member the walk stands at, walked to ordinal first; followed
   // with budget when it is not null.
-  bool openAt(Walk& walk, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
+  bool openAt(Walk& on, int ordinal, D88Image& image, std::string& reason, HoldBudget* budget);
   // openMember, the member followed with budget when it is not null.
   bool openMember(int ordinal, int source, D88Image& image, std::string& reason,
                   HoldBudget* budget);
