@@ -312,10 +312,10 @@ TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
       {"a flagged sector",
        {"-q", "-C", "f", "flagged.d88"},
        0,
-       "d88cut: warning: f" + std::string(kSeparator) +
+       std::string("d88cut: warning: f") + kSeparator +
            "MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n",
        "",
-       "f" + std::string(kSeparator) +
+       std::string("f") + kSeparator +
            "MA003: 1280 bytes from track 70 (C 35 H 0 R 13), flagged C 35 H 0 R 15\n"},
   };
   const std::vector<std::string> before = {"BIOS", "PSGDRV", "file", "flagged.d88", "g.d88"};
