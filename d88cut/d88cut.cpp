@@ -6,6 +6,7 @@
 
 #include "common/explorer_window.h"
 #include "common/messages.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
@@ -34,6 +35,8 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource,
       return 1;
   }
   chooseUtf8Output(run.options.utf8);
+  ImagePatterns patterns;
+  const bool allMatched = patterns.expand(run.options.images);
   std::vector<std::string> failed;
   const std::vector<ImageToCut> images = imagesToCut(run, failed);
   const bool several = images.size() > 1 || run.options.images.size() > 1;
@@ -44,7 +47,7 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource,
     printText(run.lines.stream, "%s:\n", shownPath(images[0].shown).c_str());
   }
   const int status = images.empty() ? 0 : cutImages(run, images, several);
-  return failed.empty() ? status : 1;
+  return failed.empty() && allMatched ? status : 1;
 }
 
 }  // namespace
