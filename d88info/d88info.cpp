@@ -14,6 +14,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
+#include "d88info/hash_words.h"
 #include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
@@ -38,12 +39,21 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     return 1;
   }
 
+  // With --hash the image is read once for its hashes before its disks
+  // are described.
+  const ImageHashes* hashes = nullptr;
+  if (options.hash) {
+    run.hasher.hash(gDiskImage, run.hashes);
+    hashes = &run.hashes;
+  }
+  const bool hashed = hashes != nullptr && hashes->complete;
   if (options.json) {
-    printJsonHead(path, size, count, member);
+    printJsonHead(path, size, count, member, hashes);
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
+    if (hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
   // What the tracks of earlier disks found, for the later ones to reuse.
@@ -52,6 +62,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   for (int i = 0; i < count; ++i) {
     DiskReport& report = run.report;
     describeDisk(gDiskImage, walks, i, size, report);
+    if (hashed) report.hashes = &hashes->disks[static_cast<std::size_t>(i)].bytes;
     end = report.offset + report.diskSize;
     if (options.json) {
       std::fputs(i > 0 ? ",\n  " : "\n  ", stdout);

@@ -4,6 +4,7 @@
 
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
+#include "d88info/hash_words.h"
 #include "d88info/report_words.h"
 
 namespace {
@@ -100,7 +101,8 @@ void printJsonNotes(const DiskReport& report) {
 
 }  // namespace
 
-void printJsonHead(const char* path, long long size, int count, const char* member) {
+void printJsonHead(const char* path, long long size, int count, const char* member,
+                   const ImageHashes* hashes) {
   std::fputs("{\"file\": ", stdout);
   const bool pathIsText = printJsonPath(stdout, path);
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
@@ -108,7 +110,16 @@ void printJsonHead(const char* path, long long size, int count, const char* memb
     std::fputs(", \"member\": ", stdout);
     printJsonPath(stdout, member);
   }
-  std::printf(", \"size\": %lld, \"disk_count\": %d, \"disks\": [", size, count);
+  std::printf(", \"size\": %lld, \"disk_count\": %d", size, count);
+  if (hashes != nullptr) {
+    std::fputs(", \"hash\": ", stdout);
+    if (hashes->complete) {
+      printJsonHashes(stdout, hashes->whole);
+    } else {
+      std::fputs("null", stdout);
+    }
+  }
+  std::fputs(", \"disks\": [", stdout);
 }
 
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
@@ -137,6 +148,11 @@ void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
               report.headerSize, report.trackEntries);
   std::printf(", \"tracks_present\": %d, \"sectors\": %lld, ", report.presentTracks,
               report.sectors);
+  if (report.hashes != nullptr) {
+    std::fputs("\"hash\": ", stdout);
+    printJsonHashes(stdout, *report.hashes);
+    std::fputs(", ", stdout);
+  }
   std::printf("\"labelled\": %s, \"verdict\": ",
               report.verdict == LabelVerdict::kLabelled ? "true" : "false");
   printJsonString(stdout, verdictName(report.verdict));

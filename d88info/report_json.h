@@ -7,8 +7,11 @@
 #include "d88info/track_walks.h"
 
 // `{"file": ..., "file_encoding": ..., "size": ..., "disk_count": ..., "disks": [`;
-// with a member (of the archive at path), `"member": ...` after the file.
-void printJsonHead(const char* path, long long size, int count, const char* member = nullptr);
+// with a member (of the archive at path), `"member": ...` after the file;
+// with hashes (--hash), `"hash": {...}` before the disks, null when they are
+// not complete (a read failed).
+void printJsonHead(const char* path, long long size, int count, const char* member = nullptr,
+                   const ImageHashes* hashes = nullptr);
 
 // The object of one described disk; with sectors, its tracks and records.
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
