@@ -86,7 +86,7 @@ void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
+  reportPathFailure(shown, error != 0 ? fileErrorText(error) : "not a D88 image");
 }
 
 // name: the image as given (escaped here).

@@ -14,6 +14,7 @@
 #include "image/held_source.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int countNotes(const DiskReport& report) {
 void fail(ImageSummary& out, const char* what, int error) {
   out.kind = SummaryKind::kError;
   out.reason = what;
-  if (error != 0) out.reason += std::strerror(error);
+  if (error != 0) out.reason += fileErrorText(error);
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
