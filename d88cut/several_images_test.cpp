@@ -223,6 +223,27 @@ TEST_F(CommandLineTest, ListingWordsWriteNothingAndForeseeTheRunOfTheSameWordsWi
   }
 }
 
+// An image of the run that stands under an output name of another image
+// is neither written over nor listed as written.
+TEST_F(CommandLineTest, NoImageOfTheRunIsWrittenOverByTheFilesOfAnother) {
+  writeImageAt("a.d88", {standardDisk(true)});
+  ASSERT_TRUE(makeDir(work + "/a"));
+  writeImageAt("a/MA005", {standardDisk(true)});
+  const std::string image = output("a/MA005");
+  const std::string reason = "it is an image this run reads\n";
+  const RunResult listing = run({"-lq", "a.d88", "a/MA005"});
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_NE(listing.out.find(joined("a/MA005") +
+                             ": 1792 bytes from track 71 (C 35 H 1 R 7), not written: " + reason),
+            std::string::npos)
+      << listing.out;
+  const RunResult result = run({"-q", "a.d88", "a/MA005"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: not writing " + joined("a/MA005") + ": " + reason);
+  EXPECT_EQ(output("a/MA005"), image);
+  EXPECT_EQ(listDir(work + "/MA005"), allNames());
+}
+
 TEST_F(CommandLineTest, SeveralImagesGoEachIntoAFolderNamedAfterIt) {
   writeImageAt("a.d88", {standardDisk(true)});
   writeImageAt("b.D88", {standardDisk(true)});

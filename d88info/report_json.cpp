@@ -108,7 +108,7 @@ void printJsonHead(const char* path, long long size, int count, const char* memb
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
   if (member != nullptr) {
     std::fputs(", \"member\": ", stdout);
-    printJsonPath(stdout, member);
+    printMemberEncoding(stdout, printJsonPath(stdout, member));
   }
   std::printf(", \"size\": %lld, \"disk_count\": %d", size, count);
   if (hashes != nullptr) {

@@ -41,7 +41,7 @@ void printJsonPath(std::FILE* out, const ImageSummary& summary) {
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
   if (!summary.inArchive) return;
   std::fputs(", \"member\": ", out);
-  printJsonPath(out, summary.member.c_str());
+  printMemberEncoding(out, printJsonPath(out, summary.member.c_str()));
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
