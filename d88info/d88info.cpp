@@ -37,12 +37,14 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     return 1;
   }
 
+  const OpenedAs& opened = run.input.openedAs();
   if (options.json) {
-    printJsonHead(path, size, count, member);
+    printJsonHead(path, size, count, opened, member);
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
+    if (opened.format != &kD88Format) printFormatLine(stdout, opened);
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
   // What the tracks of earlier disks found, for the later ones to reuse.
@@ -95,7 +97,10 @@ int reportImage(InfoRun& run, const char* path) {
     }
     if (!run.options.members.empty()) return 1;
     std::string reason;
-    input.openIn(gDiskImage, reason);
+    if (!input.openIn(gDiskImage, reason) && !reason.empty()) {
+      reportPathFailure(path, reason);
+      return 1;
+    }
     return reportOpenImage(run, path, nullptr);
   }
   struct Context {

@@ -5,10 +5,14 @@
 
 #include "d88info/disk_report.h"
 #include "d88info/track_walks.h"
+#include "input/disk_format.h"
 
 // `{"file": ..., "file_encoding": ..., "size": ..., "disk_count": ..., "disks": [`;
 // with a member (of the archive at path), `"member": ...` after the file.
-void printJsonHead(const char* path, long long size, int count, const char* member = nullptr);
+// size: of the image in the D88 form read (what offsets count in);
+// opened: its format and its size as given.
+void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
+                   const char* member = nullptr);
 
 // The object of one described disk; with sectors, its tracks and records.
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,

@@ -11,6 +11,7 @@
 #include "d88info/escape.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
+#include "input/disk_format.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 
@@ -72,6 +73,7 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   if (!regular || looksLikeArchive(head, got)) return false;
   size = fileSize;
   reason = whyNoDisk(head, got);
+  if (!reason.empty() && recogniseFormat(head, got, fileSize) != nullptr) reason.clear();
   return !reason.empty();
 }
 
@@ -94,7 +96,10 @@ void Summarizer::summarize(ImageSummary& out) {
   std::string reason;
   if (!input.isArchive()) {
     const NamedImage& plain = *input.next();
-    input.openIn(image, reason);
+    if (!input.openIn(image, reason) && !reason.empty()) {
+      fail(out, reason.c_str(), 0);
+      return;
+    }
     if (plain.state == ImageState::kNoDisk) {
       out.kind = SummaryKind::kNotImage;
       out.size = image.fileSize();
@@ -103,6 +108,8 @@ void Summarizer::summarize(ImageSummary& out) {
       return;
     }
     summarizeOpen(out);
+    out.format = input.openedAs().format->name;
+    if (out.kind == SummaryKind::kImage) out.size = input.openedAs().size;
     return;
   }
   out.kind = SummaryKind::kArchive;
@@ -117,6 +124,7 @@ void Summarizer::summarize(ImageSummary& out) {
     member.labelled = 0;
     member.noteCount = 0;
     member.reason.clear();
+    member.format = "D88";
     switch (at->state) {
       case ImageState::kReadable: {
         // Read once as a stream, held only as far as the summary reads.
@@ -125,6 +133,7 @@ void Summarizer::summarize(ImageSummary& out) {
           break;
         }
         summarizeOpen(member);
+        member.format = input.openedAs().format->name;
         std::int64_t size = 0;
         if (!input.finishFollowing(size, reason)) {
           fail(member, reason.c_str(), 0);
@@ -208,7 +217,12 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       std::fprintf(out, ", \"size\": %lld, \"disk_count\": %d, \"labelled_disks\": [", summary.size,
                    summary.diskCount);
       printDiskList(out, summary.labelled, ", ");
-      std::fprintf(out, "], \"note_count\": %d}\n", summary.noteCount);
+      std::fprintf(out, "], \"note_count\": %d", summary.noteCount);
+      // Named for an image of another format only.
+      if (std::strcmp(summary.format, "D88") != 0) {
+        std::fprintf(out, ", \"format\": \"%s\"", summary.format);
+      }
+      std::fputs("}\n", out);
     } else {
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
         std::fprintf(out, ", \"size\": %lld", summary.size);
@@ -223,7 +237,9 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
   const std::string shown = shownPath(reasonLine(summary.reason));
   switch (summary.kind) {
     case SummaryKind::kImage:
-      std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
+      if (std::strcmp(summary.format, "D88") != 0) std::fprintf(out, ": %s", summary.format);
+      std::fprintf(out, "%s %d disk%s, label: ", std::strcmp(summary.format, "D88") != 0 ? "," : ":",
+                   summary.diskCount, plural(summary.diskCount));
       if (summary.labelled == 0) {
         std::fputs("none", out);
       } else {
