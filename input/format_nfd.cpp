@@ -141,7 +141,6 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     }
     if (tracks.sectors > 0) lastTrack = t;
     if (trackBytes > largestTrack) largestTrack = trackBytes;
-    if (dataStart + total > source.size()) break;
   }
   if (dataStart < static_cast<std::int64_t>(kHeaderSize) || dataStart + total > source.size()) {
     char text[128];
