@@ -22,3 +22,9 @@ add_test(NAME hint_in_cmd
           -DMAKE_DEMO_IMAGE=$<TARGET_FILE:make_demo_image> -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
           -DWORK_DIR=${CMAKE_BINARY_DIR}/hint-check
           -P ${PROJECT_SOURCE_DIR}/testing/hint_check.cmake)
+# Lines typed into cmd: '*' and '?' matched by the programs, a quote that
+# a backslash made.
+add_test(NAME cmd_line
+  COMMAND ${CMAKE_COMMAND} -DD88CUT=$<TARGET_FILE:d88cut> -DD88INFO=$<TARGET_FILE:d88info>
+          -DMAKE_DEMO_IMAGE=$<TARGET_FILE:make_demo_image> -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+          -DWORK_DIR=${CMAKE_BINARY_DIR}/cmd-check -P ${PROJECT_SOURCE_DIR}/testing/cmd_check.cmake)

@@ -6,6 +6,7 @@
 
 #include "common/explorer_window.h"
 #include "common/messages.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "d88cut/cut_run.h"
 #include "d88cut/explorer_drop.h"
@@ -20,9 +21,11 @@ std::uint8_t transferBuffer[kTransferBufferSize];
 
 namespace {
 
-int runCommandLine(int argc, char** argv, SourceOpener openSource) {
+int runCommandLine(int argc, char** argv, SourceOpener openSource,
+                   std::vector<std::string>* written) {
   CutRun run;
   run.inputs.openSource = openSource;
+  run.files.recordWrites(written);
   switch (parseCutOptions(argc, argv, run.options)) {
     case ParseOutcome::kRun:
       break;
@@ -32,6 +35,8 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
       return 1;
   }
   chooseUtf8Output(run.options.utf8);
+  ImagePatterns patterns;
+  const bool allMatched = patterns.expand(run.options.images);
   std::vector<std::string> failed;
   const std::vector<ImageToCut> images = imagesToCut(run, failed);
   const bool several = images.size() > 1 || run.options.images.size() > 1;
@@ -42,23 +47,24 @@ int runCommandLine(int argc, char** argv, SourceOpener openSource) {
     printText(run.lines.stream, "%s:\n", shownPath(images[0].shown).c_str());
   }
   const int status = images.empty() ? 0 : cutImages(run, images, several);
-  return failed.empty() ? status : 1;
+  return failed.empty() && allMatched ? status : 1;
 }
 
 }  // namespace
 
-int runD88Cut(int argc, char** argv, SourceOpener openSource) {
+int runD88Cut(int argc, char** argv, SourceOpener openSource, std::vector<std::string>* written) {
   setProgramName("d88cut");
   chooseUtf8Output(false);
   const WindowStart start = windowStart(argc, argv);
   int status = 0;
   switch (start.policy.form) {
     case StartForm::kCommandLine:
-      status = runCommandLine(argc, argv, openSource);
+      status = runCommandLine(argc, argv, openSource, written);
       break;
     case StartForm::kDrop: {
       CutRun run;
       run.inputs.openSource = openSource;
+      run.files.recordWrites(written);
       status = cutDroppedImages(run, start.arguments);
       break;
     }

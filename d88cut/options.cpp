@@ -9,6 +9,7 @@
 #include "common/decimal_number.h"
 #include "common/messages.h"
 #include "common/option_table.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
@@ -183,6 +184,10 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       std::printf("d88cut %s\n", kVersion);
       return ParseOutcome::kExitSuccess;
     }
+  }
+  if (reportQuoteInPath(options.folder.c_str())) return ParseOutcome::kExitFailure;
+  for (const char* word : words) {
+    if (reportQuoteInPath(word)) return ParseOutcome::kExitFailure;
   }
   if (words.empty()) return usageError(program);
   const bool allImages =

@@ -111,6 +111,7 @@ bool OutputFiles::write(const std::uint8_t* bytes, int count) {
   if (file.begin(path_) && file.write(bytes, static_cast<std::size_t>(count)) &&
       file.commit(!keepOld_)) {
     written_.insert(path_);
+    if (recorded_ != nullptr) recorded_->push_back(path_);
     if (file.attributesLost() != 0 && !attributesSaid_) {
       attributesSaid_ = true;
       lines_.flush();

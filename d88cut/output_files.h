@@ -72,6 +72,10 @@ class OutputFiles {
   // for the names a folder that takes no files refused, once a folder.
   void endOfSequence();
 
+  // From now on each path written is added to paths, in the order written
+  // (a path written again once more); nullptr: none are.
+  void recordWrites(std::vector<std::string>* paths) { recorded_ = paths; }
+
   // Counts a failure reported elsewhere.
   void countFailure() { ++failures_; }
   int failures() const { return failures_; }
@@ -98,6 +102,7 @@ class OutputFiles {
   std::set<std::string> written_;        // paths this run wrote (or would)
   std::set<std::string> cleaned_;        // folders rid of dead runs' files
   bool attributesSaid_ = false;
+  std::vector<std::string>* recorded_ = nullptr;
 };
 
 #endif

@@ -11,7 +11,24 @@
 
 namespace {
 
+// The message on stderr; with JSON, also the document
+// {"file": PATH, "member": MEMBER or null, "error": REASON} on stdout, so
+// that a reader of the documents finds every member and the archive's own
+// failure in order without reading stderr.
 void reportFailure(const ArchiveReport& report, const char* member, const char* reason) {
+  if (report.json) {
+    std::fputs("{\"file\": ", stdout);
+    printJsonPath(stdout, report.path);
+    std::fputs(", \"member\": ", stdout);
+    if (member != nullptr) {
+      printJsonPath(stdout, member);
+    } else {
+      std::fputs("null", stdout);
+    }
+    std::fputs(", \"error\": ", stdout);
+    printJsonPath(stdout, reason);
+    std::fputs("}\n", stdout);
+  }
   std::fflush(stdout);
   std::string path = report.path;
   if (member != nullptr) path = path + ": " + member;

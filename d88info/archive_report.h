@@ -23,7 +23,9 @@ struct ArchiveReport {
 // "PATH: MEMBER: SIZE bytes, ..."; a skipped member is the line
 // "PATH: MEMBER: skipped, REASON". JSON: one document per member, with
 // "member" (and "skipped" for a skipped one). A member that cannot be read
-// is reported on stderr. With members named, only those are reported, and
+// is reported on stderr and, in JSON, as the document {"file", "member",
+// "error"}; a damaged archive, or one without an image, the same with
+// "member": null. With members named, only those are reported, and
 // each that the archive lacks is named on stderr. Returns 1 when one could
 // not be read, the archive is damaged, it holds no image (none of those
 // named) or lacks a named member, else the worst member status.

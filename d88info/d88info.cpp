@@ -8,6 +8,7 @@
 #include "common/explorer_window.h"
 #include "common/image_failure.h"
 #include "common/messages.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "common/standard_output.h"
 #include "d88info/archive_report.h"
@@ -132,10 +133,13 @@ int runD88Info(int argc, char** argv, SourceOpener openSource) {
   const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return endWindowStart(start, parsed < 0 ? 0 : parsed);
   chooseUtf8Output(run->options.utf8);
+  ImagePatterns patterns;
+  const bool allMatched = patterns.expand(run->options.paths);
+  if (run->options.paths.empty()) return endWindowStart(start, 1);
   const int status = run->options.singleImage() ? reportImage(*run, run->options.paths[0])
                                                 : scanCollection(*run, reportImage);
   // Nothing of this run is held open past it (the page runs d88info again
   // in the same process).
   gDiskImage.open(nullptr);
-  return endWindowStart(start, status);
+  return endWindowStart(start, allMatched ? status : 1);
 }

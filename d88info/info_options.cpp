@@ -6,6 +6,7 @@
 #include "common/decimal_number.h"
 #include "common/messages.h"
 #include "common/option_table.h"
+#include "common/path_arguments.h"
 #include "common/shown_path.h"
 #include "common/version.h"
 #include "input/archive_reader.h"
@@ -108,6 +109,9 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
       std::printf("d88info %s\n", kVersion);
       return -1;
     }
+  }
+  for (const char* path : options.paths) {
+    if (reportQuoteInPath(path)) return 2;
   }
   if (options.paths.empty()) {
     std::fputs(kUsage, stderr);

@@ -20,7 +20,7 @@ enum class SummaryKind {
   kNotImage,  // plainly no D88 image, by its size or its first bytes
   kError,     // cannot be opened, listed or read, or holds no disk
   kArchive,   // an archive: its members say what it holds
-  kNotRead,   // a member that is no file (a link, folder, device, FIFO): always shown
+  kNotRead,   // a member that is no file (a link, device, FIFO): always shown
 };
 
 struct ImageSummary {

@@ -14,7 +14,8 @@ enum class MemberKind {
   kArchive,     // an archive or compressed file inside the archive: not opened
   kUnreadable,  // encrypted, an unsupported method, damaged: reason() says
   kHardLink,    // a hard link with no data of its own: linkTarget() names its target
-  kNotFile,     // a symbolic link, folder, device, FIFO or socket: reason() says
+  kNotFile,     // a symbolic link, device, FIFO or socket: reason() says
+  kFolder,      // a folder entry: the files in it are members of their own
 };
 
 class ArchiveMember {

@@ -268,6 +268,42 @@ TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
   EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
 }
 
+// d88info --json gives a document for every member and for the archive's
+// own failure, so that a reader of the documents needs no stderr; the
+// messages on stderr stay.
+TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive) {
+  // The archive's path as a JSON string holds it: each '\\' doubled.
+  std::string jsonArchive;
+  for (const char c : archive) jsonArchive += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  const struct {
+    const char* label;
+    std::vector<ArchiveEntry> entries;
+    ArchiveKind kind;
+    std::string documents;  // after the archive's path
+    std::string err;        // after "d88info: " and the archive's path
+  } cases[] = {
+      {"a member that cannot be read, a colon in its name",
+       {{"a: b.d88", bareImage()}},
+       ArchiveKind::kZipEncrypted,
+       "\", \"member\": \"a: b.d88\", \"error\": \"encrypted\"}\n",
+       ": a: b.d88: encrypted\n"},
+      {"no image in the archive",
+       {{"readme.txt", text("read me\n")}},
+       ArchiveKind::kZip,
+       "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n{\"file\": \"" +
+           jsonArchive + "\", \"member\": null, \"error\": \"no D88 image in the archive\"}\n",
+       ": no D88 image in the archive\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeArchiveFile(c.kind, c.entries);
+    const RunResult json = info({"--json", archive});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"file\": \"" + jsonArchive + c.documents);
+    EXPECT_EQ(json.err, "d88info: " + archive + c.err);
+  }
+}
+
 TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
   archive = dir.file("games.tar");
   writeArchiveFile(ArchiveKind::kTar, {{"a.d88", bareImage()},
@@ -289,14 +325,20 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
       {"e.d88", "a device, not made"},
       {"g.d88", "a hard link to no earlier member, not read"},
   };
+  // A folder stands for no image: it is named where other non-images are
+  // (-l, d88info, the summary's --all), not on every run's stderr.
+  const std::string folder = "sub/";
   std::string listed;
   std::string said;
   std::string reported;
+  std::string summarised;
   for (const auto& s : skipped) {
     const std::string line = archive + ": " + s.member + ": " + s.reason + "\n";
     listed += "skipped " + line;
-    said += "d88cut: skipped " + line;
+    if (s.member != folder) said += "d88cut: skipped " + line;
     reported += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
+    if (s.member != folder)
+      summarised += archive + ": " + s.member + ": skipped, " + s.reason + "\n";
   }
   const RunResult list = run({"-l", archive});
   EXPECT_EQ(list.status, 0);
@@ -322,10 +364,11 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
   EXPECT_EQ(summary.status, 0);
   EXPECT_NE(summary.out.find(archive + ": h.d88: 1 disk, label: disk 0, notes: 0\n"),
             std::string::npos);
-  EXPECT_NE(summary.out.find(reported), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find(summarised), std::string::npos) << summary.out;
   EXPECT_NE(summary.out.find("4 images read, 4 with the label, 5 files skipped, 0 errors\n"),
             std::string::npos);
-  const RunResult lines = info({"--summary", "--json", archive});
+  EXPECT_NE(info({"--summary", "--all", archive}).out.find(reported), std::string::npos);
+  const RunResult lines = info({"--summary", "--all", "--json", archive});
   EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"skipped\": \"a folder, not made\"}\n"),
             std::string::npos)
       << lines.out;

@@ -42,6 +42,10 @@ void PathImages::describe(const ArchiveMember& from, NamedImage& out) {
       out.state = ImageState::kNotRead;
       out.reason = from.reason();
       break;
+    case MemberKind::kFolder:  // it stands for no image: named as other non-images are
+      out.state = ImageState::kSkipped;
+      out.reason = from.reason();
+      break;
     case MemberKind::kImage:
       out.state = ImageState::kReadable;
       break;

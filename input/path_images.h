@@ -20,7 +20,7 @@ enum class ImageState {
   kReadable,    // openIn reads it
   kNoDisk,      // the path itself is no D88 image (whyNoDisk): reason says why
   kSkipped,     // no D88 image, or an archive inside the archive: reason says
-  kNotRead,     // no file (a link, folder, device, FIFO), never followed or made
+  kNotRead,     // no file (a link, device, FIFO), never followed or made: always said
   kUnreadable,  // encrypted, an unsupported method, damaged: reason says
 };
 

@@ -8,7 +8,7 @@ import { showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
-import { diskName } from './names.js';
+import { diskName, escapeControls } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
@@ -23,8 +23,11 @@ let shown = null;
 // Counts the times images were given: only the last giving is shown.
 let generation = 0;
 
+// The status line: an error is announced at once (role alert) and shown
+// as one.
 function setStatus(text, isError = false) {
   const status = $('status');
+  status.setAttribute('role', isError ? 'alert' : 'status');
   status.textContent = text;
   status.classList.toggle('error', isError);
 }
@@ -65,18 +68,17 @@ function showMaps(image) {
 
 // Shows image (one of those given) in the report and the Cut.
 function showImage(image, focus = true) {
+  buttons.get(shown)?.setAttribute('aria-current', 'false');
   shown = image;
-  for (const button of $('image-list').querySelectorAll('button')) {
-    button.setAttribute('aria-current', String(button.dataset.key === String(image.key)));
-  }
+  buttons.get(image)?.setAttribute('aria-current', 'true');
   $('result').hidden = true;
   clearDownloads();
   if (image.report) {
     showReport(image.label, image.report, facts.max_disks);
-    resetForm(image);
+    resetForm(image, readImages());
     showCutAllCommand(readImages());
   } else {
-    showReportError(image.label, image.archive ? null : image.size, image.error, image.notD88);
+    showReportError(image.label, image.archive ? null : image.size ?? null, image.error, image.notD88);
     $('cut').hidden = true;
   }
   showMaps(image);
@@ -88,21 +90,74 @@ function showImage(image, focus = true) {
 const readImages = () => images.filter((image, i) => image.report &&
   images.findIndex((other) => other.key === image.key && other.report) === i);
 
+// The button of each image listed (made as the list is laid out).
+let buttons = new WeakMap();
+
+// The button that shows image, labelled with what it is.
+function imageButton(image) {
+  const li = document.createElement('li');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'link';
+  button.dataset.key = image.key;
+  const what = image.report ? `${image.report.disk_count} disk${image.report.disk_count === 1 ? '' : 's'}`
+    : image.skipped ? `skipped, ${image.skipped}` : 'not read';
+  button.textContent = `${image.label} (${what})`;
+  button.setAttribute('aria-current', String(image === shown));
+  button.addEventListener('click', () => showImage(image));
+  buttons.set(image, button);
+  li.append(button);
+  return li;
+}
+
+// Appends make(item) of each of items to list a part at a time, a task
+// each, so that no long list holds the page up.
+function appendInParts(list, items, make, part = 100) {
+  let at = 0;
+  const next = () => {
+    const fragment = document.createDocumentFragment();
+    for (const end = Math.min(items.length, at + part); at < end; ++at) fragment.append(make(items[at]));
+    list.append(fragment);
+    if (at < items.length) setTimeout(next, 0);
+  };
+  next();
+}
+
+// The images given, each a button; an archive's skipped members folded
+// into one line per reason ("9,999 members skipped: not a D88 image"),
+// whose buttons are made when it is first opened.
 function showImageList() {
   const list = $('image-list');
-  list.replaceChildren(...images.map((image) => {
+  list.replaceChildren();
+  buttons = new WeakMap();
+  const skipped = new Map(); // reason -> members skipped for it
+  const items = [];
+  for (const image of images) {
+    if (!image.skipped) {
+      items.push(image);
+      continue;
+    }
+    if (!skipped.has(image.skipped)) {
+      skipped.set(image.skipped, []);
+      items.push({ folded: image.skipped });
+    }
+    skipped.get(image.skipped).push(image);
+  }
+  appendInParts(list, items, (item) => {
+    if (!item.folded) return imageButton(item);
+    const members = skipped.get(item.folded);
+    if (members.length === 1) return imageButton(members[0]);
     const li = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'link';
-    button.dataset.key = image.key;
-    const what = image.report ? `${image.report.disk_count} disk${image.report.disk_count === 1 ? '' : 's'}`
-      : image.skipped ? `skipped, ${image.skipped}` : 'not read';
-    button.textContent = `${image.label} (${what})`;
-    button.addEventListener('click', () => showImage(image));
-    li.append(button);
+    const group = document.createElement('details');
+    group.className = 'skipped';
+    const summary = document.createElement('summary');
+    summary.textContent = `${members.length.toLocaleString('en-US')} members skipped: ${item.folded}`;
+    const inner = document.createElement('ul');
+    group.append(summary, inner);
+    group.addEventListener('toggle', () => appendInParts(inner, members, imageButton), { once: true });
+    li.append(group);
     return li;
-  }));
+  });
   $('image-nav').hidden = images.length < 2;
 }
 
@@ -112,18 +167,23 @@ function showImageList() {
 // itself as an entry of the archive.
 function memberEntries(file, opened) {
   let position = 0;
-  const entries = opened.members.map((member) => ({
-    key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
-    member: member.member, label: member.member === null ? file.name : `${file.name}: ${member.member}`,
-    report: member.report ?? null, position: member.report ? position++ : null,
-    skipped: member.skipped ?? null, notD88: false,
-    error: member.error ?? (member.skipped ? `${file.name}: ${member.member}: skipped, ${member.skipped}` : null),
-  }));
+  const entries = opened.members.map((member) => {
+    const label = member.member === null ? file.name : `${file.name}: ${escapeControls(member.member)}`;
+    return {
+      key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
+      member: member.member, label, report: member.report ?? null, position: member.report ? position++ : null,
+      skipped: member.skipped ?? null, notD88: false,
+      error: member.error ? `${label}: ${member.error}` : member.skipped ? `${label}: skipped, ${member.skipped}` : null,
+    };
+  });
   // Whether d88cut cuts the archive as the one image it holds (else each
   // image member into a folder of its own).
   const single = entries.filter((entry) => entry.report).length === 1 &&
     !entries.some((entry) => entry.error && !entry.skipped && entry.member !== null);
-  for (const entry of entries) entry.singleImage = single;
+  for (const entry of entries) {
+    entry.singleImage = single;
+    entry.members = entries;
+  }
   return entries;
 }
 
@@ -131,6 +191,8 @@ function memberEntries(file, opened) {
 // null when a later giving has taken its place.
 async function openImage(file, mine) {
   const opened = await messenger.request('open', [file]);
+  // Its members read in a task of their own, apart from taking the answer.
+  await nextTask();
   const entries = opened.members ? memberEntries(file, opened) : [{ key: opened.key, name: file.name,
     label: file.name, argName: argumentName(file.name), size: file.size, member: null, position: 0,
     report: opened.report, notD88: opened.status === 1 && !opened.unreadable,
@@ -143,14 +205,26 @@ async function openImage(file, mine) {
   return entries;
 }
 
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
+// What the page says of a folder given (dropped): it reads files alone.
+const folderText = (name) => `${name} is a folder: the page cannot read folders. Drop the images in it, ` +
+  'or a zip of them.';
+
 // Takes the files given (picked or dropped), in order; the first is shown.
-async function takeFiles(files) {
+// folders names those of them that are folders, which are not read.
+async function takeFiles(files, folders = new Set()) {
   if (files.length === 0) return;
   const mine = ++generation;
   const started = performance.now();
   setStatus(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${files.length} images…`);
   const taken = [];
   for (const file of files) {
+    if (folders.has(file.name)) {
+      taken.push({ key: null, name: file.name, label: file.name, size: null, member: null, position: 0,
+        report: null, notD88: false, error: folderText(file.name) });
+      continue;
+    }
     const entries = await openImage(file, mine);
     if (entries === null) {
       for (const key of new Set(taken.map((earlier) => earlier.key))) messenger.request('close', [key]);
@@ -160,7 +234,13 @@ async function takeFiles(files) {
   }
   for (const key of new Set(images.map((old) => old.key))) messenger.request('close', [key]);
   images = taken;
+  // The list and the report each in a task of its own (an archive of
+  // 10,000 members takes tens of milliseconds for each).
+  await nextTask();
+  if (mine !== generation) return;
   showImageList();
+  await nextTask();
+  if (mine !== generation) return;
   // An archive's first image member read, rather than a skipped one.
   showImage(images[0].archive ? images.find((image) => image.key === images[0].key && image.report) ?? images[0]
     : images[0]);
@@ -174,8 +254,8 @@ async function takeFiles(files) {
     : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
 }
 
-function take(files) {
-  takeFiles([...(files ?? [])]).catch((error) => {
+function take(files, folders) {
+  takeFiles([...(files ?? [])], folders).catch((error) => {
     setStatus(`Could not read the image: ${error.message}`, true);
   });
 }
@@ -213,7 +293,10 @@ function wire() {
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     zone.classList.remove('dragging');
-    take(event.dataTransfer && event.dataTransfer.files);
+    // A folder dropped comes as a File that cannot be read: named as such.
+    const folders = new Set([...(event.dataTransfer?.items ?? [])].map((item) => item.webkitGetAsEntry?.())
+      .filter((entry) => entry?.isDirectory).map((entry) => entry.name));
+    take(event.dataTransfer && event.dataTransfer.files, folders);
   });
   $('cut-form').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -221,12 +304,19 @@ function wire() {
     const all = event.submitter?.id === 'cut-all-button';
     const button = event.submitter ?? $('cut-button');
     button.disabled = true;
-    const what = all ? `${readImages().length} images` : image.name;
+    const what = all ? `${readImages().length} images` : image.label;
     setStatus(`Cutting ${what}…`);
     const started = performance.now();
-    (all ? runCutAll(readImages(), messenger) : runCut(image, messenger, facts, tracksOf(image))).then(
-      (result) => setStatus(`${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
+    // A result belongs to what was shown when it was asked for.
+    const mine = generation;
+    const isCurrent = all ? () => generation === mine : () => shown === image && generation === mine;
+    (all ? runCutAll(readImages(), messenger, isCurrent)
+      : runCut(image, messenger, facts, tracksOf(image), isCurrent)).then(
+      (result) => setStatus(result.dropped
+        ? `The cut of ${what} ended after another image was chosen, and is not shown; choose ${what} again to cut it.`
+        : `${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
       (error) => {
+        if (!isCurrent()) return;
         setStatus(`The cut failed: ${error.message}`, true);
         showCutError(`The cut failed: ${error.message}`);
       }).finally(() => {
@@ -239,7 +329,7 @@ function wire() {
   $('cut-form').addEventListener('change', (event) => {
     if (event.target.id === 'disk-choice') $('disks-one').checked = true;
     if (shown?.report) {
-      updateForm(shown, event);
+      updateForm(shown, event, readImages());
       showCutAllCommand(readImages());
     }
   });

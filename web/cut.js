@@ -11,13 +11,36 @@ const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
 const everyMode = () => document.querySelector('input[name=mode]:checked').value === 'every';
 const oneDisk = () => document.querySelector('input[name=disks]:checked').value === 'one';
 
-// The disks of image that d88cut cuts with the form's choices.
-function processedDisks(image) {
-  const disks = oneDisk()
+// The disks of image chosen with the form's choices: every one, or the one
+// chosen (of an archive's image members, each one's disk of that index).
+function chosenDisks(image) {
+  return oneDisk()
     ? image.report.disks.filter((disk) => String(disk.index) === $('disk-choice').value)
     : image.report.disks;
+}
+
+// Of those, the disks d88cut cuts: by label, or every one (mode 1).
+function processedDisks(image) {
+  const disks = chosenDisks(image);
   return everyMode() ? disks : disks.filter((disk) => disk.labelled);
 }
+
+// The images the Cut of image runs over, each into its own folder when
+// there are several: an archive cut whole gives every image member.
+function cutImages(image) {
+  return image.archive && !image.singleImage && !oneDisk() ? image.members.filter((entry) => entry.report)
+    : [image];
+}
+
+// The images Cut all runs over: every image given, an archive's every
+// image member.
+const cutAllImages = (images) => images.flatMap((image) =>
+  (image.archive && !image.singleImage ? image.members.filter((entry) => entry.report) : [image]));
+
+// Of images, those whose processed disks would share one folder without a
+// folder per disk, as "NAME: N disks".
+const crowded = (images) => images.map((image) => [image, processedDisks(image).length])
+  .filter(([, count]) => count > 1).map(([image, count]) => `${image.label}: ${count} disks`);
 
 // d88cut's arguments for image with the form's choices: an archive's
 // member is cut by cutting the archive (each of its image members), or,
@@ -35,21 +58,29 @@ export function cutArguments(image) {
 let perDiskTouched = false;
 
 // Brings the form up to date with its choices: the command it runs, a
-// folder per disk taken by default when more than one disk is cut (until
-// the user sets it), and the warning when they would share one folder.
-export function updateForm(image, event) {
+// folder per disk taken by default when a run, the Cut's or Cut all's (of
+// all, the images given), would cut more than one disk of an image or an
+// archive's member into one folder (until the user sets it), and the
+// warning when they would, naming them.
+export function updateForm(image, event, all = []) {
   if (event?.target?.id === 'per-disk') perDiskTouched = true;
-  const several = processedDisks(image).length > 1;
-  if (!perDiskTouched) $('per-disk').checked = several;
-  const warning = $('per-disk-warning');
-  warning.hidden = !(several && !$('per-disk').checked);
-  warning.textContent = 'More than one disk is cut into the same folder: each later disk\'s files ' +
-    'replace the earlier ones of the same name. Take a folder per disk to keep them all.';
+  const cut = crowded(cutImages(image));
+  const cutAll = all.length >= 2 ? crowded(cutAllImages(all)) : [];
+  if (!perDiskTouched) $('per-disk').checked = cut.length > 0 || cutAll.length > 0;
+  const shared = !$('per-disk').checked;
+  const say = (element, which, names) => {
+    element.hidden = !(shared && names.length > 0);
+    element.textContent = `More than one disk ${which}is cut into the same folder (${names.join('; ')}): ` +
+      'each later disk\'s files replace the earlier ones of the same name. Take a folder per disk to keep them all.';
+  };
+  // One image whose disks all go into one folder needs no names.
+  say($('per-disk-warning'), '', cut.length === 1 && !image.archive ? [`${processedDisks(image).length} disks`] : cut);
+  say($('per-disk-warning-all'), 'of Cut all ', cutAll);
   $('command').textContent = ['d88cut', ...cutArguments(image)].map(shellWord).join(' ');
 }
 
-// Sets the form for a newly shown image.
-export function resetForm(image) {
+// Sets the form for a newly shown image (of all, the images given).
+export function resetForm(image, all = []) {
   const choice = $('disk-choice');
   choice.replaceChildren(
     ...image.report.disks.map((disk) => {
@@ -61,7 +92,7 @@ export function resetForm(image) {
   );
   perDiskTouched = false;
   $('cut').hidden = false;
-  updateForm(image);
+  updateForm(image, null, all);
 }
 
 function listItems(element, intro, items) {
@@ -70,7 +101,7 @@ function listItems(element, intro, items) {
     const list = document.createElement('ul');
     for (const item of items) {
       const li = document.createElement('li');
-      li.textContent = item;
+      li.append(...(Array.isArray(item) ? item : [item]));
       list.append(li);
     }
     element.append(list);
@@ -79,30 +110,69 @@ function listItems(element, intro, items) {
 }
 
 // The lines in one span per run of lines of one stream and encoding (a
-// span per line makes a cut of 64 disks slow to lay out).
-function showOutput(lines) {
+// span per line makes a cut of 64 disks slow to lay out), at most kPart
+// lines a span, appended a few spans a task so that the output of a long
+// run (an archive of 10,000 members) never holds the page up. Resolves
+// once every line is shown. d88cut's pointer to d88info becomes a link to
+// whyRow (else the first unlabelled disk's row of the report).
+const kPart = 400;
+function showOutput(lines, whyRow = null) {
   const pre = $('output');
   pre.replaceChildren();
+  if (lines.length === 0) {
+    pre.textContent = '(nothing)';
+    return Promise.resolve();
+  }
+  const spans = [];
   let span = null;
-  let text = '';
-  const flush = () => {
-    if (span) span.textContent = text;
-  };
   for (const line of lines) {
     const className = line.stream === 2 ? 'stderr' : 'stdout';
-    if (!span || span.className !== className || span.dataset.encoding !== line.encoding) {
-      flush();
-      span = document.createElement('span');
-      span.className = className;
-      span.dataset.encoding = line.encoding;
-      if (line.encoding === 'shift_jis') span.lang = 'ja'; // Japanese glyphs for its kanji
-      pre.append(span);
-      text = '';
+    const noLabel = line.stream === 2 ? kNoLabel.exec(line.text) : null;
+    if (noLabel || !span || span.className !== className || span.encoding !== line.encoding ||
+        span.lines.length >= kPart) {
+      span = { className, encoding: line.encoding, lines: [] };
+      spans.push(span);
     }
-    text += `${line.text}\n`;
+    if (noLabel) {
+      span.noLabel = noLabel;
+      span = null;
+    } else {
+      span.lines.push(line.text);
+    }
   }
-  flush();
-  if (lines.length === 0) pre.textContent = '(nothing)';
+  const make = (part) => {
+    const element = document.createElement('span');
+    element.className = part.className;
+    element.dataset.encoding = part.encoding;
+    if (part.encoding === 'shift_jis') element.lang = 'ja'; // Japanese glyphs for its kanji
+    if (part.noLabel) {
+      // d88info's command as a link to the report above, which shows why.
+      const [, before, command, after] = part.noLabel;
+      const link = document.createElement('a');
+      link.href = '#report-title';
+      link.textContent = command;
+      link.title = 'the report above shows why';
+      link.addEventListener('click', (event) => {
+        event.preventDefault();
+        (whyRow ?? document.querySelector('#disks tbody tr.unlabelled') ?? $('report-title')).focus();
+      });
+      element.append(before, link, `${after}\n`);
+    } else {
+      element.textContent = `${part.lines.join('\n')}\n`;
+    }
+    return element;
+  };
+  return new Promise((resolve) => {
+    let at = 0;
+    const next = () => {
+      const fragment = document.createDocumentFragment();
+      for (const end = Math.min(spans.length, at + 4); at < end; ++at) fragment.append(make(spans[at]));
+      pre.append(fragment);
+      if (at < spans.length) setTimeout(next, 0);
+      else resolve();
+    };
+    next();
+  });
 }
 
 // The tracks the files lie on, as "0, 11, 65-78".
@@ -117,15 +187,32 @@ function fileTracks(facts) {
   return spans.map(([a, b]) => (a === b ? `${a}` : `${a}-${b}`)).join(', ');
 }
 
-// Why nothing was cut. By label: each unlabelled disk's verdict. In mode 1
-// d88cut took every disk, so the reason is that none of the files'
-// sectors is on it (from the disk's tracks, as the map shows them).
-async function explainNothing(image, disks, facts, tracksOf) {
+// A link to the row of disk in the report shown above, which it focuses.
+function diskLink(disk, text = `disk ${disk.index} (${diskName(disk)})`) {
+  const link = document.createElement('a');
+  link.href = `#disk-${disk.index}`;
+  link.textContent = text;
+  link.addEventListener('click', (event) => {
+    const row = document.getElementById(`disk-${disk.index}`);
+    if (!row) return;
+    event.preventDefault();
+    row.focus();
+  });
+  return link;
+}
+
+// Why nothing was cut of the disks chosen (every one, or the one chosen);
+// disks are those d88cut processed. By label: each chosen disk's verdict.
+// In mode 1 d88cut took every disk, so the reason is that none of the
+// files' sectors is on it (from the disk's tracks, as the map shows them).
+async function explainNothing(chosen, disks, facts, tracksOf) {
   const why = $('why-nothing');
   if (!everyMode()) {
-    const unlabelled = (oneDisk() ? disks : image.report.disks).filter((disk) => !disk.labelled);
-    listItems(why, unlabelled.length > 0 ? 'No file was cut. The disks without the label, and why:' : 'No file was cut.',
-      unlabelled.map((disk) => `disk ${disk.index} (${diskName(disk)}): ${disk.reason}`));
+    const unlabelled = chosen.filter((disk) => !disk.labelled);
+    const intro = unlabelled.length === 0 ? 'No file was cut.'
+      : chosen.length === 1 ? 'No file was cut: the disk chosen does not carry the label "RIV3 A-DISK". Why:'
+      : 'No file was cut. The disks without the label, and why:';
+    listItems(why, intro, unlabelled.map((disk) => [diskLink(disk), `: ${disk.reason}`]));
     return;
   }
   const items = [];
@@ -213,49 +300,69 @@ export function showCutAllCommand(images) {
 
 // Runs one cut of all of images (those read, of several) and shows it:
 // each image's files in a folder named after it, in one zip; the images
-// stand apart, in a folder of their own that the zip leaves out.
-export async function runCutAll(images, messenger) {
+// stand apart, in a folder of their own that the zip leaves out. Unless
+// isCurrent() says the user has moved on by the time it ends, when it is
+// dropped (result.dropped).
+export async function runCutAll(images, messenger, isCurrent = () => true) {
   const folder = imagesFolder(images);
   const result = await messenger.request('cut', [placements(images, folder), cutAllArguments(images), folder]);
+  if (!isCurrent()) return { ...result, dropped: true };
   result.zip = messenger.request('zip', [result.id]);
-  await showCut(result, 'images', () => {}, [], null);
-  return result;
-}
-
-// Runs the cut of image in the worker and shows it where the result goes,
-// with focus there.
-export async function runCut(image, messenger, facts, tracksOf) {
-  const disks = processedDisks(image);
-  const result = await messenger.request('cut', [placements([image]), cutArguments(image)]);
-  result.zip = messenger.request('zip', [result.id]);
-  // The members of an archive each in a folder: d88cut's lines say it all.
-  if (image.archive && !image.singleImage && !oneDisk()) {
-    await showCut(result, image.name, () => {}, [], null);
-    return result;
-  }
-  await showCut(result, image.name, async (count) => {
-    if (count === 0) {
-      await explainNothing(image, disks, facts, tracksOf);
-    } else {
-      showMissing(result, disks, facts);
-    }
-  }, disks, () => {
+  await showCut(result, 'images', `${images.length} images`, () => {}, null, () => {
     $('per-disk').checked = true;
     perDiskTouched = true;
-    updateForm(image);
-    $('cut-form').requestSubmit();
+    $('cut-form').requestSubmit($('cut-all-button'));
   });
   return result;
 }
 
-// Shows result (a cut of the image called name, or of several) where the
-// result goes, with explain(count) saying what d88cut's lines do not, and
-// focus there. With disks (those cut) and again (a cut with a folder per
-// disk), says when later disks' files replaced earlier ones.
-async function showCut(result, name, explain, disks, again) {
+// Runs the cut of image in the worker and shows it where the result goes,
+// under image's name, with focus there; unless isCurrent() says the user
+// has moved on to another image by the time it ends, when the result is
+// dropped (result.dropped).
+export async function runCut(image, messenger, facts, tracksOf, isCurrent = () => true) {
+  const chosen = chosenDisks(image);
+  const disks = processedDisks(image);
+  const whole = image.archive && !image.singleImage && !oneDisk();
+  const result = await messenger.request('cut', [placements([image]), cutArguments(image)]);
+  if (!isCurrent()) return { ...result, dropped: true };
+  result.zip = messenger.request('zip', [result.id]);
+  const again = () => {
+    $('per-disk').checked = true;
+    perDiskTouched = true;
+    updateForm(image);
+    $('cut-form').requestSubmit($('cut-button'));
+  };
+  // The members of an archive each in a folder: d88cut's lines say it all.
+  if (whole) {
+    await showCut(result, image.name, image.name, () => {}, null, again);
+    return result;
+  }
+  await showCut(result, image.name, image.label, async (count) => {
+    if (count === 0) {
+      await explainNothing(chosen, disks, facts, tracksOf);
+    } else {
+      showMissing(result, disks, facts);
+    }
+  }, disks, again, chosen.length === 1 ? document.getElementById(`disk-${chosen[0].index}`) : null);
+  return result;
+}
+
+// The line d88cut ends a cut without a labelled disk with, its command
+// that shows why (d88info ...) in the middle.
+const kNoLabel = /^(d88cut: no (?:chosen )?disk of .* carries the label "RIV3 A-DISK" \()(.+)( shows why\))$/;
+
+// Shows result (a cut of the image called name, or of several: heading
+// what was cut) where the result goes, with explain(count) saying what
+// d88cut's lines do not, and focus there. With again (a cut with a folder
+// per disk), says when later disks' files replaced earlier ones: disks
+// (those cut, of one image) or, for several images or members, null.
+// whyRow: the chosen disk's row of the report, for showOutput.
+async function showCut(result, name, heading, explain, disks, again, whyRow = null) {
   $('result').hidden = false;
   $('result-error').hidden = true;
-  showOutput(result.lines);
+  $('result-title').textContent = `What d88cut printed: ${heading}`;
+  await showOutput(result.lines, whyRow);
   const count = result.files.length;
   $('exit-status').textContent =
     `Exit status ${result.status}` +
@@ -265,13 +372,14 @@ async function showCut(result, name, explain, disks, again) {
   $('missing').hidden = true;
   await explain(count);
   // Later disks' files over earlier ones: say so, and offer the remedy.
-  const cuttingLines = result.lines.filter((line) => /^cutting \.\.\. /.test(line.text)).length;
   const replaced = $('replaced');
-  replaced.hidden = !(again && cuttingLines > count && !$('per-disk').checked);
+  replaced.hidden = !(again && result.written > count && !$('per-disk').checked);
   if (!replaced.hidden) {
-    replaced.replaceChildren(
-      `d88cut cut ${cuttingLines} files from ${plural(disks.length, 'disk')} into one folder, and ` +
-      `${count} are kept: each later disk's files replaced the earlier ones. `);
+    replaced.replaceChildren(disks
+      ? `d88cut cut ${result.written} files from ${plural(disks.length, 'disk')} into one folder, and ` +
+        `${count} are kept: each later disk's files replaced the earlier ones. `
+      : `d88cut cut ${result.written} files, and ${count} are kept: where more than one disk went into ` +
+        'one folder, each later disk\'s files replaced the earlier ones. ');
     const button = document.createElement('button');
     button.type = 'button';
     button.id = 'cut-per-disk';

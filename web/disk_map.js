@@ -160,8 +160,8 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     label.textContent = String(t);
     svg.append(label);
   }
-  const across = svgElement('text', { x: left + ((lastTrack + 1) * kStep) / 2, y: height - 3,
-    class: 'map-axis map-title', 'text-anchor': 'middle' });
+  // At the left, where a map scrolled sideways starts.
+  const across = svgElement('text', { x: left, y: height - 3, class: 'map-axis map-title' });
   across.textContent = 'track';
   const down = svgElement('text', { x: 0, y: 0, class: 'map-axis map-title', 'text-anchor': 'middle',
     transform: `translate(7 ${kTop + (rows * kStep) / 2}) rotate(-90)` });

@@ -1,14 +1,17 @@
 // The page's entry points: each program as its main runs it, under a C name
 // that the page's worker calls with argv built in the module's memory; the
-// facts of d88cut's own tables; and what the extraction read, as data.
+// facts of d88cut's own tables; and, as data, what the extraction read and
+// the files the cut wrote.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "d88cut/d88cut.h"
 #include "d88cut/extraction.h"
 #include "d88cut/extraction_reads.h"
 #include "d88info/d88info.h"
 #include "image/d88_format.h"
+#include "image/path_source.h"
 
 namespace {
 
@@ -77,11 +80,34 @@ void appendStep(std::string& out, const D88Image::RunStep& step, bool first) {
   out += text;
 }
 
+// The paths the last run of d88cut wrote, in order.
+std::vector<std::string> written;
+
+// text as a JSON string: quotes, backslashes and control characters escaped.
+void appendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
 }  // namespace
 
 extern "C" int d88cutMain(int argc, char** argv) {
   forgetExtractionReads();
-  return runD88Cut(argc, argv);
+  written.clear();
+  return runD88Cut(argc, argv, openPathSource, &written);
 }
 
 extern "C" int d88infoMain(int argc, char** argv) { return runD88Info(argc, argv); }
@@ -117,5 +143,19 @@ extern "C" const char* d88cutReads() {
     json += "]}";
   }
   json += "]}";
+  return json.c_str();
+}
+
+// Returns a JSON array, owned by the module until the next call, of the
+// paths the last run of d88cut wrote, in the order it wrote them (a path
+// written again, by a later disk into the same folder, once more).
+extern "C" const char* d88cutWritten() {
+  static std::string json;
+  json = "[";
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (i > 0) json += ", ";
+    appendJsonString(json, written[i]);
+  }
+  json += "]";
   return json.c_str();
 }

@@ -65,6 +65,9 @@ export function showReport(name, report, maxDisks) {
   for (const disk of report.disks) {
     const row = document.createElement('tr');
     row.className = disk.labelled ? 'labelled' : 'unlabelled';
+    // The target of the cut's links to a disk's verdict.
+    row.id = `disk-${disk.index}`;
+    row.tabIndex = -1;
     cell(row, 'Disk', String(disk.index));
     cell(row, 'Name', diskName(disk));
     cell(row, 'Media', mediaText(disk));

@@ -78,6 +78,12 @@ function writeImages() {
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
   writeArchives();
   writeMapImages();
+  writeLargeArchive();
+  // The labelled disk named "GAME" and a control byte, 0x03.
+  const named = Buffer.from(labelled);
+  named.fill(0, 0, 17);
+  Buffer.from('GAME\x03').copy(named, 0);
+  fs.writeFileSync(path.join(images, 'control.d88'), named);
 }
 
 // A one-disk D88 image built here: tracks maps a linear track to its
@@ -117,6 +123,21 @@ function sixteenSectorImage(change = () => {}) {
   }
   change(tracks);
   return buildImage(tracks);
+}
+
+// A zip of 10,000 members: the demo's labelled disk, then 9,999 text
+// files.
+function writeLargeArchive() {
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+demo = open(folder + '/demo.d88', 'rb').read()
+first = int.from_bytes(demo[0x1c:0x20], 'little')
+with zipfile.ZipFile(folder + '/many.zip', 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('disk.d88', demo[first:])
+    for i in range(9999):
+        z.writestr('notes/%04d.txt' % i, 'note %d\\n' % i)
+`, images]);
 }
 
 function writeMapImages() {
@@ -494,6 +515,15 @@ describe('the page', () => {
     // The unlabelled disk alone: nothing by label, its files in mode 1.
     await setChoices(page, { disk: 0 });
     assert.equal((await cutAndCompare(page, 'demo.d88', ['--disk=0', 'demo.d88'])).files.size, 0);
+    // The chosen disk's verdict, and d88cut's pointer to d88info a link to
+    // that disk's row of the report.
+    assert.equal(await page.textContent('#why-nothing'), 'No file was cut: the disk chosen does not carry the ' +
+      `label "RIV3 A-DISK". Why:disk 0 (${report.disks[0].name || '(no name)'}): ${report.disks[0].reason}`);
+    assert.equal(await page.textContent('#output .stderr a'), 'd88info demo.d88');
+    await page.click('#output .stderr a');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'disk-0');
+    await page.click('#why-nothing a');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'disk-0');
     await setChoices(page, { disk: 0, every: true });
     assert.equal((await cutAndCompare(page, 'demo.d88', ['--disk=0', 'demo.d88', '1'])).files.size, 33);
     assert.deepEqual(errors, []);
@@ -724,6 +754,15 @@ describe('the page', () => {
     await dropImage(page, 'games.zip');
     assert.deepEqual(await listedImages(page), ['games.zip: a.d88 (2 disks)',
       'games.zip: readme.txt (skipped, not a D88 image)', 'games.zip: disks/b.d88 (2 disks)']);
+    // a.d88 shown, one labelled disk; the Cut cuts b.d88's two labelled
+    // disks too, into its folder: a folder per disk by default, and the
+    // warning names the member when it is not taken.
+    assert.equal(await page.isChecked('#per-disk'), true);
+    await page.setChecked('#per-disk', false);
+    assert.equal(await page.textContent('#per-disk-warning'), 'More than one disk is cut into the same folder ' +
+      '(games.zip: disks/b.d88: 2 disks): each later disk\'s files replace the earlier ones of the same name. ' +
+      'Take a folder per disk to keep them all.');
+    await page.screenshot({ path: path.join(artifacts, 'archive-warning.png'), fullPage: true });
     const native = nativeMembers('games.zip');
     assert.equal(native.status, 0, native.stderr.join('\n'));
     assert.deepEqual(native.documents.map((document) => document.member), ['a.d88', 'readme.txt', 'disks/b.d88']);
@@ -752,6 +791,15 @@ describe('the page', () => {
     // Cut runs d88cut on the archive: each image member into its folder.
     await setChoices(page, {});
     const cut = await cutAndCompare(page, 'games.zip', ['games.zip']);
+    // 99 files cut, 66 kept: said, with the remedy.
+    assert.equal(cut.stdout.filter((line) => line.startsWith('cutting ... ')).length, 99);
+    assert.equal(cut.files.size, 66);
+    assert.match(await page.textContent('#replaced'), /^d88cut cut 99 files, and 66 are kept: where more than one disk/);
+    await page.screenshot({ path: path.join(artifacts, 'archive-replaced.png'), fullPage: true });
+    await Promise.all([page.waitForSelector('body[data-cuts="2"]', { state: 'attached' }), page.click('#cut-per-disk')]);
+    assert.equal(await page.textContent('#command'), 'd88cut --per-disk games.zip');
+    assert.equal(await page.isVisible('#replaced'), false);
+    assert.equal(await page.$$eval('#file-list a', (links) => links.length), 99);
     assert.ok(cut.files.has('a/BIOS') && cut.files.has('b/MB014'), [...cut.files.keys()].join());
     assert.ok(cut.stdout.includes('games.zip: a.d88:') && cut.stdout.includes('games.zip: disks/b.d88:'),
       cut.stdout.join('\n'));
@@ -795,9 +843,10 @@ describe('the page', () => {
       assert.equal((await cutAndCompare(page, name, [name])).files.size, 33);
     }
     // In an LZH the same name stops the module's libarchive at the header:
-    // d88info's line stands where the report goes, and there is no Cut.
+    // d88info's document of the archive's failure stands where the report
+    // goes, and there is no Cut.
     await chooseImage(page, 'cp932.lzh');
-    assert.match(await page.textContent('#report-error'), /^d88info: cp932\.lzh: \S/);
+    assert.match(await page.textContent('#report-error'), /^cp932\.lzh: \S/);
     assert.equal(await page.isVisible('#cut'), false);
 
     await chooseImage(page, 'damaged.zip');
@@ -806,9 +855,11 @@ describe('the page', () => {
     assert.deepEqual(await listedImages(page), ['damaged.zip: good.d88 (1 disk)', 'damaged.zip: bad.d88 (not read)']);
     assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
     await page.click('#image-list button:text("bad.d88")');
-    assert.equal(native.stderr.length, 1);
-    assert.match(native.stderr[0], /^d88info: damaged\.zip: bad\.d88: /);
-    assert.equal(await page.textContent('#report-error'), native.stderr[0]);
+    // d88info's document of the member, as its line on stderr says it.
+    assert.deepEqual(native.documents.map((document) => document.member), ['good.d88', 'bad.d88']);
+    const shown = `damaged.zip: bad.d88: ${native.documents[1].error}`;
+    assert.deepEqual(native.stderr, [`d88info: ${shown}`]);
+    assert.equal(await page.textContent('#report-error'), shown);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'report-error');
     assert.equal(await page.isVisible('#cut'), false);
     await assertAccessible(page, 'a damaged member');
@@ -827,7 +878,8 @@ describe('the page', () => {
     assert.equal(await page.textContent('#report-error'), 'notes.zip: notes.txt: skipped, not a D88 image');
     await page.click('#image-list button:text("notes.zip (not read)")');
     assert.deepEqual(notes.stderr, ['d88info: notes.zip: no D88 image in the archive']);
-    assert.equal(await page.textContent('#report-error'), notes.stderr[0]);
+    assert.deepEqual(notes.documents[1], { file: 'notes.zip', member: null, error: 'no D88 image in the archive' });
+    assert.equal(await page.textContent('#report-error'), 'notes.zip: no D88 image in the archive');
     assert.equal(await page.isVisible('#cut'), false);
     assert.deepEqual(errors, []);
     await context.close();
@@ -907,6 +959,117 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a disk name with a control byte is shown as d88info writes it, an empty one as "(no name)"', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'control.d88');
+    assert.equal(await page.textContent('#disks tbody td[data-label="Name"]'), 'GAME\\x03');
+    const text = spawnSync(tool('d88info', 'd88info'), ['control.d88'], { cwd: images }).stdout.toString();
+    assert.ok(text.includes('GAME\\x03'), text);
+    assert.equal(await page.textContent('details.disk-map summary'), 'Map of disk 0 (GAME\\x03)');
+    await chooseImage(page, 'sixteen.d88');
+    assert.equal(await page.textContent('#disks tbody td[data-label="Name"]'), '(no name)');
+    assert.equal(await page.textContent('details.disk-map summary'), 'Map of disk 0 ((no name))');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a cut that ends after another image is chosen is not shown under it', async () => {
+    const { page, context, errors } = await openPage();
+    await dropFiles(page, ['bench64.d88', 'demo.d88']);
+    await waitForGiving(page, 1);
+    await setChoices(page, { perDisk: true, every: true });
+    const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
+    await page.click('#cut-button');
+    await page.click('#image-list button:text("demo.d88")');
+    await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached' });
+    assert.match(await page.textContent('#report-summary'), /^demo\.d88: /);
+    assert.equal(await page.isVisible('#result'), false);
+    assert.equal(await page.textContent('#status'), 'The cut of bench64.d88 ended after another image was chosen, ' +
+      'and is not shown; choose bench64.d88 again to cut it.');
+    // A cut shown says whose it is.
+    await setChoices(page, {});
+    await cutInPage(page);
+    assert.equal(await page.textContent('#result-title'), 'What d88cut printed: demo.d88');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('an archive of 10,000 members: the skipped folded into one line, the page never held up', async () => {
+    const { page, context, errors } = await openPage();
+    // Every task of the page over 50 ms from here on, timed by the browser.
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration)))
+        .observe({ type: 'longtask', buffered: false });
+    });
+    // As a user does it, but clicked from the page itself: the browser
+    // driver's own work in the page (finding what is under the pointer)
+    // would count as the page's.
+    await chooseImage(page, 'many.zip');
+    await page.evaluate(() => { document.querySelector('#image-list details').open = true; });
+    await page.waitForFunction(() => document.querySelectorAll('#image-list details li').length === 9999);
+    await page.evaluate(() => [...document.querySelectorAll('#image-list button')]
+      .find((button) => button.textContent.startsWith('many.zip: disk.d88')).click());
+    await page.evaluate(() => document.getElementById('cut-button').click());
+    await page.waitForSelector('body[data-cuts="1"]', { state: 'attached' });
+    await page.waitForTimeout(200);
+    const longTasks = await page.evaluate(() => window.longTasks);
+    console.log(`10,000-member archive: longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms ` +
+      `(${longTasks.length} over 50 ms) over its report, its 9,999 skipped members listed, an image shown and cut`);
+
+    assert.deepEqual(await listedImages(page), ['many.zip: disk.d88 (1 disk)', ...Array.from({ length: 9999 },
+      (_, i) => `many.zip: notes/${String(i).padStart(4, '0')}.txt (skipped, not a D88 image)`)]);
+    assert.equal(await page.textContent('#image-list details summary'), '9,999 members skipped: not a D88 image');
+    await page.click('#image-list button:text("notes/0042.txt")');
+    assert.equal(await page.textContent('#report-error'), 'many.zip: notes/0042.txt: skipped, not a D88 image');
+    await page.click('#image-list button:text("disk.d88")');
+    await setChoices(page, {});
+    const cut = await cutAndCompare(page, 'many.zip', ['many.zip']);
+    assert.equal(cut.files.size, 33);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the map on a phone (390x844): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+    context.on('request', (request) => requests.push(request.url()));
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await chooseImage(page, 'demo.d88');
+    await mapCells(page, 1);
+    const map = 'details.disk-map[data-disk="1"]';
+    const cell = await page.$eval(`${map} rect`, (rect) => rect.getBoundingClientRect().width);
+    assert.ok(cell >= 8, `a cell is ${cell} px`);
+    const frame = await page.$eval(`${map} .map-frame`, (element) => [element.scrollWidth, element.clientWidth]);
+    assert.ok(frame[0] > frame[1], `the map scrolls sideways: ${frame}`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 390);
+    assert.deepEqual(await page.$$eval(`${map} .map-title`, (titles) => titles.map((title) => title.textContent)),
+      ['track', 'record in track order']);
+    // A tap selects the cell under the finger.
+    await page.tap(`${map} rect[data-track="0"][data-row="4"]`);
+    const readout = () => page.textContent(`${map} .map-readout`);
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 5: C 0 H 0 R 5 N 1, .*file BIOS, sector 1$/);
+    await page.screenshot({ path: path.join(artifacts, 'phone-map.png') });
+    // The keys: the ends of a track, 10 tracks on, the next cell of another kind.
+    await page.focus(`${map} .map-frame`);
+    await page.keyboard.press('End');
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 18: /);
+    await page.keyboard.press('Home');
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 1: /);
+    await page.keyboard.press('PageDown');
+    assert.match(await readout(), /^Track 10 \(C 5, H 0\), record 1: /);
+    await page.keyboard.press('PageUp');
+    await page.keyboard.press('n');
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 5: .*file BIOS/);
+    await page.keyboard.press('n');
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 10: .*no file of the 33$/);
+    await page.keyboard.press('p');
+    assert.match(await readout(), /^Track 0 \(C 0, H 0\), record 9: .*file BIOS, sector 5$/);
+    await assertAccessible(page, 'the map on a phone');
+    await context.close();
+  });
+
   test('an unreadable file: the error where the report goes, with focus, the earlier result gone', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'demo.d88');
@@ -920,11 +1083,22 @@ describe('the page', () => {
     await page.setInputFiles('#file', gone);
     fs.unlinkSync(gone);
     await waitForGiving(page, before + 2);
-    assert.match(await page.textContent('#report-error'), /^gone\.d88 cannot be read: /);
+    const goneText = 'gone.d88 can no longer be read: it was moved or deleted after it was chosen. Choose it again.';
+    assert.equal(await page.textContent('#report-error'), goneText);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'report-error');
     assert.equal(await page.isVisible('#result'), false);
     assert.equal(await page.isVisible('#cut'), false);
     await assertAccessible(page, 'an unreadable file');
+    // Removed after its report, before Cut: said the same way, as an error.
+    fs.copyFileSync(path.join(images, 'demo.d88'), gone);
+    await chooseImage(page, 'gone.d88');
+    fs.unlinkSync(gone);
+    await setChoices(page, {});
+    await cutInPage(page);
+    assert.equal(await page.textContent('#result-error'), `The cut failed: ${goneText}`);
+    assert.equal(await page.textContent('#status'), `The cut failed: ${goneText}`);
+    assert.equal(await page.getAttribute('#status', 'role'), 'alert');
+    assert.ok(await page.$eval('#status', (status) => status.classList.contains('error')));
     assert.deepEqual(errors, []);
     await context.close();
   });

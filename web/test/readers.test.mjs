@@ -1,9 +1,11 @@
 // The page's pure readers under node, without a browser: the disk map's
-// cells from the module's record of the reads, and names as shown.
+// cells from the module's record of the reads, names as shown, and the
+// readers of what the programs wrote.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mapCells } from '../disk_map.js';
 import { diskName, escapeControls } from '../names.js';
+import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
 
 // One track of records R 1..count (N 1, 256 bytes), laid out from offset.
 const track = (t, count, offset, lengths = {}) => ({
@@ -57,5 +59,37 @@ describe('names as shown', () => {
       assert.equal(diskName({ name }), shown);
     }
     assert.equal(escapeControls('a\tb'), 'a\\x09b');
+  });
+});
+
+describe('what the programs wrote, read', () => {
+  test('d88info\'s documents of an archive: each member, and the archive\'s own failure, a colon in a name', () => {
+    const text = '{"file": "a.zip", "member": "a: b.d88", "error": "ZIP bad CRC"}\n' +
+      '{"file": "a.zip", "member": "x.txt", "skipped": "not a D88 image"}\n' +
+      '{"file": "a.zip", "member": "c.d88", "size": 10, "disks": [\n  {"index": 0}\n]}\n' +
+      '{"file": "a.zip", "member": null, "error": "truncated"}\n';
+    const members = archiveMembers(jsonDocuments(new TextEncoder().encode(text)));
+    assert.deepEqual(members.map(({ member, error, skipped, report }) => [member, error ?? skipped ?? report.size]),
+      [['a: b.d88', 'ZIP bad CRC'], ['x.txt', 'not a D88 image'], ['c.d88', 10], [null, 'truncated']]);
+    assert.deepEqual(jsonDocuments(new TextEncoder().encode(' \n')), []);
+  });
+
+  test('the files in the order d88cut wrote them, a path written twice where it was first written', () => {
+    const files = [['b/BIOS'], ['MA000'], ['BIOS'], ['zz'], ['a/BIOS']].map(([path]) => [path, null]);
+    assert.deepEqual(inCutOrder(files, ['BIOS', 'MA000', 'a/BIOS', 'BIOS', 'b/BIOS']).map(([path]) => path),
+      ['BIOS', 'MA000', 'a/BIOS', 'b/BIOS', 'zz']);
+  });
+
+  test('a track folded onto an earlier one gives that one\'s records, repeated records each their own', () => {
+    const record = (r, offset, extra = {}) => ({ c: 0, h: 0, r, n: 1, status: 0, deleted_mark: 0, offset,
+      data_length: 256, ...extra });
+    const report = { disks: [{ index: 0, tracks: [
+      { track: 0, records: [record(1, 1000), record(2, 1272, { repeat: 2 })] },
+      { track: 1, same_as: { disk: 0, track: 0, record: 2, count: 2 }, records: [record(9, 5000)] },
+      { track: 2, same_as: { disk: 0, track: 7 } },
+    ] }] };
+    const tracks = diskTracks(report, 0);
+    assert.deepEqual(tracks.map((t) => t.records.map((r) => `${r.r}@${r.offset}`)),
+      [['1@1000', '2@1272', '2@1544'], ['2@1272', '2@1544', '9@5000'], []]);
   });
 });

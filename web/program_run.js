@@ -1,0 +1,31 @@
+// One run of a program of the module: its arguments built in the module's
+// memory, its exit status taken whether it returns or exits.
+// Runs entry(argc, argv) of module with argv[0] = program and args, in
+// folder, what it writes going to sink (cleared first); returns
+// { status }, its exit status.
+export function runProgram(module, sink, entry, program, args, folder) {
+  const argv = [program, ...args];
+  const pointers = argv.map((text) => {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const pointer = module._malloc(size);
+    module.stringToUTF8(text, pointer, size);
+    return pointer;
+  });
+  const argvPointer = module._malloc(4 * (argv.length + 1));
+  pointers.forEach((pointer, i) => module.setValue(argvPointer + 4 * i, pointer, 'i32'));
+  module.setValue(argvPointer + 4 * argv.length, 0, 'i32');
+  module.FS.chdir(folder);
+  sink.clear();
+  let status;
+  try {
+    status = entry(argv.length, argvPointer);
+  } catch (error) {
+    if (!error || error.name !== 'ExitStatus') throw error;
+    status = error.status;
+  } finally {
+    module._fflush(0);
+    pointers.forEach((pointer) => module._free(pointer));
+    module._free(argvPointer);
+  }
+  return { status };
+}
