@@ -110,14 +110,14 @@ void printJsonHead(const char* path, long long size, int count, const OpenedAs& 
     std::fputs(", \"member\": ", stdout);
     printJsonPath(stdout, member);
   }
-  std::printf(", \"size\": %lld, \"disk_count\": %d, \"format\": \"%s\", \"file_size\": %lld",
-              size, count, opened.format->name, static_cast<long long>(opened.size));
+  std::printf(", \"size\": %lld, \"disk_count\": %d, \"format\": \"%s\", \"file_size\": %lld", size,
+              count, opened.format->name, static_cast<long long>(opened.size));
   std::fputs(", \"not_recorded\": [", stdout);
   const unsigned gaps = opened.format->gaps;
   const char* between = "";
-  for (const auto& gap : {std::make_pair(kGapIds, "sector_ids"),
-                          std::make_pair(kGapDeleted, "deleted_marks"),
-                          std::make_pair(kGapStatus, "crc_state")}) {
+  for (const auto& gap :
+       {std::make_pair(kGapIds, "sector_ids"), std::make_pair(kGapDeleted, "deleted_marks"),
+        std::make_pair(kGapStatus, "crc_state")}) {
     if ((gaps & gap.first) == 0) continue;
     std::printf("%s\"%s\"", between, gap.second);
     between = ", ";

@@ -238,7 +238,8 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
   switch (summary.kind) {
     case SummaryKind::kImage:
       if (std::strcmp(summary.format, "D88") != 0) std::fprintf(out, ": %s", summary.format);
-      std::fprintf(out, "%s %d disk%s, label: ", std::strcmp(summary.format, "D88") != 0 ? "," : ":",
+      std::fprintf(out,
+                   "%s %d disk%s, label: ", std::strcmp(summary.format, "D88") != 0 ? "," : ":",
                    summary.diskCount, plural(summary.diskCount));
       if (summary.labelled == 0) {
         std::fputs("none", out);

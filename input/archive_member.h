@@ -5,8 +5,8 @@
 #include <string>
 
 #include "image/d88_image.h"
-#include "input/disk_format.h"
 #include "image/held_source.h"
+#include "input/disk_format.h"
 
 enum class MemberKind {
   kImage,       // its content begins a plausible D88 disk or is of a format read (format())

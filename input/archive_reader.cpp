@@ -193,8 +193,8 @@ void Member::examine(archive_entry* entry, int r) {
   const char* notFile =
       target.empty() || archive_entry_filetype(entry) != 0 ? notFileBecause(entry) : nullptr;
   if (notFile != nullptr) {
-    memberKind = archive_entry_filetype(entry) == AE_IFDIR ? MemberKind::kFolder
-                                                            : MemberKind::kNotFile;
+    memberKind =
+        archive_entry_filetype(entry) == AE_IFDIR ? MemberKind::kFolder : MemberKind::kNotFile;
     why = notFile;
     return;
   }

@@ -1,5 +1,7 @@
 #include "input/disk_format.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "input/format_list.h"
@@ -15,10 +17,10 @@ const DiskFormat kD88Format{"D88", 0, nullptr, nullptr, ""};
 
 const DiskFormat* recogniseFormat(const std::uint8_t* head, std::size_t available,
                                   std::int64_t size) {
-  for (const DiskFormat* format : kFormats) {
-    if (format->recognises(head, available, size)) return format;
-  }
-  return nullptr;
+  const auto* const known = std::find_if(
+      std::begin(kFormats), std::end(kFormats),
+      [&](const DiskFormat* format) { return format->recognises(head, available, size); });
+  return known != std::end(kFormats) ? *known : nullptr;
 }
 
 bool openInFormat(const DiskFormat& format, std::unique_ptr<ImageSource> source, D88Image& image,
@@ -37,7 +39,9 @@ bool openInFormat(const DiskFormat& format, std::unique_ptr<ImageSource> source,
 
 std::string formatGapWords(unsigned gaps) {
   std::string words;
-  const auto add = [&](const char* word) { words += (words.empty() ? "" : ", ") + std::string(word); };
+  const auto add = [&](const char* word) {
+    words += (words.empty() ? "" : ", ") + std::string(word);
+  };
   if ((gaps & kGapIds) != 0) add("sector IDs (made from the geometry)");
   if ((gaps & kGapDeleted) != 0) add("deleted marks");
   if ((gaps & kGapStatus) != 0) add("CRC state");

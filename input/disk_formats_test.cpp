@@ -3,8 +3,10 @@
 // by the real programs; damaged files reported as such.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,13 +79,15 @@ const FormatCase kFormats[] = {
     {"FDD", "FDD", labelledDisk, writeFdd, true, false, true, "deleted marks, CRC state"},
     {"HDM", "HDM", disk2hdWhole, [](const DiskSpec& d) { return writeRaw(d, 77); }, false, false,
      false, kAllGaps},
-    {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false,
-     false, false, kAllGaps},
+    {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
+     false, kAllGaps},
     {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 1, 77); }, false, false,
      false, kAllGaps},
     {"DCP", "DCP", disk2hd, [](const DiskSpec& d) { return writeDcp(d, 1, 77); }, false, false,
      false, kAllGaps},
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.label; }
 
 // Every track of the image read through the input layer, as the programs
 // read it.
@@ -142,9 +146,9 @@ TEST_P(DiskFormatsTest, ReadAsTheSameDiskCutAndReported) {
     for (std::size_t i = 0; i < read.tracks[t].size(); ++i) {
       const SectorHeader& got = read.tracks[t][i].header;
       const SectorHeader& want = expected.tracks[t][i].header;
-      EXPECT_EQ(std::vector<int>({got.c, got.h, got.r, got.n, got.sectorCount, got.dataLength}),
-                std::vector<int>({want.c, want.h, want.r, want.n, want.sectorCount,
-                                  want.dataLength}));
+      EXPECT_EQ(
+          std::vector<int>({got.c, got.h, got.r, got.n, got.sectorCount, got.dataLength}),
+          std::vector<int>({want.c, want.h, want.r, want.n, want.sectorCount, want.dataLength}));
       if (c.keepsFlags) {
         EXPECT_EQ(std::vector<int>({got.density, got.deletedMark, got.status}),
                   std::vector<int>({want.density, want.deletedMark, want.status}));
@@ -209,22 +213,19 @@ struct DamagedCase {
 };
 
 const DamagedCase kDamaged[] = {
-    {"FDI cut short",
-     [] { return cutTo(writeFdi(plainLabelledDisk(), 80, 18, 256), 5000); },
+    {"FDI cut short", [] { return cutTo(writeFdi(plainLabelledDisk(), 80, 18, 256), 5000); },
      "damaged FDI image: its header's 80 cylinders, 2 heads, 18 sectors of 256 bytes need 741376 "
      "bytes, the file has 5000"},
     {"FDI counts beyond a disk",
      [] { return withLe32(writeFdi(plainLabelledDisk(), 80, 18, 256), 20, 0xFFFFFFFF); },
      "damaged FDI image: its header's 80 cylinders, 2 heads, 65536 sectors of 256 bytes do not "
      "fit a disk"},
-    {"NFD r0 header cut short",
-     [] { return cutTo(writeNfd(labelledDisk(), 0), 0x200); },
+    {"NFD r0 header cut short", [] { return cutTo(writeNfd(labelledDisk(), 0), 0x200); },
      "damaged NFD image: the file ends inside the sector table of track 0"},
     {"NFD r1 track beyond the file",
      [] { return withLe32(writeNfd(labelledDisk(), 1), 0x120 + 4 * 7, 0x7FFFFFF0); },
      "damaged NFD image: track 7's header at byte 2147483632 lies beyond the file"},
-    {"NFD data cut short",
-     [] { return cutTo(writeNfd(labelledDisk(), 1), 100000); },
+    {"NFD data cut short", [] { return cutTo(writeNfd(labelledDisk(), 1), 100000); },
      "damaged NFD image: its sectors need 737280 bytes from byte 49600, the file has 100000"},
     {"FDD data beyond the file",
      [] { return withLe32(writeFdd(labelledDisk()), 0xDC + 8, 0x10000000); },

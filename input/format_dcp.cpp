@@ -4,7 +4,9 @@
 // and byte 161 is 1 when every track is stored whatever the marks say.
 // They have no signature: the type and marks are the format. They record
 // no IDs, deleted marks or status.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "input/disk_format.h"
 #include "input/format_list.h"
@@ -17,6 +19,7 @@ constexpr int kMapEntries = 160;
 
 struct DcpType {
   std::uint8_t type;
+  // cppcheck-suppress unusedStructMember
   Geometry geometry;
 };
 constexpr DcpType kTypes[] = {
@@ -30,10 +33,9 @@ constexpr DcpType kTypes[] = {
 };
 
 const Geometry* geometryOf(std::uint8_t type) {
-  for (const DcpType& known : kTypes) {
-    if (known.type == type) return &known.geometry;
-  }
-  return nullptr;
+  const auto* const known = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                         [&](const DcpType& each) { return each.type == type; });
+  return known != std::end(kTypes) ? &known->geometry : nullptr;
 }
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {
@@ -59,7 +61,8 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     present[t] = head[161] == 1 || head[1 + t] == 1;
     tracks += present[t] ? 1 : 0;
   }
-  const std::int64_t needed = static_cast<std::int64_t>(kHeaderSize) + tracks * geometry.trackBytes();
+  const std::int64_t needed =
+      static_cast<std::int64_t>(kHeaderSize) + tracks * geometry.trackBytes();
   if (needed > source.size()) {
     char text[128];
     std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",

@@ -3,8 +3,10 @@
 // type (below), bytes 1-170 mark each track present (1) or not, and
 // "DIFC HEADER" stands at byte 0xAB. It records no IDs, deleted marks or
 // status.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "input/disk_format.h"
 #include "input/format_list.h"
@@ -18,13 +20,14 @@ constexpr std::size_t kSignatureAt = 0xAB;
 
 struct DimType {
   std::uint8_t type;
+  // cppcheck-suppress unusedStructMember
   Geometry geometry;
 };
 constexpr DimType kTypes[] = {
-    {0x00, {80, 2, 9, 1024}},   // 2HS
-    {0x01, {77, 2, 8, 1024}},   // 2HD
-    {0x02, {80, 2, 15, 512}},   // 2HC
-    {0x09, {80, 2, 18, 512}},   // 2HQ
+    {0x00, {80, 2, 9, 1024}},  // 2HS
+    {0x01, {77, 2, 8, 1024}},  // 2HD
+    {0x02, {80, 2, 15, 512}},  // 2HC
+    {0x09, {80, 2, 18, 512}},  // 2HQ
 };
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {
@@ -37,10 +40,9 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     reason = "its header is cut short";
     return false;
   }
-  const Geometry* geometry = nullptr;
-  for (const DimType& type : kTypes) {
-    if (type.type == head[0]) geometry = &type.geometry;
-  }
+  const auto* const known = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                         [&](const DimType& each) { return each.type == head[0]; });
+  const Geometry* geometry = known != std::end(kTypes) ? &known->geometry : nullptr;
   char text[128];
   if (geometry == nullptr) {
     std::snprintf(text, sizeof text, "its type byte 0x%02X names no disk", head[0]);
@@ -53,7 +55,8 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     present[t] = head[1 + t] != 0;
     tracks += present[t] ? 1 : 0;
   }
-  const std::int64_t needed = static_cast<std::int64_t>(kHeaderSize) + tracks * geometry->trackBytes();
+  const std::int64_t needed =
+      static_cast<std::int64_t>(kHeaderSize) + tracks * geometry->trackBytes();
   if (needed > source.size()) {
     std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",
                   static_cast<long long>(tracks), static_cast<long long>(needed),

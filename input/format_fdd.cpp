@@ -20,7 +20,14 @@ constexpr int kTracks = 160;
 constexpr int kEntries = 26;
 constexpr std::size_t kEntrySize = 12;
 constexpr std::uint32_t kFilled = 0xFFFFFFFF;
-constexpr std::size_t kTableSize = kTracks * kEntries * kEntrySize;
+constexpr std::size_t kTableSize = std::size_t{kTracks} * kEntries * kEntrySize;
+
+// Entry i of track t in the sector table.
+const std::uint8_t* entryAt(const std::vector<std::uint8_t>& table, int t, int i) {
+  const std::size_t at =
+      (std::size_t{kEntries} * static_cast<unsigned>(t) + static_cast<unsigned>(i)) * kEntrySize;
+  return &table[at];
+}
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {
   return available >= 6 && std::memcmp(head, "VFD1.0", 6) == 0;
@@ -41,7 +48,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
   for (int t = 0; t < kTracks; ++t) {
     std::int64_t trackBytes = 0;
     for (int i = 0; i < kEntries; ++i) {
-      const std::uint8_t* id = table.data() + (std::size_t{26} * t + i) * kEntrySize;
+      const std::uint8_t* id = entryAt(table, t, i);
       if (id[0] == 0xFF) continue;
       if (id[3] > 7) {
         reason = "a sector's size code is beyond 7";
@@ -68,7 +75,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
   for (int t = 0; t < kTracks; ++t) {
     bool started = false;
     for (int i = 0; i < kEntries; ++i) {
-      const std::uint8_t* id = table.data() + (std::size_t{26} * t + i) * kEntrySize;
+      const std::uint8_t* id = entryAt(table, t, i);
       if (id[0] == 0xFF) continue;
       if (!started) started = disk.startTrack(t);
       const std::size_t length = std::size_t{128} << id[3];
@@ -91,5 +98,4 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
 
 }  // namespace
 
-const DiskFormat kFddFormat{"FDD", kGapDeleted | kGapStatus, recognises, read,
-                            "damaged FDD image"};
+const DiskFormat kFddFormat{"FDD", kGapDeleted | kGapStatus, recognises, read, "damaged FDD image"};

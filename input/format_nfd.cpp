@@ -78,7 +78,7 @@ bool Tracks::load(int t, std::string& reason) {
     return true;
   }
   std::uint8_t offset[4];
-  if (source.readAt(kR1TrackTable + 4 * t, offset, 4) != 4) {
+  if (source.readAt(kR1TrackTable + std::int64_t{4} * t, offset, 4) != 4) {
     reason = "the file ends inside its track table";
     return false;
   }
@@ -144,7 +144,8 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
   }
   if (dataStart < static_cast<std::int64_t>(kHeaderSize) || dataStart + total > source.size()) {
     char text[128];
-    std::snprintf(text, sizeof text, "its sectors need %lld bytes from byte %lld, the file has %lld",
+    std::snprintf(text, sizeof text,
+                  "its sectors need %lld bytes from byte %lld, the file has %lld",
                   static_cast<long long>(total), static_cast<long long>(dataStart),
                   static_cast<long long>(source.size()));
     reason = text;
@@ -162,8 +163,13 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
       const bool diagnostic = i >= tracks.sectors;
       const std::int64_t bytes = dataBytes(id, diagnostic);
       if (!diagnostic) {
-        WrittenSector sector{id[0], id[1], id[2], id[3], id[4] != 0 ? kDoubleDensity : kSingleDensity,
-                             id[5] != 0 ? kDeletedDataMark : std::uint8_t{0}, id[6]};
+        WrittenSector sector{id[0],
+                             id[1],
+                             id[2],
+                             id[3],
+                             id[4] != 0 ? kDoubleDensity : kSingleDensity,
+                             id[5] != 0 ? kDeletedDataMark : std::uint8_t{0},
+                             id[6]};
         const std::size_t length = std::size_t{128} << id[3];
         std::uint8_t* data = disk.addSector(sector, length);
         if (data == nullptr || source.readAt(at, data, length) != length) {
@@ -179,5 +185,4 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
 
 }  // namespace
 
-const DiskFormat kNfdFormat{"NFD", 0, recognises, read,
-                            "damaged NFD image"};
+const DiskFormat kNfdFormat{"NFD", 0, recognises, read, "damaged NFD image"};

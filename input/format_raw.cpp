@@ -3,7 +3,9 @@
 // that fits several is named, never guessed. HDM is the dump of a 2HD disk
 // of 77 cylinders and 8 sectors of 1024 bytes. They record no IDs, deleted
 // marks or status.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "input/disk_format.h"
 #include "input/format_list.h"
@@ -35,10 +37,8 @@ bool readHdm(ImageSource& source, D88Writer& disk, std::string& reason) {
 }
 
 bool isRaw(const std::uint8_t* /*head*/, std::size_t /*available*/, std::int64_t size) {
-  for (const Geometry& geometry : kRawGeometries) {
-    if (size == geometry.diskBytes()) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kRawGeometries), std::end(kRawGeometries),
+                     [&](const Geometry& geometry) { return size == geometry.diskBytes(); });
 }
 
 bool readRaw(ImageSource& source, D88Writer& disk, std::string& reason) {

@@ -102,7 +102,7 @@ Bytes writeNfd(const DiskSpec& disk, int revision) {
 
 Bytes writeFdd(const DiskSpec& disk) {
   constexpr std::size_t kTable = 0xDC;
-  Bytes out(kTable + 160 * 26 * 12, 0);
+  Bytes out(kTable + std::size_t{160} * 26 * 12, 0);
   std::memcpy(out.data(), "VFD1.00", 7);
   out[0x88] = disk.writeProtect != 0 ? 1 : 0;
   for (int t = 0; t < 160; ++t) {
