@@ -1,5 +1,6 @@
 # libarchive for a Windows (mingw-w64) or web (emscripten) build: libarchive
-# 3.6.2 with liblzma, libbz2 and zlib, static, built from Debian's source
+# 3.6.2 with liblzma, libbz2 and zlib, and d88info's nettle and expat
+# (cmake/hash_libraries.cmake), static, built from Debian's source
 # packages at configure time (cmake/libarchive/build.cmake) into
 # ${CMAKE_BINARY_DIR}/libarchive, once: a later configure finds it built.
 # Defines d88_libarchive: link it, and `#include <archive.h>` works. A
@@ -18,7 +19,7 @@ else()
   message(FATAL_ERROR "libarchive_cross.cmake is for a mingw-w64 or emscripten build")
 endif()
 set(D88_DEBIAN_MIRROR "http://deb.debian.org" CACHE STRING
-    "Debian mirror the source packages of libarchive, xz-utils, bzip2 and zlib come from")
+    "Debian mirror the source packages of libarchive, xz-utils, bzip2, zlib, nettle and expat come from")
 
 find_program(D88_APT_GET apt-get REQUIRED)
 find_program(D88_DPKG_SOURCE dpkg-source REQUIRED)
@@ -44,6 +45,7 @@ if(NOT d88_libarchive_result EQUAL 0)
 endif()
 # The recipe files: a change to one makes the next build configure again.
 set(d88_libarchive_recipe build.cmake fetch.cmake bzip2/CMakeLists.txt zlib/CMakeLists.txt
+    nettle/CMakeLists.txt
     ${d88_libarchive_platform}/xz.cache ${d88_libarchive_platform}/libarchive.cache)
 list(TRANSFORM d88_libarchive_recipe PREPEND ${CMAKE_CURRENT_LIST_DIR}/libarchive/)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${d88_libarchive_recipe})

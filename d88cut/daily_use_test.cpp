@@ -77,7 +77,7 @@ TEST_F(DailyUseTest, AFolderThatCannotBeMadeIsNamedAndNothingIsWritten) {
 
 // Windows takes a "\\?\" path as it is, '/' being no separator there.
 TEST_F(DailyUseTest, AnExtendedLengthFolderTakesTheFiles) {
-  if (kSeparator != "\\") GTEST_SKIP() << "\\\\?\\ paths are Windows'";
+  if (kSeparator[0] != '\\') GTEST_SKIP() << "\\\\?\\ paths are Windows'";
   writeImage({standardDisk(true)});
   const std::string folder = "\\\\?\\" + joined(work + "/deep");
   const RunResult result = run({"-C", folder, "--per-disk", image});
@@ -312,10 +312,10 @@ TEST_F(DailyUseTest, ListFailsAndMarksWhatTheRunWouldMeet) {
       {"a flagged sector",
        {"-q", "-C", "f", "flagged.d88"},
        0,
-       "d88cut: warning: f" + kSeparator +
+       std::string("d88cut: warning: f") + kSeparator +
            "MA003: read from C 35 H 0 R 15, status 0xB0 (data CRC error)\n",
        "",
-       "f" + kSeparator +
+       std::string("f") + kSeparator +
            "MA003: 1280 bytes from track 70 (C 35 H 0 R 13), flagged C 35 H 0 R 15\n"},
   };
   const std::vector<std::string> before = {"BIOS", "PSGDRV", "file", "flagged.d88", "g.d88"};

@@ -74,7 +74,7 @@ int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
   ScanBudget budget(1);
-  Summarizer summarizer(options.openSource, options.diskCheck(), budget);
+  Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -169,7 +169,7 @@ class SummaryPipeline {
   // threads meet at the lock less often than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource, options.diskCheck(), budget);
+    Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

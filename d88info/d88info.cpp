@@ -14,6 +14,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/collection_scan.h"
 #include "d88info/disk_report.h"
+#include "d88info/hash_words.h"
 #include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
@@ -39,13 +40,22 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   }
 
   const OpenedAs& opened = run.input.openedAs();
+  // With --hash the image is read once for its hashes before its disks
+  // are described.
+  const ImageHashes* hashes = nullptr;
+  if (options.hash) {
+    run.hasher.hash(gDiskImage, run.hashes);
+    hashes = &run.hashes;
+  }
+  const bool hashed = hashes != nullptr && hashes->complete;
   if (options.json) {
-    printJsonHead(path, size, count, opened, member);
+    printJsonHead(path, size, count, opened, member, hashes);
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
     if (opened.format != &kD88Format) printFormatLine(stdout, opened);
+    if (hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
   // What the tracks of earlier disks found, for the later ones to reuse.
@@ -54,6 +64,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   for (int i = 0; i < count; ++i) {
     DiskReport& report = run.report;
     describeDisk(gDiskImage, walks, i, size, report);
+    if (hashed) report.hashes = &hashes->disks[static_cast<std::size_t>(i)].bytes;
     end = report.offset + report.diskSize;
     if (options.json) {
       std::fputs(i > 0 ? ",\n  " : "\n  ", stdout);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/identification.h"
+#include "d88info/image_hashes.h"
 #include "d88info/note_kinds.h"
 #include "d88info/track_walks.h"
 #include "image/d88_image.h"
@@ -58,6 +59,9 @@ struct DiskReport {
 
   Note notes[kNoteKindCount];
   Note densities[2];  // MFM and FM records, for the density notes
+
+  // With --hash: the disk's hashes (set by the caller); else null.
+  const ByteHashes* hashes = nullptr;
 };
 
 // Selects disk `index` of image and describes it; fileSize is the image

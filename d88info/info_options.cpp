@@ -36,6 +36,8 @@ void printHelp() {
       "  --member=NAME    of an archive, report only this member (repeatable)\n"
       "  --force          read a PATH as a D88 image even when its first bytes are\n"
       "                   no D88 disk header\n"
+      "  --hash           also give the size, CRC32, MD5 and SHA-1 of each image (or\n"
+      "                   archive member) as a whole and of each of its disks\n"
       "  -j, --jobs N     read with N threads (default: one per processor; at most\n"
       "                   4 a processor are used)\n"
       "  --utf8           write every line in UTF-8: disk names as their text, not\n"
@@ -89,6 +91,7 @@ constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
     {"recursive", 'r', OptionValue::kNone, &InfoOptions::recursive},
     {"member", '\0', OptionValue::kRequired, addMember},
     {"utf8", '\0', OptionValue::kNone, &InfoOptions::utf8},
+    {"hash", '\0', OptionValue::kNone, &InfoOptions::hash},
     {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},
     {"help", 'h', OptionValue::kNone, &InfoOptions::help},
     {"version", '\0', OptionValue::kNone, &InfoOptions::version},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "d88info/image_hashes.h"
 #include "image/path_source.h"
 #include "input/path_images.h"
 
@@ -20,6 +21,7 @@ struct InfoOptions {
   bool help = false;     // -h, --help: the help is shown, nothing else done
   bool version = false;  // --version
   bool utf8 = false;     // --utf8: every line in UTF-8, disk names as text
+  bool hash = false;     // --hash: size, CRC32, MD5 and SHA-1 of each image and disk
   // How paths are opened: not an option, a test gives sources of its own.
   SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;
@@ -27,6 +29,7 @@ struct InfoOptions {
   std::vector<std::string> members;
 
   DiskCheck diskCheck() const { return force ? DiskCheck::kSkipped : DiskCheck::kRequired; }
+  Hashing hashing() const { return hash ? Hashing::kImageAndDisks : Hashing::kNone; }
 
   // True iff the run is the report of one image named on its own.
   bool singleImage() const { return paths.size() == 1 && !recursive && !summary; }

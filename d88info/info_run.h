@@ -5,6 +5,7 @@
 #define D88CUT_D88INFO_INFO_RUN_H
 
 #include "d88info/disk_report.h"
+#include "d88info/image_hashes.h"
 #include "d88info/info_options.h"
 #include "input/path_images.h"
 
@@ -13,6 +14,9 @@ struct InfoRun {
   // The images the path being reported names; gDiskImage reads them.
   PathImages input;
   DiskReport report;
+  // --hash: the hashes of the image being reported.
+  ImageHasher hasher;
+  ImageHashes hashes;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
+#include "d88info/hash_words.h"
 #include "d88info/report_words.h"
 
 namespace {
@@ -102,7 +103,7 @@ void printJsonNotes(const DiskReport& report) {
 }  // namespace
 
 void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
-                   const char* member) {
+                   const char* member, const ImageHashes* hashes) {
   std::fputs("{\"file\": ", stdout);
   const bool pathIsText = printJsonPath(stdout, path);
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
@@ -122,7 +123,16 @@ void printJsonHead(const char* path, long long size, int count, const OpenedAs& 
     std::printf("%s\"%s\"", between, gap.second);
     between = ", ";
   }
-  std::fputs("], \"disks\": [", stdout);
+  std::fputs("]", stdout);
+  if (hashes != nullptr) {
+    std::fputs(", \"hash\": ", stdout);
+    if (hashes->complete) {
+      printJsonHashes(stdout, hashes->whole);
+    } else {
+      std::fputs("null", stdout);
+    }
+  }
+  std::fputs(", \"disks\": [", stdout);
 }
 
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,
@@ -151,6 +161,11 @@ void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
               report.headerSize, report.trackEntries);
   std::printf(", \"tracks_present\": %d, \"sectors\": %lld, ", report.presentTracks,
               report.sectors);
+  if (report.hashes != nullptr) {
+    std::fputs("\"hash\": ", stdout);
+    printJsonHashes(stdout, *report.hashes);
+    std::fputs(", ", stdout);
+  }
   std::printf("\"labelled\": %s, \"verdict\": ",
               report.verdict == LabelVerdict::kLabelled ? "true" : "false");
   printJsonString(stdout, verdictName(report.verdict));

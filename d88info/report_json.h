@@ -8,11 +8,13 @@
 #include "input/disk_format.h"
 
 // `{"file": ..., "file_encoding": ..., "size": ..., "disk_count": ..., "disks": [`;
-// with a member (of the archive at path), `"member": ...` after the file.
-// size: of the image in the D88 form read (what offsets count in);
-// opened: its format and its size as given.
+// with a member (of the archive at path), `"member": ...` after the file;
+// after the disk count, the format: `"format"`, `"file_size"` (its size as
+// given; size is that of the D88 form read, what offsets count in) and
+// `"not_recorded"`; with hashes (--hash), `"hash": {...}` before the disks,
+// null when they are not complete (a read failed).
 void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
-                   const char* member = nullptr);
+                   const char* member = nullptr, const ImageHashes* hashes = nullptr);
 
 // The object of one described disk; with sectors, its tracks and records.
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,

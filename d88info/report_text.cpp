@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d88info/escape.h"
+#include "d88info/hash_words.h"
 #include "d88info/report_words.h"
 #include "platform/console.h"
 
@@ -49,6 +50,7 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
     formatReason(text, sizeof text, report);
     std::printf("label: no, %s\n", text);
   }
+  if (report.hashes != nullptr) std::printf("  hash: %s\n", hashText(*report.hashes).c_str());
   for (int k = 0; k < kNoteKindCount; ++k) {
     if (report.notes[k].count == 0) continue;
     formatNote(text, sizeof text, report, static_cast<NoteKind>(k));

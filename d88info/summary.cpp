@@ -9,6 +9,7 @@
 #include "common/shown_path.h"
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
+#include "d88info/hash_words.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
 #include "input/disk_format.h"
@@ -54,10 +55,22 @@ void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
 
 const char* plural(long long count) { return count == 1 ? "" : "s"; }
 
+// `, "hash": {...}, "disk_hashes": [{...}, ...]`
+void printJsonSummaryHashes(std::FILE* out, const ImageHashes& hashes) {
+  std::fputs(", \"hash\": ", out);
+  printJsonHashes(out, hashes.whole);
+  std::fputs(", \"disk_hashes\": [", out);
+  for (std::size_t i = 0; i < hashes.disks.size(); ++i) {
+    if (i > 0) std::fputs(", ", out);
+    printJsonHashes(out, hashes.disks[i].bytes);
+  }
+  std::fputc(']', out);
+}
+
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget)
-    : openSource(opener), diskCheck(check), budget(budget) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing)
+    : openSource(opener), diskCheck(check), hashing(hashing), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -123,6 +136,7 @@ void Summarizer::summarize(ImageSummary& out) {
     member.diskCount = 0;
     member.labelled = 0;
     member.noteCount = 0;
+    member.hashed = false;
     member.reason.clear();
     member.format = "D88";
     switch (at->state) {
@@ -170,6 +184,10 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   out.noteCount = 0;
   out.size = image.fileSize();
   out.diskCount = image.diskCount();
+  // A read error fails the summary below: its hashes are then not shown.
+  // A member followed as a stream is held whole for them.
+  const bool hashesWanted = hashing == Hashing::kImageAndDisks;
+  out.hashed = hashesWanted && hasher.hash(image, out.hashes);
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {
     describeDisk(image, walks, i, out.size, report);
@@ -178,6 +196,8 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   }
   if (image.readError() != 0) {
     fail(out, "read error: ", image.readError());
+  } else if (hashesWanted && !out.hashed) {
+    fail(out, "not hashed: more than the scan may hold in memory", 0);
   } else if (out.diskCount == 0) {
     fail(out, "no disk found", 0);
   }
@@ -222,6 +242,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       if (std::strcmp(summary.format, "D88") != 0) {
         std::fprintf(out, ", \"format\": \"%s\"", summary.format);
       }
+      if (summary.hashed) printJsonSummaryHashes(out, summary.hashes);
       std::fputs("}\n", out);
     } else {
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
@@ -247,7 +268,9 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
         std::fputs((summary.labelled & (summary.labelled - 1)) == 0 ? "disk " : "disks ", out);
         printDiskList(out, summary.labelled, ", ");
       }
-      std::fprintf(out, ", notes: %d\n", summary.noteCount);
+      std::fprintf(out, ", notes: %d", summary.noteCount);
+      if (summary.hashed) std::fprintf(out, ", %s", hashText(summary.hashes.whole).c_str());
+      std::fputc('\n', out);
       break;
     case SummaryKind::kNotImage:
       printText(out, inArchive ? ": skipped, %s\n" : ": skipped, not a D88 image: %s\n",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d88info/disk_report.h"
+#include "d88info/image_hashes.h"
 #include "d88info/scan_budget.h"
 #include "image/d88_image.h"
 #include "input/path_images.h"
@@ -34,6 +35,8 @@ struct ImageSummary {
   int noteCount = 0;           // the notes of all its disks
   const char* format = "D88";  // kImage: the format it was read in
   std::string reason;          // kNotImage, kError: why, e.g. "no disk found"
+  bool hashed = false;         // kImage read with --hash: hashes holds its hashes
+  ImageHashes hashes;
   // kArchive: one for each file member, in archive order (an image, one
   // skipped, or one that cannot be read); then, when the archive cannot be
   // read to its end, a kError with no member name.
@@ -46,7 +49,7 @@ class Summarizer {
  public:
   // budget: what the members it reads may hold, shared with the other
   // threads of the scan.
-  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget);
+  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -62,6 +65,8 @@ class Summarizer {
 
   SourceOpener openSource;
   DiskCheck diskCheck;
+  Hashing hashing;
+  ImageHasher hasher;
   ThreadBudget budget;  // before input: its members give back to it
   PathImages input;
   D88Image image;
@@ -86,8 +91,9 @@ struct SummaryTotals {
 };
 
 // "PATH: 2 disks, label: disk 1, notes: 0\n" and the like, "PATH: MEMBER:
-// ..." for a member; with json one JSON object on one line, with "member"
-// for a member. An archive is its members' lines, those skipped only with
+// ..." for a member, the image's hashes after the notes when hashed; with
+// json one JSON object on one line, with "member" for a member and the
+// disks' hashes too. An archive is its members' lines, those skipped only with
 // all.
 void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool all);
 // "4 images read, 1 with the label, 2 files skipped, 0 errors\n"; with json

@@ -4,11 +4,11 @@
 // only folders and files of the 33 names, whatever the member names. When
 // the input is an archive that libarchive reads whole, the files cut from it
 // are, name and bytes, those that d88cut cuts from each of its image members
-// given bare; each member that gives no file is named on standard error,
-// and no folder holds files of two members. Before the run, the same words
-// with -l write nothing, and the run then writes the files the listing
-// named, refuses those it marked and ends with its status. Memory stays
-// within the member bound: run.sh limits each allocation.
+// given bare; each member that gives no file and says why given bare is
+// named on standard error, and no folder holds files of two members. Before
+// the run, the same words with -l write nothing, and the run then writes the
+// files the listing named, refuses those it marked and ends with its status.
+// Memory stays within the member bound: run.sh limits each allocation.
 #include <archive.h>
 #include <archive_entry.h>
 #include <dirent.h>
@@ -85,6 +85,19 @@ std::set<std::string> filesOfOut() {
     if (state.kind == S_IFREG) paths.insert(path.substr(gWork.size() + 1));
   }
   return paths;
+}
+
+// How many lines of text hold `what`.
+std::size_t linesNaming(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.substr(start, end - start).find(what) != std::string::npos) ++count;
+    start = end + 1;
+  }
+  return count;
 }
 
 // True iff every file of `part` is one of `whole`.
@@ -214,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       readImageMembers(data, size, images)) {
     Files expected;
     std::vector<Files> ofMember;
-    bool silentMember = false;
+    std::size_t silentMembers = 0;
     for (std::size_t i = 0; i < images.size(); ++i) {
       const std::string path = gBare + "/member.d88";
       writeFile(path, reinterpret_cast<const std::uint8_t*>(images[i].data()), images[i].size());
@@ -223,12 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ofMember.push_back(lstat(folder.c_str(), &info) == 0 ? filesUnder(folder) : Files());
       // One that gives no file and says why, given bare (a disk without the
       // label): the archive's run must say it too.
-      silentMember = silentMember || (ofMember.back().empty() && !bare.err.empty());
+      if (ofMember.back().empty() && !bare.err.empty()) ++silentMembers;
       expected.insert(ofMember.back().begin(), ofMember.back().end());
     }
     if (cut != expected) broken("an image member's files differ from the bare member's", out);
     // A member that gives no file for a reason is named with it.
-    if (silentMember && run.err.find(gArchivePath + ": ") == std::string::npos) {
+    if (linesNaming(run.err, gArchivePath + ": ") < silentMembers) {
       broken("an image member is neither cut nor named", run.err);
     }
     // No folder holds files of two members.

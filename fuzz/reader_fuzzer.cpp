@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "image/d88_image.h"
-#include "image/held_source.h"
 #include "input/disk_format.h"
 #include "input/image_input.h"
 #include "testing/faulty_source.h"
@@ -30,13 +29,11 @@ std::int64_t gFaultFrom = -1;
   std::abort();
 }
 
-// The image's bytes held, failing from gFaultFrom on.
+// The image's bytes, failing from gFaultFrom on.
 std::unique_ptr<ImageSource> sourceOf(const std::vector<std::uint8_t>& bytes) {
-  auto held = std::make_unique<HeldSource>();
-  BytesStream stream(bytes.data(), bytes.size());
-  held->hold(stream);
-  if (gFaultFrom < 0) return held;
-  return withFault(std::move(held), gFaultFrom, INT64_MAX, EIO);
+  auto source = std::make_unique<BytesSource>(bytes);
+  if (gFaultFrom < 0) return source;
+  return withFault(std::move(source), gFaultFrom, INT64_MAX, EIO);
 }
 
 // Buffers sized exactly to what the call is allowed, so that ASan sees one

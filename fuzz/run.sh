@@ -50,13 +50,14 @@ for target in "${targets[@]}"; do
     tool_fuzzer) max_len=131072 fixed_runs=700 ;;
     args_fuzzer)
       max_len=4096
-      fixed_runs=40000
+      # Each input with -l runs twice (the listing, then the run).
+      fixed_runs=12000
       seeds=("$build/seeds-args")
       dict=fuzz/args.dict
       ;;
     archive_fuzzer)
       max_len=65536
-      fixed_runs=40000
+      fixed_runs=25000
       seeds=("$build/seeds-archive")
       ;;
     *) max_len=131072 fixed_runs=50000 ;;

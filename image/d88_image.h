@@ -13,6 +13,7 @@
 #ifndef D88CUT_IMAGE_D88_IMAGE_H
 #define D88CUT_IMAGE_D88_IMAGE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -67,6 +68,13 @@ class D88Image {
   std::int64_t fileSize() const { return source ? source->size() : 0; }
 
   int diskCount() const { return foundDisks; }
+
+  // Puts the open image's bytes from position on at out, as its source
+  // gives them, and returns how many arrived: count, or fewer at its end or
+  // on a read error (readError() then says which). 0 when no image is open.
+  std::size_t readBytes(std::int64_t position, std::uint8_t* out, std::size_t count) {
+    return source ? source->readAt(position, out, count) : 0;
+  }
 
   // Makes disk `index` (0-based, file order) current. Returns false, and
   // changes nothing, when no file is open; returns false with no disk

@@ -23,6 +23,14 @@ std::unique_ptr<ImageSource> withFault(std::unique_ptr<ImageSource> inner, std::
   return std::make_unique<FaultySource>(std::move(inner), from, to, error);
 }
 
+std::size_t BytesSource::readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
+  if (position < 0 || position >= size()) return 0;
+  const std::size_t from = static_cast<std::size_t>(position);
+  const std::size_t got = std::min(count, bytes.size() - from);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), got, out);
+  return got;
+}
+
 std::size_t PatternStream::read(std::uint8_t* out, std::size_t count, int& failed) {
   std::int64_t end = std::min(size, at + static_cast<std::int64_t>(count));
   const bool fails = failAt >= 0 && end > failAt;

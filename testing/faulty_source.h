@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "image/image_source.h"
 
@@ -31,6 +33,19 @@ class FaultySource final : public ImageSource {
 // inner (null stays null) with reads into [from, to) failing with error.
 std::unique_ptr<ImageSource> withFault(std::unique_ptr<ImageSource> inner, std::int64_t from,
                                        std::int64_t to, int error);
+
+// The bytes given, as a source of their own (a fuzzer's input, at no cost
+// of blocks).
+class BytesSource final : public ImageSource {
+ public:
+  explicit BytesSource(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes.size()); }
+  std::size_t readAt(std::int64_t position, std::uint8_t* out, std::size_t count) override;
+  ReadFailure firstFailure() const override { return ReadFailure{}; }
+
+ private:
+  std::vector<std::uint8_t> bytes;
+};
 
 // size bytes of pattern, over and over, then the end; or, from failAt on,
 // an error.

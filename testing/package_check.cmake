@@ -140,8 +140,9 @@ if(NOT info MATCHES "\n Depends: ([^\n]*)\n")
   message(FATAL_ERROR "no Depends:\n${info}")
 endif()
 set(depends "${CMAKE_MATCH_1}")
-# libarchive13: the programs read archives through Debian's libarchive.
-foreach(library libarchive13 libc6 libstdc\\+\\+6)
+# libarchive13: the programs read archives through Debian's libarchive;
+# zlib1g and libnettle8: d88info's hashes are Debian's zlib's and nettle's.
+foreach(library libarchive13 zlib1g libnettle8 libc6 libstdc\\+\\+6)
   if(NOT depends MATCHES "(^|, )${library} \\(>= [^)]+\\)")
     message(FATAL_ERROR "Depends lacks a versioned ${library}: ${depends}")
   endif()

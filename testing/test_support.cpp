@@ -26,7 +26,7 @@ std::string readFileText(const std::string& path) {
 std::string joined(std::string path) {
   for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at)) {
     path.replace(at, 1, kSeparator);
-    at += kSeparator.size();
+    at += sizeof kSeparator - 1;
   }
   return path;
 }

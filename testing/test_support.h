@@ -21,9 +21,9 @@ inline constexpr std::uint32_t kPastTwoGigabytes = 0x80001000U;
 // What the programs put between a folder and a name they join: '\\' on
 // Windows, '/' on POSIX.
 #ifdef _WIN32
-inline const std::string kSeparator = "\\";
+inline constexpr char kSeparator[] = "\\";
 #else
-inline const std::string kSeparator = "/";
+inline constexpr char kSeparator[] = "/";
 #endif
 
 // A test's path whose every '/' is one the program joins ("out/a/" of -C

@@ -1,5 +1,6 @@
 # Fetches, unpacks and builds static libarchive with liblzma, libbz2 and
-# (for the web) zlib, all from Debian's source packages, into PREFIX.
+# (for the web) zlib, and d88info's nettle (MD5 and SHA-1 only) and expat,
+# all from Debian's source packages, into PREFIX.
 # Run as a script (cmake -P) at configure time, by libarchive_cross.cmake:
 #   PLATFORM   windows (mingw-w64) or web (emscripten)
 #   TOOLCHAIN  the toolchain file the sub-builds use
@@ -21,7 +22,7 @@ include(${here}/fetch.cmake)
 # What a change to the recipe (these files, the cached check results)
 # invalidates: every step after the fetch.
 set(recipe_files ${here}/build.cmake ${here}/fetch.cmake ${here}/bzip2/CMakeLists.txt
-                 ${here}/zlib/CMakeLists.txt)
+                 ${here}/zlib/CMakeLists.txt ${here}/nettle/CMakeLists.txt)
 file(GLOB cache_files ${here}/${PLATFORM}/*.cache)
 list(APPEND recipe_files ${cache_files})
 set(recipe "${PLATFORM};${TOOLCHAIN}")
@@ -57,7 +58,7 @@ function(d88_run what log)
   endif()
 endfunction()
 
-set(packages libarchive xz-utils bzip2)
+set(packages libarchive xz-utils bzip2 nettle expat)
 if(PLATFORM STREQUAL "web")
   list(APPEND packages zlib)
 endif()
@@ -139,3 +140,19 @@ file(GLOB built ${WORK}/${PLATFORM}/libarchive/libarchive/libarchive*.a)
 file(COPY_FILE ${built} ${PREFIX}/lib/libarchive.a ONLY_IF_DIFFERENT)
 file(COPY ${D88_SRC_libarchive}/libarchive/archive.h ${D88_SRC_libarchive}/libarchive/archive_entry.h
      DESTINATION ${PREFIX}/include)
+
+# nettle: its MD5 and SHA-1 in portable C (no assembly, no public-key part).
+d88_sub_build(nettle SOURCE ${here}/nettle ARGS -DSOURCE_DIR=${D88_SRC_nettle})
+
+# expat: the static library alone. Debian's patches test XML_DTD == 1,
+# which expat's CMake header defines with no value: it is given one.
+set(expat_config ${D88_SRC_expat}/expat/expat_config.h.cmake)
+file(READ ${expat_config} text)
+string(REPLACE "#cmakedefine XML_DTD\n" "#cmakedefine XML_DTD 1\n" patched "${text}")
+if(NOT patched STREQUAL text)
+  file(WRITE ${expat_config} "${patched}")
+endif()
+d88_sub_build(expat SOURCE ${D88_SRC_expat}/expat
+  ARGS -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF
+       -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+       -DEXPAT_BUILD_FUZZERS=OFF)

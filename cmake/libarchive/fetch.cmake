@@ -9,10 +9,15 @@ if(NOT D88_DEBIAN_MIRROR)
 endif()
 set(d88_debian_keyring /usr/share/keyrings/debian-archive-keyring.gpg)
 
-# libarchive's upstream tarball, the same for every Debian revision of
-# bookworm.
+# The upstream tarballs of the libraries the programs link, the same for
+# every Debian revision of bookworm: libarchive, and d88info's nettle (MD5,
+# SHA-1) and expat (XML).
 set(d88_libarchive_orig libarchive_3.6.2.orig.tar.xz)
 set(d88_libarchive_orig_sha256 9e2c1b80d5fbe59b61308fdfab6c79b5021d7ff4ff2489fb12daf0a96a83551d)
+set(d88_nettle_orig nettle_3.8.1.orig.tar.gz)
+set(d88_nettle_orig_sha256 364f3e2b77cd7dcde83fd7c45219c834e54b0c75e428b6f894a23d12dd41cbfe)
+set(d88_expat_orig expat_2.5.0.orig.tar.gz)
+set(d88_expat_orig_sha256 ab00ee05c7067fd10a35c5d2a4922ebba746ddd50ff83b79c828da17bbdf1757)
 
 # Fetches and unpacks each source package of PACKAGES into DIR (once: a
 # package already unpacked there is left as it is) and sets D88_SRC_<name>
@@ -56,10 +61,11 @@ function(d88_fetch_sources dir packages)
     if(NOT fetched)
       message(FATAL_ERROR "Could not fetch Debian's source package ${package}:\n${out}\n${err}")
     endif()
-    if(package STREQUAL "libarchive")
-      file(SHA256 ${download}/${d88_libarchive_orig} sha256)
-      if(NOT sha256 STREQUAL d88_libarchive_orig_sha256)
-        message(FATAL_ERROR "${d88_libarchive_orig}: SHA-256 ${sha256}, expected ${d88_libarchive_orig_sha256}")
+    if(DEFINED d88_${package}_orig)
+      set(orig ${d88_${package}_orig})
+      file(SHA256 ${download}/${orig} sha256)
+      if(NOT sha256 STREQUAL d88_${package}_orig_sha256)
+        message(FATAL_ERROR "${orig}: SHA-256 ${sha256}, expected ${d88_${package}_orig_sha256}")
       endif()
     endif()
     file(GLOB dsc ${download}/*.dsc)
