@@ -8,8 +8,8 @@
 
 namespace {
 
-const DiskFormat* const kFormats[] = {&kNfdFormat, &kFddFormat, &kDimFormat, &kFdiFormat,
-                                      &kDcpFormat, &kHdmFormat, &kRawFormat};
+const DiskFormat* const kFormats[] = {&kImdFormat, &kNfdFormat, &kFddFormat, &kDimFormat,
+                                      &kFdiFormat, &kDcpFormat, &kHdmFormat, &kRawFormat};
 
 }  // namespace
 

@@ -25,14 +25,16 @@ namespace {
 constexpr char kAllGaps[] = "sector IDs (made from the geometry), deleted marks, CRC state";
 
 // The disk with the label, one sector ID that no geometry makes and, on
-// tracks no file uses, a deleted sector, a data CRC error and an FM sector.
+// tracks no file uses, a deleted sector, a data CRC error, an FM track and
+// a sector of one byte throughout.
 DiskSpec labelledDisk() {
   DiskSpec disk = standardDisk(true);
   disk.tracks[159].back().c = 99;
   disk.tracks[159].back().r = 0xF5;
   disk.tracks[158][2].deletedMark = kDeletedDataMark;
   disk.tracks[158][3].status = kStatusDataCrcError;
-  disk.tracks[158][4].density = kSingleDensity;
+  for (SectorRecord& record : disk.tracks[157]) record.density = kSingleDensity;
+  disk.tracks[157][0].data.assign(256, 0xE5);
   return disk;
 }
 
@@ -77,6 +79,7 @@ const FormatCase kFormats[] = {
     {"NFD r1", "NFD", labelledDisk, [](const DiskSpec& d) { return writeNfd(d, 1); }, true, true,
      true, ""},
     {"FDD", "FDD", labelledDisk, writeFdd, true, false, true, "deleted marks, CRC state"},
+    {"IMD", "IMD", labelledDisk, writeImd, true, true, true, ""},
     {"HDM", "HDM", disk2hdWhole, [](const DiskSpec& d) { return writeRaw(d, 77); }, false, false,
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
@@ -239,6 +242,17 @@ const DamagedCase kDamaged[] = {
      "damaged DIM image: its type byte 0x42 names no disk"},
     {"DCP cut short", [] { return cutTo(writeDcp(disk2hd(), 1, 77), 20000); },
      "damaged DCP image: its 153 tracks need 1253538 bytes, the file has 20000"},
+    {"IMD header without its end", [] { return cutTo(writeImd(labelledDisk()), 20); },
+     "damaged IMD image: its header has no end (0x1A)"},
+    {"IMD sectors cut short", [] { return cutTo(writeImd(labelledDisk()), 3000); },
+     "damaged IMD image: the file ends at a sector record at byte 3191"},
+    {"IMD record of no known type",
+     [] {
+       Bytes bytes = writeImd(labelledDisk());
+       bytes[48 + 5 + 18 * 3] = 9;  // the first record of cylinder 0 head 0
+       return bytes;
+     },
+     "damaged IMD image: a sector record of no known type at byte 107"},
     {"raw dump of two geometries", [] { return writeRaw(plainLabelledDisk(), 80); },
      "raw dump not read: 737280 bytes fit 2 geometries (80 cylinders, 2 heads, 9 sectors of 512 "
      "bytes or 80 cylinders, 2 heads, 18 sectors of 256 bytes), not guessed"},

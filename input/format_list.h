@@ -6,6 +6,7 @@
 
 #include "input/disk_format.h"
 
+extern const DiskFormat kImdFormat;
 extern const DiskFormat kNfdFormat;
 extern const DiskFormat kFddFormat;
 extern const DiskFormat kDimFormat;

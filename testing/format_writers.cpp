@@ -148,3 +148,41 @@ Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders) {
   appendTracks(out, disk, cylinders);
   return out;
 }
+
+Bytes writeImd(const DiskSpec& disk) {
+  const char kHeader[] = "IMD 1.18: 25/12/2026 00:00:00\r\nd88cut test disk\x1A";
+  Bytes out(kHeader, kHeader + sizeof kHeader - 1);
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::vector<SectorRecord>& records = disk.tracks[t];
+    if (records.empty()) continue;
+    const bool oneSize = std::all_of(records.begin(), records.end(),
+                                     [&](const SectorRecord& r) { return r.n == records[0].n; });
+    out.push_back(records[0].density == kSingleDensity ? 0 : 3);
+    out.push_back(static_cast<std::uint8_t>(t >> 1));
+    out.push_back(static_cast<std::uint8_t>((t & 1) | 0xC0));  // both maps follow
+    out.push_back(static_cast<std::uint8_t>(records.size()));
+    out.push_back(oneSize ? records[0].n : 0xFF);
+    for (const SectorRecord& r : records) out.push_back(r.r);
+    for (const SectorRecord& r : records) out.push_back(r.c);
+    for (const SectorRecord& r : records) out.push_back(r.h);
+    for (const SectorRecord& r : records) {
+      if (oneSize) break;
+      out.push_back(static_cast<std::uint8_t>(128 << r.n));
+      out.push_back(static_cast<std::uint8_t>((128 << r.n) >> 8));
+    }
+    for (const SectorRecord& r : records) {
+      const bool filled =
+          std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) { return b == r.data[0]; });
+      const bool deleted = r.deletedMark == kDeletedDataMark;
+      const bool error = r.status == kStatusDataCrcError;
+      const int type = error ? (deleted ? 7 : 5) : deleted ? 3 : 1;
+      out.push_back(static_cast<std::uint8_t>(type + (filled ? 1 : 0)));
+      if (filled) {
+        out.push_back(r.data[0]);
+      } else {
+        out.insert(out.end(), r.data.begin(), r.data.end());
+      }
+    }
+  }
+  return out;
+}

@@ -22,4 +22,9 @@ Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders);
 // DCP of the type byte, the same tracks marked present.
 Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders);
 
+// IMD: each track in the density of its first record, its records' IDs,
+// deleted marks and data CRC errors; a sector whose bytes are all one
+// value is stored compressed.
+Bytes writeImd(const DiskSpec& disk);
+
 #endif
