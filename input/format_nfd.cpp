@@ -14,6 +14,7 @@
 // each sector's bytes and its retry copies, then each diagnostic's.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "image/d88_format.h"
 #include "input/disk_format.h"
@@ -27,7 +28,6 @@ constexpr std::size_t kEntrySize = 16;
 constexpr int kR0Tracks = 163;
 constexpr int kR0Entries = 26;
 constexpr std::int64_t kR1TrackTable = 0x120;
-constexpr int kMaxTrackEntries = 0xFFFF;
 
 int revisionOf(const std::uint8_t* head, std::size_t available) {
   if (available < 16 || std::memcmp(head, "T98FDDIMAGE.R", 13) != 0 || head[14] != 0) return -1;
@@ -47,14 +47,20 @@ class Tracks {
   int sectors = 0;
   int diagnostics = 0;
   // Entry i (sectors first, then diagnostics) of the track loaded.
-  bool entry(int i, std::uint8_t (&out)[kEntrySize]) {
-    return source.readAt(entriesAt + std::int64_t{16} * i, out, kEntrySize) == kEntrySize;
+  void entry(int i, std::uint8_t (&out)[kEntrySize]) const {
+    std::memcpy(out, entries.data() + kEntrySize * static_cast<unsigned>(i), kEntrySize);
   }
 
  private:
   ImageSource& source;
   bool r1;
   std::int64_t entriesAt = 0;
+  // The entries of the track loaded, read at once; within the file's size.
+  std::vector<std::uint8_t> entries;
+  bool readEntries(int count) {
+    entries.resize(kEntrySize * static_cast<unsigned>(count));
+    return source.readAt(entriesAt, entries.data(), entries.size()) == entries.size();
+  }
 };
 
 bool Tracks::load(int t, std::string& reason) {
@@ -69,6 +75,7 @@ bool Tracks::load(int t, std::string& reason) {
       reason = text;
       return false;
     }
+    readEntries(kR0Entries);
     while (sectors < kR0Entries) {
       std::uint8_t id[kEntrySize];
       entry(sectors, id);
@@ -100,7 +107,8 @@ bool Tracks::load(int t, std::string& reason) {
     reason = text;
     return false;
   }
-  return sectors <= kMaxTrackEntries;
+  readEntries(sectors + diagnostics);
+  return true;
 }
 
 // The data bytes entry takes, its retry copies with it.
