@@ -50,11 +50,15 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
 bool writeErrorReported() { return gWriteErrorReported; }
 
 std::string infoCommand(const std::string& path, const std::string& member) {
+  // A word shown escaped would not type back as itself.
+  const auto typed = [](const std::string& word) {
+    return shownPath(word) == word ? shellWord(word) : byteExactShellWord(word);
+  };
   std::string command = "d88info";
-  if (!member.empty()) command += " " + shellWord("--member=" + member);
+  if (!member.empty()) command += " " + typed("--member=" + member);
   // A path that starts with a dash could read as options.
   if (!path.empty() && path[0] == '-') command += " --";
-  return command + " " + shellWord(path);
+  return command + " " + typed(path);
 }
 
 std::string reasonLine(const std::string& reason) {

@@ -388,7 +388,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "d88cut: no disk of a\\x1B[2J\\x0A.d88 carries the label \"RIV3 A-DISK\" (d88info "
-            "'a\\x1B[2J\\x0A.d88' shows why)\n");
+            "$'a\\x1B[2J\\x0A.d88' shows why)\n");
   result = run({"gone\x7f.d88"});
   EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
                             "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");
