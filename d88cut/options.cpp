@@ -86,8 +86,8 @@ void printHelp(const char* program) {
             "\n"
             "Exit status: 0 when every disk of every image was walked; 1 on a usage\n"
             "error, an image that cannot be opened or read, an output file that cannot\n"
-            "be written or was kept (-k), an output name that is the image itself, or\n"
-            "standard output that did not take every line.\n",
+            "be written or was kept (-k), an output name that is an image the run\n"
+            "reads, or standard output that did not take every line.\n",
             program, program, program);
   // Each part within one buffer of the stream: a write that fails midway
   // through a buffer would lose its reason.

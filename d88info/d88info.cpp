@@ -24,6 +24,7 @@
 #include "input/archive_reader.h"
 #include "input/path_images.h"
 #include "platform/console.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int reportImage(InfoRun& run, const char* path) {
       reportTooLargeStream(path);
     } else {
       printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
-                   std::strerror(input.openError()));
+                   fileErrorText(input.openError()).c_str());
     }
     return 1;
   }

@@ -109,7 +109,7 @@ void printJsonHead(const char* path, long long size, int count, const OpenedAs& 
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
   if (member != nullptr) {
     std::fputs(", \"member\": ", stdout);
-    printJsonPath(stdout, member);
+    printMemberEncoding(stdout, printJsonPath(stdout, member));
   }
   std::printf(", \"size\": %lld, \"disk_count\": %d, \"format\": \"%s\", \"file_size\": %lld", size,
               count, opened.format->name, static_cast<long long>(opened.size));

@@ -15,6 +15,7 @@
 #include "input/disk_format.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int countNotes(const DiskReport& report) {
 void fail(ImageSummary& out, const char* what, int error) {
   out.kind = SummaryKind::kError;
   out.reason = what;
-  if (error != 0) out.reason += std::strerror(error);
+  if (error != 0) out.reason += fileErrorText(error);
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
@@ -41,7 +42,7 @@ void printJsonPath(std::FILE* out, const ImageSummary& summary) {
   std::fprintf(out, ", \"file_encoding\": \"%s\"", text ? "utf-8" : "bytes");
   if (!summary.inArchive) return;
   std::fputs(", \"member\": ", out);
-  printJsonPath(out, summary.member.c_str());
+  printMemberEncoding(out, printJsonPath(out, summary.member.c_str()));
 }
 
 void printDiskList(std::FILE* out, std::uint64_t disks, const char* between) {
