@@ -140,7 +140,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, F
     return options.disks.empty();
   }
   if (opening == Opening::kFailed) {
-    if (image.member >= 0) {
+    // A member, or a file of another format that is damaged.
+    if (image.member >= 0 || !reason.empty()) {
       run.lines.flush();
       reportPathFailure(image.shown, reason);
     } else {
