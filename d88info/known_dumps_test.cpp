@@ -185,12 +185,14 @@ TEST_F(KnownDumpsTest, TheSummaryCountsWhatIsKnown) {
     const RunResult text = run({"-r", "--summary", "-j", jobs, "--dat", "lists", "coll"});
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.out,
-              "coll/a.d88: 2 disks, label: disk 1, notes: 0, known: testlist: game2's disks 1-2 "
-              "in one file\n"
-              "coll/b.d88: 1 disk, label: none, notes: 0, unknown\n"
-              "coll/c.d88: 2 disks, label: disk 0, notes: 0, partly known: 1 of 2 disks\n"
-              "3 images read, 2 with the label, 0 files skipped, 0 errors\n"
-              "1 known, 1 unknown, 1 partly known\n");
+              joined("coll/a.d88") +
+                  ": 2 disks, label: disk 1, notes: 0, known: testlist: game2's disks 1-2 "
+                  "in one file\n" +
+                  joined("coll/b.d88") + ": 1 disk, label: none, notes: 0, unknown\n" +
+                  joined("coll/c.d88") +
+                  ": 2 disks, label: disk 0, notes: 0, partly known: 1 of 2 disks\n"
+                  "3 images read, 2 with the label, 0 files skipped, 0 errors\n"
+                  "1 known, 1 unknown, 1 partly known\n");
 
     const RunResult json = run({"-r", "--summary", "--json", "-j", jobs, "--dat", "lists", "coll"});
     const std::vector<std::string> lines = linesOf(json.out);
