@@ -212,7 +212,7 @@ function nativeMembers(name) {
 }
 
 function nativeInfo(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', name], { cwd: images });
+  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
   return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout.toString()) : null,
     stderr: run.stderr.toString() };
 }
