@@ -33,9 +33,6 @@ const trackEntries = (disk) => disk.track_entries ?? 164;
 
 const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
 
-// A disk's or the file's hashes (d88info --hash), as its text gives them.
-export const hashLines = (hash) => [`CRC32 ${hash.crc32}`, `MD5 ${hash.md5}`, `SHA-1 ${hash.sha1}`];
-
 // Shows d88info's error for image (its stderr lines), or a read error of
 // the file itself, where the report goes.
 export function showReportError(name, size, text, notD88) {
@@ -44,7 +41,6 @@ export function showReportError(name, size, text, notD88) {
   $('disks').hidden = true;
   $('maps').replaceChildren();
   $('report-trailing').hidden = true;
-  $('report-hash').hidden = true;
   $('report-summary').textContent = size === null ? name : `${name}: ${size} bytes`;
   const error = $('report-error');
   error.textContent = text;
@@ -65,10 +61,6 @@ export function showReport(name, report, maxDisks) {
     (labelled === 0
       ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
       : `${labelled} labelled.`);
-  // The whole file's hashes; null where a read failed.
-  const hash = $('report-hash');
-  hash.hidden = !report.hash;
-  if (report.hash) hash.textContent = `The whole file: size ${report.hash.size}, ${hashLines(report.hash).join(', ')}.`;
   const rows = document.createDocumentFragment();
   for (const disk of report.disks) {
     const row = document.createElement('tr');
@@ -84,7 +76,6 @@ export function showReport(name, report, maxDisks) {
     cell(row, 'Sectors', String(disk.sectors), 'number');
     cell(row, 'Label', disk.labelled ? 'yes' : `no: ${disk.reason}`);
     cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
-    cell(row, 'Hashes', disk.hash ? hashLines(disk.hash) : 'none', 'hashes');
     rows.append(row);
   }
   $('disks').tBodies[0].replaceChildren(rows);
