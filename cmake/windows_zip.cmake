@@ -23,8 +23,21 @@ endfunction()
 foreach(page ${man_pages})
   add_zip_text(${page}.txt ${PROJECT_SOURCE_DIR}/man/${page}.1 -DGROFF=${D88CUT_GROFF})
 endforeach()
+# The programs' sizes and the DLLs they use, for the guide: measured on the
+# programs built, never written by hand.
+find_program(D88CUT_STRIP x86_64-w64-mingw32-strip REQUIRED)
+find_program(D88CUT_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+set(program_facts ${CMAKE_BINARY_DIR}/zip-program-facts.txt)
+add_custom_command(OUTPUT ${program_facts}
+  COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=$<TARGET_FILE:d88cut>$<SEMICOLON>$<TARGET_FILE:d88info>"
+          -DSTRIP=${D88CUT_STRIP} -DOBJDUMP=${D88CUT_OBJDUMP} -DOUTPUT=${program_facts}
+          -P ${PROJECT_SOURCE_DIR}/cmake/windows/program_facts.cmake
+  DEPENDS d88cut d88info ${PROJECT_SOURCE_DIR}/cmake/windows/program_facts.cmake
+  COMMENT "Measuring the programs for the Windows guide"
+  VERBATIM)
 add_zip_text(README-Windows.txt ${PROJECT_SOURCE_DIR}/cmake/windows/README-Windows.txt
-             -DVERSION=${PROJECT_VERSION})
+             -DVERSION=${PROJECT_VERSION} -DFACTS=${program_facts})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zip/README-Windows.txt APPEND DEPENDS ${program_facts})
 add_zip_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
 add_custom_target(man_pages ALL DEPENDS ${zip_texts})
 install(TARGETS d88cut d88info RUNTIME DESTINATION .)

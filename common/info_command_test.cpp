@@ -31,6 +31,17 @@ TEST(InfoCommandTest, TheNamedCommandRunsAsPrinted) {
       {"my games.zip", "a b*.d88", "d88info '--member=a b*.d88' 'my games.zip'",
        "my games.zip: a b*.d88: "},
       {"text.zip", "notes.txt", "d88info text.zip", "text.zip: notes.txt: skipped"},
+      // Bytes a line shows escaped type back through $'...' (bash's quotes).
+      {"a\x1b[2J\n's.d88", "", "d88info $'a\\x1B[2J\\x0A\\'s.d88'", "a\\x1B[2J\\x0A's.d88: "},
+      {"g.zip",
+       "bad\xff"
+       "1.d88",
+       "d88info $'--member=bad\\xFF1.d88' g.zip", "g.zip: bad\\xFF1.d88: "},
+      {"c\xc2\x9b.zip",
+       "\xc2\x9b"
+       "2J.d88",
+       "d88info $'--member=\\xC2\\x9B2J.d88' $'c\\xC2\\x9B.zip'",
+       "c\\xC2\\x9B.zip: \\xC2\\x9B2J.d88: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -51,7 +62,9 @@ TEST(InfoCommandTest, TheNamedCommandRunsAsPrinted) {
     ASSERT_NE(to, std::string::npos) << cut.err;
     const std::string command = cut.err.substr(from + 1, to - from - 1);
     EXPECT_EQ(command, c.command);
-    const RunResult shown = runProgram("/bin/sh", {"sh", "-c", command}, dir.path(), env);
+    const bool bash = command.find("$'") != std::string::npos;
+    const RunResult shown = runProgram(bash ? "/bin/bash" : "/bin/sh",
+                                       {bash ? "bash" : "sh", "-c", command}, dir.path(), env);
     EXPECT_EQ(shown.err,
               c.member != "notes.txt" ? "" : "d88info: text.zip: no D88 image in the archive\n");
     EXPECT_EQ(shown.out.substr(0, c.reported.size()), c.reported);

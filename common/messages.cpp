@@ -7,6 +7,7 @@
 #include "common/shown_path.h"
 #include "platform/console.h"
 #include "platform/shell_word.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -50,11 +51,15 @@ void writeShownPath(std::FILE* stream, const std::string& path) {
 bool writeErrorReported() { return gWriteErrorReported; }
 
 std::string infoCommand(const std::string& path, const std::string& member) {
+  // A word shown escaped would not type back as itself.
+  const auto typed = [](const std::string& word) {
+    return shownPath(word) == word ? shellWord(word) : byteExactShellWord(word);
+  };
   std::string command = "d88info";
-  if (!member.empty()) command += " " + shellWord("--member=" + member);
+  if (!member.empty()) command += " " + typed("--member=" + member);
   // A path that starts with a dash could read as options.
   if (!path.empty() && path[0] == '-') command += " --";
-  return command + " " + shellWord(path);
+  return command + " " + typed(path);
 }
 
 std::string reasonLine(const std::string& reason) {
@@ -70,7 +75,7 @@ void reportWriteError(int reason) {
   if (gWriteErrorReported) return;
   gWriteErrorReported = true;
   if (reason != 0) {
-    printMessage("write error: %s\n", std::strerror(reason));
+    printMessage("write error: %s\n", fileErrorText(reason).c_str());
   } else {
     printMessage("write error\n");
   }

@@ -148,6 +148,7 @@ int cutDroppedImages(CutRun& run, const std::vector<std::string>& paths) {
   std::vector<std::string> failed;
   std::vector<ImageToCut> images = imagesToCut(run, failed);
   const std::vector<std::string> folders = placeImages(images, paths);
+  for (const ImageToCut& image : images) run.files.addRunImage(image.source);
   for (std::size_t i = 0; i < images.size(); ++i) {
     printText(run.lines.stream, "%s%s:\n", i == 0 ? "" : "\n", shownPath(images[i].shown).c_str());
     if (!cutImage(run, images[i], folders[i], FolderRole::kOwn)) failed.push_back(images[i].shown);

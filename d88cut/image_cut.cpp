@@ -86,7 +86,7 @@ void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
+  reportPathFailure(shown, error != 0 ? fileErrorText(error) : "not a D88 image");
 }
 
 // name: the image as given (escaped here).
@@ -140,7 +140,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, F
     return options.disks.empty();
   }
   if (opening == Opening::kFailed) {
-    if (image.member >= 0) {
+    // A member, or a file of another format that is damaged.
+    if (image.member >= 0 || !reason.empty()) {
       run.lines.flush();
       reportPathFailure(image.shown, reason);
     } else {
@@ -196,6 +197,10 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, F
 int cutImages(CutRun& run, const std::vector<ImageToCut>& images, bool ownFolders) {
   const std::string& folder = run.options.folder;
   bool allCut = true;
+  // No image of the run is written over by the files of another.
+  if (images.size() > 1) {
+    for (const ImageToCut& image : images) run.files.addRunImage(image.source);
+  }
   if (!ownFolders) {
     for (const ImageToCut& image : images) {
       allCut = cutImage(run, image, folder, FolderRole::kGiven) && allCut;

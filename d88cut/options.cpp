@@ -11,6 +11,7 @@
 #include "common/option_table.h"
 #include "common/path_arguments.h"
 #include "common/shown_path.h"
+#include "common/standard_output.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
 #include "input/archive_reader.h"
@@ -80,13 +81,21 @@ void printHelp(const char* program) {
             "\n"
             "On Windows, images dropped onto d88cut.exe in Explorer are each cut into a\n"
             "folder beside them (C:\\games\\foo.d88 into C:\\games\\foo), and the window\n"
-            "waits for Enter; a double-click shows how to use it.\n"
+            "waits for Enter; a double-click shows how to use it. There d88cut matches\n"
+            "'*' and '?' in an image itself, as cmd hands them on (d88cut.exe -C out *.d88).\n"
             "\n"
             "Exit status: 0 when every disk of every image was walked; 1 on a usage\n"
             "error, an image that cannot be opened or read, an output file that cannot\n"
-            "be written or was kept (-k), an output name that is the image itself, or\n"
-            "standard output that did not take every line.\n",
+            "be written or was kept (-k), an output name that is an image the run\n"
+            "reads, or standard output that did not take every line.\n",
             program, program, program);
+  // Each part within one buffer of the stream: a write that fails midway
+  // through a buffer would lose its reason.
+  flushStandardOutput();
+  printText(stdout, "%s",
+            "\nd88file may also be a disk image of another format, known by its content,\n"
+            "never by its name: IMD, FDI, NFD (r0, r1), FDD (Virtual98), DIM, DCP/DCU,\n"
+            "HDM, or a raw dump whose size fits one geometry. d88info names its format.\n");
   if (readsArchives()) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kExists[] = "it already exists";
 constexpr char kImage[] = "it is the image being read";
+constexpr char kRunImage[] = "it is an image this run reads";
 
 // The folder as messages name it: "." for the working folder.
 std::string shownFolder(const std::string& folder) {
@@ -41,6 +42,11 @@ void OutputFiles::setFolder(const std::string& folder) {
 
 void OutputFiles::setImage(const char* path) { hasImage_ = identifyFile(path, image_); }
 
+void OutputFiles::addRunImage(const std::string& path) {
+  FileIdentity identity;
+  if (identifyFile(path, identity)) runImages_.emplace(identity.volume, identity.file);
+}
+
 const std::string& OutputFiles::pathFor(const char* name) {
   name_ = name;
   path_ = joinPath(folder_, name);
@@ -63,6 +69,11 @@ const char* OutputFiles::refusal() {
     return reason_.c_str();
   }
   if (hasImage_ && namesFile(path_, image_)) return kImage;
+  FileIdentity standing;
+  if (!runImages_.empty() && identifyFile(path_, standing) &&
+      runImages_.count({standing.volume, standing.file}) != 0) {
+    return kRunImage;
+  }
   if (keepOld_ && (written_.count(path_) != 0 || entryExists(path_))) return kExists;
   if (const int error = entryRefusesReplacement(folder_, path_)) {
     reason_ = systemErrorText(error);
@@ -100,7 +111,8 @@ bool OutputFiles::mayWrite() {
     return false;
   }
   lines_.flush();
-  printMessage("%s %s: %s\n", why == kImage || why == kExists ? "not writing" : "cannot write",
+  printMessage("%s %s: %s\n",
+               why == kImage || why == kRunImage || why == kExists ? "not writing" : "cannot write",
                shownPath(path_).c_str(), why);
   return false;
 }

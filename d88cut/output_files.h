@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d88cut/lines.h"
@@ -29,6 +30,9 @@ class OutputFiles {
   void keepOldFiles(bool keep) { keepOld_ = keep; }
   // The image being read: a name of that file is never written.
   void setImage(const char* path);
+  // An image the run reads later (or read before): a name of that file is
+  // never written either. Kept over reset().
+  void addRunImage(const std::string& path);
 
   // The path of the file `name` in the output folder. The result is valid
   // until the next call.
@@ -37,10 +41,10 @@ class OutputFiles {
   // Why the file of the last pathFor would not be written, asked in this
   // order: the output folder takes no files (the runner's rights, an
   // immutable folder); the path names the image being read (or links to
-  // it); old files are kept and something stands under it, or an earlier
-  // disk of this run wrote (or, listing, would write) it; what stands
-  // under it cannot be replaced (a folder, an immutable file). Null when it
-  // would be written. The text is valid until the next call.
+  // it) or another image of the run; old files are kept and something stands under it, or an
+  // earlier disk of this run wrote (or, listing, would write) it; what stands under it cannot be
+  // replaced (a folder, an immutable file). Null when it would be written. The text is valid until
+  // the next call.
   const char* refusal();
 
   // A listing's question: refusal(), counted as the run would count it;
@@ -92,6 +96,7 @@ class OutputFiles {
   bool keepOld_ = false;
   bool hasImage_ = false;
   FileIdentity image_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> runImages_;  // volume, file
   int failures_ = 0;
   bool folderChecked_ = false;
   int folderError_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
+#include "platform/system_error.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
 #include "testing/refusals.h"
@@ -222,6 +223,27 @@ TEST_F(CommandLineTest, ListingWordsWriteNothingAndForeseeTheRunOfTheSameWordsWi
   }
 }
 
+// An image of the run that stands under an output name of another image
+// is neither written over nor listed as written.
+TEST_F(CommandLineTest, NoImageOfTheRunIsWrittenOverByTheFilesOfAnother) {
+  writeImageAt("a.d88", {standardDisk(true)});
+  ASSERT_TRUE(makeDir(work + "/a"));
+  writeImageAt("a/MA005", {standardDisk(true)});
+  const std::string image = output("a/MA005");
+  const std::string reason = "it is an image this run reads\n";
+  const RunResult listing = run({"-lq", "a.d88", "a/MA005"});
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_NE(listing.out.find(joined("a/MA005") +
+                             ": 1792 bytes from track 71 (C 35 H 1 R 7), not written: " + reason),
+            std::string::npos)
+      << listing.out;
+  const RunResult result = run({"-q", "a.d88", "a/MA005"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "d88cut: not writing " + joined("a/MA005") + ": " + reason);
+  EXPECT_EQ(output("a/MA005"), image);
+  EXPECT_EQ(listDir(work + "/MA005"), allNames());
+}
+
 TEST_F(CommandLineTest, SeveralImagesGoEachIntoAFolderNamedAfterIt) {
   writeImageAt("a.d88", {standardDisk(true)});
   writeImageAt("b.D88", {standardDisk(true)});
@@ -274,7 +296,7 @@ TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.out, "a.d88:\n" + cutOutput(joined("out/a/")) +
                             "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")));
   EXPECT_EQ(result.err, "d88cut: notes.txt holds no D88 disk\n" + std::string(kCannotOpenLine) +
-                            "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
+                            "d88cut: gone.d88: " + fileErrorText(ENOENT) + "\n");
   // An image that gives no file leaves no folder.
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "c"}));
 }
@@ -305,7 +327,7 @@ TEST_F(CommandLineTest, ASecondArgumentIsTheModeUnlessItNamesAFile) {
 }
 
 TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
-  const std::string noFile = std::strerror(ENOENT);
+  const std::string noFile = fileErrorText(ENOENT);
   const auto missing = [&](const std::string& name) {
     return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
   };
@@ -388,10 +410,10 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "d88cut: no disk of a\\x1B[2J\\x0A.d88 carries the label \"RIV3 A-DISK\" (d88info "
-            "'a\\x1B[2J\\x0A.d88' shows why)\n");
+            "$'a\\x1B[2J\\x0A.d88' shows why)\n");
   result = run({"gone\x7f.d88"});
   EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
-                            "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");
+                            "d88cut: gone\\x7F.d88: " + fileErrorText(ENOENT) + "\n");
   writeImageAt("b.d88", {standardDisk(true)});
   result = run({"-C", "o\tut", "b.d88"});
   EXPECT_EQ(result.status, 0);

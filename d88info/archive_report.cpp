@@ -21,7 +21,7 @@ void reportFailure(const ArchiveReport& report, const char* member, const char* 
     printJsonPath(stdout, report.path);
     std::fputs(", \"member\": ", stdout);
     if (member != nullptr) {
-      printJsonPath(stdout, member);
+      printMemberEncoding(stdout, printJsonPath(stdout, member));
     } else {
       std::fputs("null", stdout);
     }
@@ -40,7 +40,7 @@ void reportSkipped(const ArchiveReport& report, const NamedImage& member) {
     std::fputs("{\"file\": ", stdout);
     printJsonPath(stdout, report.path);
     std::fputs(", \"member\": ", stdout);
-    printJsonPath(stdout, member.member.c_str());
+    printMemberEncoding(stdout, printJsonPath(stdout, member.member.c_str()));
     std::printf(", \"skipped\": \"%s\"}\n", member.reason.c_str());
   } else {
     writeShownPath(stdout, report.path);

@@ -101,7 +101,8 @@ TEST_F(CollectionArchiveTest, AMemberIsHeldOnlyAsFarAsItsSummaryReads) {
     const RunResult json = run({"--summary", "--json", "-j1", "big.zip"});
     const std::string sized = c.secondDisk != 0 ? "" : ", \"size\": " + std::to_string(size);
     EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
-              "{\"file\": \"big.zip\", \"file_encoding\": \"utf-8\", \"member\": \"big.d88\"" +
+              "{\"file\": \"big.zip\", \"file_encoding\": \"utf-8\", \"member\": \"big.d88\", "
+              "\"member_encoding\": \"utf-8\"" +
                   sized + c.line);
   }
 }

@@ -26,6 +26,7 @@
 #include "input/archive_reader.h"
 #include "input/path_images.h"
 #include "platform/console.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     return 1;
   }
 
+  const OpenedAs& opened = run.input.openedAs();
   // With --hash or --dat the image is read once for its hashes before its
   // disks are described.
   const KnownDumps* known = options.known;
@@ -59,11 +61,12 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     match = &run.match;
   }
   if (options.json) {
-    printJsonHead(path, size, count, member, ImageFacts{hashes, known, match});
+    printJsonHead(path, size, count, opened, member, ImageFacts{hashes, known, match});
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
+    if (opened.format != &kD88Format) printFormatLine(stdout, opened);
     if (hashes != nullptr && hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
     if (match != nullptr) printText(stdout, "%s\n", imageMatchText(*known, *match).c_str());
   }
@@ -109,7 +112,7 @@ int reportImage(InfoRun& run, const char* path) {
       reportTooLargeStream(path);
     } else {
       printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
-                   std::strerror(input.openError()));
+                   fileErrorText(input.openError()).c_str());
     }
     return 1;
   }
@@ -124,7 +127,10 @@ int reportImage(InfoRun& run, const char* path) {
     }
     if (!run.options.members.empty()) return 1;
     std::string reason;
-    input.openIn(gDiskImage, reason);
+    if (!input.openIn(gDiskImage, reason) && !reason.empty()) {
+      reportPathFailure(path, reason);
+      return 1;
+    }
     return reportOpenImage(run, path, nullptr);
   }
   struct Context {

@@ -110,6 +110,10 @@ bool printJsonPath(std::FILE* out, const char* path) {
   return text;
 }
 
+void printMemberEncoding(std::FILE* out, bool text) {
+  std::fprintf(out, ", \"member_encoding\": \"%s\"", text ? "utf-8" : "bytes");
+}
+
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
   std::fputc('"', out);
   for (std::size_t i = 0; i < count; ++i) std::fprintf(out, "%02X", bytes[i]);

@@ -31,6 +31,10 @@ void printJsonText(std::FILE* out, const char* text);
 // it was text.
 bool printJsonPath(std::FILE* out, const char* path);
 
+// After a member name's JSON string: , "member_encoding": "utf-8" when it
+// was text, "bytes" when its bytes, so that two names stay apart.
+void printMemberEncoding(std::FILE* out, bool text);
+
 // A JSON string of the bytes in hexadecimal, two upper-case digits a byte.
 void printJsonHex(std::FILE* out, const std::uint8_t* bytes, std::size_t count);
 

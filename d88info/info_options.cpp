@@ -50,9 +50,17 @@ void printHelp() {
       "  --version        show the version\n"
       "Short options bundle: -rj4 is -r -j 4. Numbers may have leading zeros.\n"
       "\n"
+      "On Windows, images dropped onto d88info.exe in Explorer are reported in its\n"
+      "window, which waits for Enter; there d88info matches '*' and '?' in a PATH\n"
+      "itself, as cmd hands them on (d88info.exe --summary *.d88).\n"
+      "\n"
       "Exit status: 0 on success, 1 when an image cannot be opened or read, is no\n"
       "D88 image or holds no disk, 2 on a usage error, 130 when a scan of several\n"
-      "PATHs or -r was interrupted (what was done is written).\n",
+      "PATHs or -r was interrupted (what was done is written).\n"
+      "\n"
+      "IMAGE may also be of another format, known by its content: IMD, FDI, NFD\n"
+      "(r0, r1), FDD (Virtual98), DIM, DCP/DCU, HDM, or a raw dump whose size fits\n"
+      "one geometry; the report names it (format: FDI) and what it does not record.\n",
       stdout);
   if (readsArchives()) {
     std::fputs(

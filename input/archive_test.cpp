@@ -244,8 +244,11 @@ TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped)
 
   const RunResult json = info({"--json", archive});
   EXPECT_EQ(json.status, 0);
-  EXPECT_NE(json.out.find("\"member\": \"a.d88\", \"size\": 784048"), std::string::npos);
-  EXPECT_NE(json.out.find("\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n"),
+  EXPECT_NE(
+      json.out.find("\"member\": \"a.d88\", \"member_encoding\": \"utf-8\", \"size\": 784048"),
+      std::string::npos);
+  EXPECT_NE(json.out.find("\", \"member\": \"readme.txt\", \"member_encoding\": \"utf-8\", "
+                          "\"skipped\": \"not a D88 image\"}\n"),
             std::string::npos);
 
   const RunResult lzh = info({D88CUT_TESTDATA "/shift_jis_name.lzh"});
@@ -285,12 +288,13 @@ TEST_F(ArchiveTest, D88InfoJsonGivesADocumentForAnUnreadableMemberAndTheArchive)
       {"a member that cannot be read, a colon in its name",
        {{"a: b.d88", bareImage()}},
        ArchiveKind::kZipEncrypted,
-       "\", \"member\": \"a: b.d88\", \"error\": \"encrypted\"}\n",
+       "\", \"member\": \"a: b.d88\", \"member_encoding\": \"utf-8\", \"error\": \"encrypted\"}\n",
        ": a: b.d88: encrypted\n"},
       {"no image in the archive",
        {{"readme.txt", text("read me\n")}},
        ArchiveKind::kZip,
-       "\", \"member\": \"readme.txt\", \"skipped\": \"not a D88 image\"}\n{\"file\": \"" +
+       "\", \"member\": \"readme.txt\", \"member_encoding\": \"utf-8\", \"skipped\": \"not a D88 "
+       "image\"}\n{\"file\": \"" +
            jsonArchive + "\", \"member\": null, \"error\": \"no D88 image in the archive\"}\n",
        ": no D88 image in the archive\n"},
   };
@@ -369,7 +373,8 @@ TEST_F(ArchiveTest, AHardLinkIsCutAsItsTargetAndNoOtherKindIsFollowedOrMade) {
             std::string::npos);
   EXPECT_NE(info({"--summary", "--all", archive}).out.find(reported), std::string::npos);
   const RunResult lines = info({"--summary", "--all", "--json", archive});
-  EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"skipped\": \"a folder, not made\"}\n"),
+  EXPECT_NE(lines.out.find("\"member\": \"sub/\", \"member_encoding\": \"utf-8\", \"skipped\": \"a "
+                           "folder, not made\"}\n"),
             std::string::npos)
       << lines.out;
 }
@@ -422,6 +427,28 @@ TEST_F(ArchiveTest, ANameThatDecodesInNoCharsetIsShownInItsBytes) {
   const RunResult cut = run({"-q", archive});
   EXPECT_EQ(cut.status, 0);
   EXPECT_EQ(listDir(work).size(), 2u);
+  // Bytes of no UTF-8 and the characters they stand for in JSON stay apart.
+  if (!kNamesAreBytes) return;
+  ASSERT_TRUE(writeBytes(archive, zip));
+  const std::string lookalike = "\u00A0\u00FD\u00FE\u00FF1.d88";  // as UTF-8 text
+  Bytes both =
+      writeArchive(ArchiveKind::kZip, {{"name1.d88", bareImage()}, {lookalike, bareImage()}});
+  const std::string name("name1");
+  for (auto at = std::search(both.begin(), both.end(), name.begin(), name.end()); at != both.end();
+       at = std::search(at + 1, both.end(), name.begin(), name.end())) {
+    std::copy_n("\xA0\xFD\xFE\xFF", 4, at);
+  }
+  ASSERT_TRUE(writeBytes(archive, both));
+  const RunResult json = info({"--json", "--summary", archive});
+  const std::string head =
+      "{\"file\": \"" + archive + "\", \"file_encoding\": \"utf-8\", \"member\": ";
+  EXPECT_NE(
+      json.out.find(head + "\"\\u00A0\\u00FD\\u00FE\\u00FF1.d88\", \"member_encoding\": \"bytes\""),
+      std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(head + "\"" + lookalike + "\", \"member_encoding\": \"utf-8\""),
+            std::string::npos)
+      << json.out;
 }
 
 TEST_F(ArchiveTest, BadMembersAreNamedWithTheReasonAndTheOthersStillCut) {

@@ -12,6 +12,7 @@ std::string usageName(const char* argv0) {
 
 ProgramStart::ProgramStart(int argc, char** argv) : arguments(argumentsOf(argc, argv)) {
   makeStandardStreamsBinary();
+  bufferStandardOutput();
   std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
                  [](std::string& argument) { return argument.data(); });
   pointers.push_back(nullptr);

@@ -14,6 +14,11 @@ std::vector<std::string> argumentsOf(int argc, char** argv);
 // stdout and stderr take bytes as they are (POSIX streams always do).
 void makeStandardStreamsBinary();
 
+// stdout, when it is no console, is written in large blocks. Windows'
+// C library writes each call at once to a character device, as NUL is;
+// POSIX stdio buffers a stream that is no terminal already.
+void bufferStandardOutput();
+
 // The name a program typed as `typed` calls itself: on Windows without its
 // folder, as Windows tools name themselves; on POSIX as it is.
 std::string ownName(std::string typed);

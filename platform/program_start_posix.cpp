@@ -6,4 +6,6 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 
 void makeStandardStreamsBinary() {}
 
+void bufferStandardOutput() {}
+
 std::string ownName(std::string typed) { return typed; }

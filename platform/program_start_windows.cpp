@@ -34,6 +34,12 @@ void makeStandardStreamsBinary() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+void bufferStandardOutput() {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) return;
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+}
+
 std::string ownName(std::string typed) {
   const std::size_t separator = typed.find_last_of("\\/:");
   if (separator != std::string::npos && separator + 1 < typed.size()) typed.erase(0, separator + 1);

@@ -10,4 +10,10 @@
 // double quotes (a Windows name holds none).
 std::string shellWord(const std::string& word);
 
+// A word whose bytes a line shows escaped (controls, bytes of no UTF-8
+// character), quoted so the shell gives every byte back: POSIX as $'...'
+// with each byte that is no printable ASCII as \xHH (bash, zsh, ksh); cmd
+// cannot type such bytes, so there as shellWord.
+std::string byteExactShellWord(const std::string& word);
+
 #endif

@@ -7,3 +7,5 @@ std::string shellWord(const std::string& word) {
   if (!word.empty() && word.find_first_of(" \t&|<>^()%!,;=") == std::string::npos) return word;
   return "\"" + word + "\"";
 }
+
+std::string byteExactShellWord(const std::string& word) { return shellWord(word); }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "builder/d88_builder.h"
@@ -25,7 +27,18 @@ class CutRunTest : public ::testing::Test {
   }
   RunResult runWith(std::vector<std::string> args, const RunSetup& setup) {
     args.insert(args.begin(), "d88cut");
-    return runProgramWith(D88CUT_BINARY, args, work, {"LANG=C"}, setup);
+    std::string binary = D88CUT_BINARY;
+    if (setup.runAsUser >= 0) {
+      // The build folder may lie where that user cannot reach (under
+      // /root): the user runs a copy in the scratch folder, which the test
+      // opens to it.
+      binary = dir.file("d88cut-of-another-user");
+      std::error_code failed;
+      std::filesystem::copy_file(D88CUT_BINARY, binary,
+                                 std::filesystem::copy_options::overwrite_existing, failed);
+      if (failed) return RunResult{};
+    }
+    return runProgramWith(binary, args, work, {"LANG=C"}, setup);
   }
   // The bytes of a file of the working folder.
   std::string output(const std::string& name) const { return readFileText(work + "/" + name); }

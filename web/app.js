@@ -191,8 +191,8 @@ function memberEntries(file, opened) {
 // null when a later giving has taken its place.
 async function openImage(file, mine) {
   const opened = await messenger.request('open', [file]);
-  // Its members read in a task of their own, apart from taking the answer.
-  await nextTask();
+  // Many members read in a task of their own, apart from taking the answer.
+  if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
   const entries = opened.members ? memberEntries(file, opened) : [{ key: opened.key, name: file.name,
     label: file.name, argName: argumentName(file.name), size: file.size, member: null, position: 0,
     report: opened.report, notD88: opened.status === 1 && !opened.unreadable,
@@ -205,6 +205,9 @@ async function openImage(file, mine) {
   return entries;
 }
 
+// Past this many entries (an archive's members), the steps of showing
+// them each take a task of their own.
+const kManyEntries = 1000;
 const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
 
 // What the page says of a folder given (dropped): it reads files alone.
@@ -234,12 +237,13 @@ async function takeFiles(files, folders = new Set()) {
   }
   for (const key of new Set(images.map((old) => old.key))) messenger.request('close', [key]);
   images = taken;
-  // The list and the report each in a task of its own (an archive of
-  // 10,000 members takes tens of milliseconds for each).
-  await nextTask();
+  // For many, the list and the report each in a task of its own (an
+  // archive of 10,000 members takes tens of milliseconds for each).
+  const many = taken.length > kManyEntries;
+  if (many) await nextTask();
   if (mine !== generation) return;
   showImageList();
-  await nextTask();
+  if (many) await nextTask();
   if (mine !== generation) return;
   // An archive's first image member read, rather than a skipped one.
   showImage(images[0].archive ? images.find((image) => image.key === images[0].key && image.report) ?? images[0]

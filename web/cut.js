@@ -111,8 +111,8 @@ function listItems(element, intro, items) {
 
 // The lines in one span per run of lines of one stream and encoding (a
 // span per line makes a cut of 64 disks slow to lay out), at most kPart
-// lines a span, appended a few spans a task so that the output of a long
-// run (an archive of 10,000 members) never holds the page up. Resolves
+// lines a span, appended 12 spans (4,800 lines) a task so that the output
+// of a long run (an archive of 10,000 members) never holds the page up. Resolves
 // once every line is shown. d88cut's pointer to d88info becomes a link to
 // whyRow (else the first unlabelled disk's row of the report).
 const kPart = 400;
@@ -166,7 +166,7 @@ function showOutput(lines, whyRow = null) {
     let at = 0;
     const next = () => {
       const fragment = document.createDocumentFragment();
-      for (const end = Math.min(spans.length, at + 4); at < end; ++at) fragment.append(make(spans[at]));
+      for (const end = Math.min(spans.length, at + 12); at < end; ++at) fragment.append(make(spans[at]));
       pre.append(fragment);
       if (at < spans.length) setTimeout(next, 0);
       else resolve();

@@ -1,9 +1,10 @@
-# cmake -DINPUT=... -DOUTPUT=... [-DVERSION=...] [-DGROFF=...] -P text_file.cmake
+# cmake -DINPUT=... -DOUTPUT=... [-DVERSION=...] [-DFACTS=...] [-DGROFF=...] -P text_file.cmake
 # A text file for the Windows zip, with CRLF line ends (Notepad's own).
 # With GROFF, INPUT is a man page: rendered as plain UTF-8 text, without
 # the passages between the lines `.\" POSIX only` and `.\" end POSIX only`,
 # which do not apply to Windows. Otherwise INPUT is UTF-8 text, with
-# @VERSION@ replaced.
+# @VERSION@ replaced, and @PROGRAM_FACTS@ by the file FACTS
+# (program_facts.cmake writes it).
 cmake_minimum_required(VERSION 3.25)
 file(READ "${INPUT}" text)
 if(GROFF)
@@ -34,6 +35,10 @@ if(GROFF)
   file(REMOVE "${page}")
 else()
   string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
+  if(FACTS)
+    file(READ "${FACTS}" facts)
+    string(REPLACE "@PROGRAM_FACTS@\n" "${facts}" text "${text}")
+  endif()
 endif()
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")

@@ -701,6 +701,25 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('the zip unpacks on Windows: its folders follow Windows\' naming rules', async () => {
+    const { page, context, errors } = await openPage();
+    const names = ['con.d88', 'bar..d88', 'foo .d88'];
+    for (const name of names) fs.copyFileSync(path.join(images, 'short.d88'), path.join(images, name));
+    await dropFiles(page, names);
+    await waitForGiving(page, 1);
+    await setChoices(page, {});
+    await cutInPage(page, '#cut-all-button');
+    await page.waitForSelector('#zip[data-ready="true"]');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
+    const zipPath = path.join(downloads, 'windows-names.zip');
+    await download.saveAs(zipPath);
+    // A device name gets '_', a trailing dot becomes '_', a trailing space goes.
+    const folders = [...new Set([...unzip(zipPath).keys()].map((name) => name.split('/')[0]))].sort();
+    assert.deepEqual(folders, ['bar_', 'con_', 'foo']);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('warnings where they matter: the 65th disk, mode 1 with nothing to cut, later disks over earlier files, missing files', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'sixty-five.d88');

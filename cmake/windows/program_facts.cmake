@@ -1,0 +1,33 @@
+# cmake -DPROGRAMS="a.exe;b.exe" -DSTRIP=... -DOBJDUMP=... -DOUTPUT=... -P program_facts.cmake
+# What the guide says of the programs, measured on the programs built: the
+# size of each as the zip holds it (stripped), and the DLLs they need.
+cmake_minimum_required(VERSION 3.25)
+set(text "")
+set(dlls "")
+foreach(program ${PROGRAMS})
+  get_filename_component(name "${program}" NAME)
+  set(stripped "${OUTPUT}.${name}")
+  execute_process(COMMAND "${STRIP}" -o "${stripped}" "${program}" COMMAND_ERROR_IS_FATAL ANY)
+  file(SIZE "${stripped}" size)
+  file(REMOVE "${stripped}")
+  # 711680 as 711,680.
+  string(REGEX REPLACE "([0-9])([0-9][0-9][0-9])$" "\\1,\\2" size "${size}")
+  string(REGEX REPLACE "([0-9])([0-9][0-9][0-9]),([0-9][0-9][0-9])$" "\\1,\\2,\\3" size "${size}")
+  string(LENGTH "${name}" length)
+  math(EXPR pad "14 - ${length}")
+  string(REPEAT " " ${pad} gap)
+  string(APPEND text "  ${name}${gap}${size} bytes\n")
+  execute_process(COMMAND "${OBJDUMP}" -p "${program}" OUTPUT_VARIABLE headers
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${headers}")
+  foreach(entry ${names})
+    string(REPLACE "DLL Name: " "" dll "${entry}")
+    string(TOUPPER "${dll}" dll)
+    list(APPEND dlls "${dll}")
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES dlls)
+list(SORT dlls)
+list(JOIN dlls ", " dll_list)
+string(APPEND text "  The DLLs they use, all part of Windows:\n  ${dll_list}\n")
+file(WRITE "${OUTPUT}" "${text}")
