@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/shown_path.h"
 #include "image/held_source.h"
+#include "platform/system_error.h"
 
 void reportTooLargeStream(const std::string& path) {
   printMessage("%s: too large to read from a stream (more than %lld MiB)\n",
@@ -20,6 +21,6 @@ bool reportReadError(const std::string& path, const D88Image& image) {
     return false;
   }
   std::fflush(stdout);
-  reportPathFailure(path, std::string("read error: ") + std::strerror(image.readError()));
+  reportPathFailure(path, "read error: " + fileErrorText(image.readError()));
   return true;
 }

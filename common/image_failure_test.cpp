@@ -11,7 +11,9 @@
 #include "d88cut/d88cut.h"
 #include "d88info/d88info.h"
 #include "image/path_source.h"
+#include "platform/system_error.h"
 #include "testing/faulty_source.h"
+#include "testing/held_file.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -84,10 +86,10 @@ TEST_F(ImageFailureTest, AnImageThroughAPipeIsReadAsFromTheFile) {
 TEST_F(ImageFailureTest, WhatCannotBeReadAsAnImageDoesNotOpen) {
   struct Case {
     std::string path;
-    const char* reason;
+    std::string reason;
   } cases[] = {
-      {dir.path(), "Is a directory"},
-      {"/proc/self/mem", "Input/output error"},  // no byte at address 0
+      {dir.path(), fileErrorText(EISDIR)},
+      {"/proc/self/mem", fileErrorText(EIO)},  // no byte at address 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -101,6 +103,21 @@ TEST_F(ImageFailureTest, WhatCannotBeReadAsAnImageDoesNotOpen) {
     EXPECT_EQ(info.out, "");
     EXPECT_EQ(info.err, "d88info: cannot open " + c.path + ": " + c.reason + "\n");
   }
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+// Windows lets another program hold a file so that no one else opens it;
+// the reason then says so, in words a user acts on.
+TEST_F(ImageFailureTest, AnImageHeldByAnotherProgramIsSaidToBeOpenThere) {
+  ASSERT_TRUE(writeBytes(image, buildImage({standardDisk(true)})));
+  const HeldFile held(image);
+  if (!held.held()) GTEST_SKIP() << "POSIX holds no file against other openers";
+  const RunResult cut = runProgram(D88CUT_BINARY, {"d88cut", image}, work);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err, kCannotOpen + ("d88cut: " + image + ": it is open in another program\n"));
+  const RunResult info = runProgram(D88INFO_BINARY, {"d88info", image}, work);
+  EXPECT_EQ(info.status, 1);
+  EXPECT_EQ(info.err, "d88info: cannot open " + image + ": it is open in another program\n");
   EXPECT_TRUE(listDir(work).empty());
 }
 
@@ -134,7 +151,7 @@ TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
   // Only BIOS (track 0) and MA013-MA014 (track 11) lie outside the fault.
   EXPECT_EQ(cut.out,
             std::string(kRecognised) + "cutting ... BIOS\ncutting ... MA013\ncutting ... MA014\n");
-  EXPECT_EQ(cut.err, "d88cut: " + image + ": read error: Input/output error\n");
+  EXPECT_EQ(cut.err, "d88cut: " + image + ": read error: " + fileErrorText(EIO) + "\n");
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"BIOS", "MA013", "MA014"}));
 
   const RunResult info =
@@ -142,7 +159,7 @@ TEST_F(ImageFailureTest, AReadErrorIsReportedOnceAfterAllElseIsDone) {
                {"d88info", image}, work);
   EXPECT_EQ(info.status, 1);
   EXPECT_EQ(info.out.substr(0, info.out.find('\n')), image + ": 784048 bytes, 1 disk");
-  EXPECT_EQ(info.err, "d88info: " + image + ": read error: Input/output error\n");
+  EXPECT_EQ(info.err, "d88info: " + image + ": read error: " + fileErrorText(EIO) + "\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/shown_path.h"
 #include "platform/console.h"
 #include "platform/shell_word.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void reportWriteError(int reason) {
   if (gWriteErrorReported) return;
   gWriteErrorReported = true;
   if (reason != 0) {
-    printMessage("write error: %s\n", std::strerror(reason));
+    printMessage("write error: %s\n", fileErrorText(reason).c_str());
   } else {
     printMessage("write error\n");
   }

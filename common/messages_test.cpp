@@ -13,6 +13,7 @@
 #include "d88cut/d88cut.h"
 #include "d88info/d88info.h"
 #include "image/path_source.h"
+#include "platform/system_error.h"
 #include "testing/faulty_source.h"
 #include "testing/test_support.h"
 
@@ -44,8 +45,8 @@ int cutWithFault(int argc, char** argv) { return runD88Cut(argc, argv, faultPast
 int infoWithFault(int argc, char** argv) { return runD88Info(argc, argv, faultPastTrackZero); }
 
 TEST(MessagesTest, BothProgramsShowThePathAsGiven) {
-  const std::string reading = std::string(": read error: ") + std::strerror(EIO) + "\n";
-  const std::string missing = std::string(": ") + std::strerror(ENOENT) + "\n";
+  const std::string reading = ": read error: " + fileErrorText(EIO) + "\n";
+  const std::string missing = ": " + fileErrorText(ENOENT) + "\n";
   struct Case {
     What what;
     bool cut;  // d88cut, else d88info
@@ -148,7 +149,7 @@ TEST(MessagesTest, ControlsInANameAreEscapedInEveryText) {
 
     RunResult result = runProgram(D88CUT_BINARY, {"d88cut", "gone" + image}, dir.path());
     EXPECT_EQ(result.err,
-              kCannotOpen + ("d88cut: gone" + c.shown + ".d88: " + std::strerror(ENOENT) + "\n"));
+              kCannotOpen + ("d88cut: gone" + c.shown + ".d88: " + fileErrorText(ENOENT) + "\n"));
     result = runProgram(D88CUT_BINARY, {"d88cut", "-q", "-l", "-C", c.name, image}, dir.path());
     EXPECT_EQ(result.out.substr(0, result.out.find(':')), c.shown + "/BIOS");
     result = runProgram(D88INFO_BINARY, {"d88info", image}, dir.path());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "builder/d88_builder.h"
+#include "platform/system_error.h"
 #include "testing/cut_run_test.h"
 #include "testing/test_support.h"
 
@@ -60,7 +61,7 @@ TEST_F(D88CutTest, AnImageThatCannotBeOpenedIsReportedInShiftJisThenNamedWithThe
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              kCannotOpen + ("d88cut: " + c.path + ": " + std::strerror(c.reason) + "\n"));
+              kCannotOpen + ("d88cut: " + c.path + ": " + fileErrorText(c.reason) + "\n"));
   }
 }
 
@@ -180,7 +181,7 @@ TEST_F(D88CutTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "d88cut " D88CUT_VERSION "\n");
   // With a mode, --help is an image path like any other.
   EXPECT_EQ(run({"--help", "1"}).err,
-            kCannotOpen + ("d88cut: --help: " + std::string(std::strerror(ENOENT)) + "\n"));
+            kCannotOpen + ("d88cut: --help: " + fileErrorText(ENOENT) + "\n"));
 }
 
 TEST_F(D88CutTest, AUtf8TerminalOrUtf8OptionGetsTheMessagesInUtf8) {
@@ -212,7 +213,7 @@ TEST_F(D88CutTest, AUtf8TerminalOrUtf8OptionGetsTheMessagesInUtf8) {
     result = run({"--utf8", dir.file("missing")}, c.env);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, cannotOpenUtf8 + "d88cut: " + dir.file("missing") + ": " +
-                              std::strerror(ENOENT) + "\n");
+                              fileErrorText(ENOENT) + "\n");
   }
   if (const char* why = whyNoTerminal()) GTEST_SKIP() << why;
   for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(D88CutTest, AUtf8TerminalOrUtf8OptionGetsTheMessagesInUtf8) {
     result = runOnTerminal(D88CUT_BINARY, {"d88cut", dir.file("missing")}, work, c.env);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, c.cannotOpen + "d88cut: " + dir.file("missing") + ": " +
-                              std::strerror(ENOENT) + "\n");
+                              fileErrorText(ENOENT) + "\n");
   }
 }
 

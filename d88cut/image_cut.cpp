@@ -86,7 +86,7 @@ void reportOpenFailure(CutRun& run, const std::string& shown, bool tooLarge, int
     return;
   }
   writeJapanese(stderr, kCannotOpenShiftJis, kCannotOpenUtf8);
-  reportPathFailure(shown, error != 0 ? std::strerror(error) : "not a D88 image");
+  reportPathFailure(shown, error != 0 ? fileErrorText(error) : "not a D88 image");
 }
 
 // name: the image as given (escaped here).
@@ -140,7 +140,8 @@ bool cutImage(CutRun& run, const ImageToCut& image, const std::string& folder, F
     return options.disks.empty();
   }
   if (opening == Opening::kFailed) {
-    if (image.member >= 0) {
+    // A member, or a file of another format that is damaged.
+    if (image.member >= 0 || !reason.empty()) {
       run.lines.flush();
       reportPathFailure(image.shown, reason);
     } else {

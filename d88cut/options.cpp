@@ -11,6 +11,7 @@
 #include "common/option_table.h"
 #include "common/path_arguments.h"
 #include "common/shown_path.h"
+#include "common/standard_output.h"
 #include "common/version.h"
 #include "d88cut/messages.h"
 #include "input/archive_reader.h"
@@ -88,6 +89,13 @@ void printHelp(const char* program) {
             "be written or was kept (-k), an output name that is an image the run\n"
             "reads, or standard output that did not take every line.\n",
             program, program, program);
+  // Each part within one buffer of the stream: a write that fails midway
+  // through a buffer would lose its reason.
+  flushStandardOutput();
+  printText(stdout, "%s",
+            "\nd88file may also be a disk image of another format, known by its content,\n"
+            "never by its name: IMD, FDI, NFD (r0, r1), FDD (Virtual98), DIM, DCP/DCU,\n"
+            "HDM, or a raw dump whose size fits one geometry. d88info names its format.\n");
   if (readsArchives()) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
+#include "platform/system_error.h"
 #include "testing/cut_files.h"
 #include "testing/cut_run_test.h"
 #include "testing/refusals.h"
@@ -295,7 +296,7 @@ TEST_F(CommandLineTest, AFailingImageIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(result.out, "a.d88:\n" + cutOutput(joined("out/a/")) +
                             "\nnotes.txt:\n\ngone.d88:\n\nc.d88:\n" + cutOutput(joined("out/c/")));
   EXPECT_EQ(result.err, "d88cut: notes.txt holds no D88 disk\n" + std::string(kCannotOpenLine) +
-                            "d88cut: gone.d88: " + std::strerror(ENOENT) + "\n");
+                            "d88cut: gone.d88: " + fileErrorText(ENOENT) + "\n");
   // An image that gives no file leaves no folder.
   EXPECT_EQ(listDir(work + "/out"), (std::vector<std::string>{"a", "c"}));
 }
@@ -326,7 +327,7 @@ TEST_F(CommandLineTest, ASecondArgumentIsTheModeUnlessItNamesAFile) {
 }
 
 TEST_F(CommandLineTest, AMissingImageAmongSeveralIsNamedAndTheOthersAreCut) {
-  const std::string noFile = std::strerror(ENOENT);
+  const std::string noFile = fileErrorText(ENOENT);
   const auto missing = [&](const std::string& name) {
     return kCannotOpenLine + ("d88cut: " + name + ": " + noFile + "\n");
   };
@@ -412,7 +413,7 @@ TEST_F(CommandLineTest, ControlBytesInAPathAreShownEscaped) {
             "$'a\\x1B[2J\\x0A.d88' shows why)\n");
   result = run({"gone\x7f.d88"});
   EXPECT_EQ(result.err, std::string(kCannotOpenLine) +
-                            "d88cut: gone\\x7F.d88: " + std::strerror(ENOENT) + "\n");
+                            "d88cut: gone\\x7F.d88: " + fileErrorText(ENOENT) + "\n");
   writeImageAt("b.d88", {standardDisk(true)});
   result = run({"-C", "o\tut", "b.d88"});
   EXPECT_EQ(result.status, 0);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "builder/d88_builder.h"
 #include "d88info/d88info.h"
 #include "image/path_source.h"
+#include "platform/system_error.h"
 #include "testing/faulty_source.h"
 #include "testing/fifos_and_devices.h"
 #include "testing/test_support.h"
@@ -190,7 +192,7 @@ TEST_F(CollectionTest, SeveralFullReportsFollowOneAnother) {
   const RunResult both = run({"coll/a/labelled.d88", "missing.d88", "coll/b/three.d88"});
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.out, first + second);
-  EXPECT_EQ(both.err, "d88info: cannot open missing.d88: No such file or directory\n");
+  EXPECT_EQ(both.err, "d88info: cannot open missing.d88: " + fileErrorText(ENOENT) + "\n");
 
   // Under -r the files that are no image are left out; the rest in order.
   std::string expected;
@@ -209,14 +211,15 @@ TEST_F(CollectionTest, WhatCannotBeReadIsALineAndTheScanGoesOn) {
   EXPECT_EQ(result.status, 1);
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "missing.d88: error: cannot open: No such file or directory");
+  EXPECT_EQ(lines.front(), "missing.d88: error: cannot open: " + fileErrorText(ENOENT));
   // coll/a twice: as a PATH and inside coll.
   EXPECT_EQ(lines.back().substr(lines.back().find(", ")),
             ", 4 with the label, 2 files skipped, 1 error");
   // A folder named without -r cannot be opened as an image.
   EXPECT_EQ(run({"--summary", "coll"}).out,
-            "coll: error: cannot open: Is a directory\n"
-            "0 images read, 0 with the label, 0 files skipped, 1 error\n");
+            "coll: error: cannot open: " + fileErrorText(EISDIR) +
+                "\n"
+                "0 images read, 0 with the label, 0 files skipped, 1 error\n");
 }
 
 TEST_F(CollectionTest, AReadErrorEndsOnlyThatImage) {
@@ -232,8 +235,8 @@ TEST_F(CollectionTest, AReadErrorEndsOnlyThatImage) {
         },
         {"d88info", "-r", "--summary", jobs, "coll"}, dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, joined("coll/big.d88") + ": error: read error: Input/output error\n" +
-                              joined("coll/small.d88: 1 disk, label: disk 0, notes: 0\n") +
+    EXPECT_EQ(result.out, joined("coll/big.d88") + ": error: read error: " + fileErrorText(EIO) +
+                              "\n" + joined("coll/small.d88: 1 disk, label: disk 0, notes: 0\n") +
                               "1 image read, 1 with the label, 0 files skipped, 1 error\n");
   }
 }

@@ -24,6 +24,7 @@
 #include "input/archive_reader.h"
 #include "input/path_images.h"
 #include "platform/console.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
     return 1;
   }
 
+  const OpenedAs& opened = run.input.openedAs();
   // With --hash the image is read once for its hashes before its disks
   // are described.
   const ImageHashes* hashes = nullptr;
@@ -48,11 +50,12 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   }
   const bool hashed = hashes != nullptr && hashes->complete;
   if (options.json) {
-    printJsonHead(path, size, count, member, hashes);
+    printJsonHead(path, size, count, opened, member, hashes);
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
+    if (opened.format != &kD88Format) printFormatLine(stdout, opened);
     if (hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
@@ -92,7 +95,7 @@ int reportImage(InfoRun& run, const char* path) {
       reportTooLargeStream(path);
     } else {
       printMessage("cannot open %s: %s\n", shownPath(path).c_str(),
-                   std::strerror(input.openError()));
+                   fileErrorText(input.openError()).c_str());
     }
     return 1;
   }
@@ -107,7 +110,10 @@ int reportImage(InfoRun& run, const char* path) {
     }
     if (!run.options.members.empty()) return 1;
     std::string reason;
-    input.openIn(gDiskImage, reason);
+    if (!input.openIn(gDiskImage, reason) && !reason.empty()) {
+      reportPathFailure(path, reason);
+      return 1;
+    }
     return reportOpenImage(run, path, nullptr);
   }
   struct Context {

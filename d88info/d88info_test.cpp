@@ -2,10 +2,12 @@
 // parsed back, and its errors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "builder/d88_builder.h"
+#include "platform/system_error.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -315,8 +317,8 @@ TEST_F(D88InfoTest, ErrorsAndUsage) {
        "d88info: " + shortFile + ": not a D88 image (687 bytes, fewer than a disk header)\n"},
       {{dir.file("missing")},
        1,
-       "d88info: cannot open " + dir.file("missing") + ": No such file or directory\n"},
-      {{dir.path()}, 1, "d88info: cannot open " + dir.path() + ": Is a directory\n"},
+       "d88info: cannot open " + dir.file("missing") + ": " + fileErrorText(ENOENT) + "\n"},
+      {{dir.path()}, 1, "d88info: cannot open " + dir.path() + ": " + fileErrorText(EISDIR) + "\n"},
       {{}, 2, "Usage: d88info [OPTION...] PATH...\n"},
       {{"--size", image},
        2,
@@ -429,7 +431,7 @@ TEST_F(D88InfoTest, ShortOptionsBundleAndNumbersReadAlike) {
   // After "--" a word of one '-' is a path.
   const RunResult path = run({"--", "-r"});
   EXPECT_EQ(path.status, 1);
-  EXPECT_EQ(path.err, "d88info: cannot open -r: No such file or directory\n");
+  EXPECT_EQ(path.err, "d88info: cannot open -r: " + fileErrorText(ENOENT) + "\n");
 }
 
 // Each option of the help starts a line of its own.
@@ -807,7 +809,7 @@ TEST_F(D88InfoTest, ThePathIsShownWholeAndAsTextInJson) {
   EXPECT_EQ(run({empty}).err,
             "d88info: " + empty + ": not a D88 image (0 bytes, fewer than a disk header)\n");
   EXPECT_EQ(run({deep + "/missing"}).err,
-            "d88info: cannot open " + deep + "/missing: No such file or directory\n");
+            "d88info: cannot open " + deep + "/missing: " + fileErrorText(ENOENT) + "\n");
   const std::string whole = deep + "/whole.d88";
   ASSERT_TRUE(writeBytes(whole, buildImage({idSectorDisk(true)})));
   EXPECT_EQ(run({whole}).out.rfind(whole + ": 960 bytes, 1 disk\n", 0), 0u);

@@ -1,6 +1,7 @@
 #include "d88info/report_json.h"
 
 #include <cstring>
+#include <utility>
 
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
@@ -101,8 +102,8 @@ void printJsonNotes(const DiskReport& report) {
 
 }  // namespace
 
-void printJsonHead(const char* path, long long size, int count, const char* member,
-                   const ImageHashes* hashes) {
+void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
+                   const char* member, const ImageHashes* hashes) {
   std::fputs("{\"file\": ", stdout);
   const bool pathIsText = printJsonPath(stdout, path);
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
@@ -110,7 +111,19 @@ void printJsonHead(const char* path, long long size, int count, const char* memb
     std::fputs(", \"member\": ", stdout);
     printMemberEncoding(stdout, printJsonPath(stdout, member));
   }
-  std::printf(", \"size\": %lld, \"disk_count\": %d", size, count);
+  std::printf(", \"size\": %lld, \"disk_count\": %d, \"format\": \"%s\", \"file_size\": %lld", size,
+              count, opened.format->name, static_cast<long long>(opened.size));
+  std::fputs(", \"not_recorded\": [", stdout);
+  const unsigned gaps = opened.format->gaps;
+  const char* between = "";
+  for (const auto& gap :
+       {std::make_pair(kGapIds, "sector_ids"), std::make_pair(kGapDeleted, "deleted_marks"),
+        std::make_pair(kGapStatus, "crc_state")}) {
+    if ((gaps & gap.first) == 0) continue;
+    std::printf("%s\"%s\"", between, gap.second);
+    between = ", ";
+  }
+  std::fputs("]", stdout);
   if (hashes != nullptr) {
     std::fputs(", \"hash\": ", stdout);
     if (hashes->complete) {

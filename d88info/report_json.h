@@ -5,13 +5,16 @@
 
 #include "d88info/disk_report.h"
 #include "d88info/track_walks.h"
+#include "input/disk_format.h"
 
 // `{"file": ..., "file_encoding": ..., "size": ..., "disk_count": ..., "disks": [`;
 // with a member (of the archive at path), `"member": ...` after the file;
-// with hashes (--hash), `"hash": {...}` before the disks, null when they are
-// not complete (a read failed).
-void printJsonHead(const char* path, long long size, int count, const char* member = nullptr,
-                   const ImageHashes* hashes = nullptr);
+// after the disk count, the format: `"format"`, `"file_size"` (its size as
+// given; size is that of the D88 form read, what offsets count in) and
+// `"not_recorded"`; with hashes (--hash), `"hash": {...}` before the disks,
+// null when they are not complete (a read failed).
+void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
+                   const char* member = nullptr, const ImageHashes* hashes = nullptr);
 
 // The object of one described disk; with sectors, its tracks and records.
 void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report, long long size,

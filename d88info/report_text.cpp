@@ -70,3 +70,10 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
     std::putchar('\n');
   }
 }
+
+void printFormatLine(std::FILE* out, const OpenedAs& opened) {
+  const std::string missing = formatGapWords(opened.format->gaps);
+  std::fprintf(out, "format: %s, %lld bytes in the file%s%s\n", opened.format->name,
+               static_cast<long long>(opened.size),
+               missing.empty() ? "" : "; not recorded: ", missing.c_str());
+}

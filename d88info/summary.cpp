@@ -12,8 +12,10 @@
 #include "d88info/hash_words.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
+#include "input/disk_format.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ int countNotes(const DiskReport& report) {
 void fail(ImageSummary& out, const char* what, int error) {
   out.kind = SummaryKind::kError;
   out.reason = what;
-  if (error != 0) out.reason += std::strerror(error);
+  if (error != 0) out.reason += fileErrorText(error);
 }
 
 void printJsonPath(std::FILE* out, const ImageSummary& summary) {
@@ -85,6 +87,7 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   if (!regular || looksLikeArchive(head, got)) return false;
   size = fileSize;
   reason = whyNoDisk(head, got);
+  if (!reason.empty() && recogniseFormat(head, got, fileSize) != nullptr) reason.clear();
   return !reason.empty();
 }
 
@@ -107,7 +110,10 @@ void Summarizer::summarize(ImageSummary& out) {
   std::string reason;
   if (!input.isArchive()) {
     const NamedImage& plain = *input.next();
-    input.openIn(image, reason);
+    if (!input.openIn(image, reason) && !reason.empty()) {
+      fail(out, reason.c_str(), 0);
+      return;
+    }
     if (plain.state == ImageState::kNoDisk) {
       out.kind = SummaryKind::kNotImage;
       out.size = image.fileSize();
@@ -116,6 +122,8 @@ void Summarizer::summarize(ImageSummary& out) {
       return;
     }
     summarizeOpen(out);
+    out.format = input.openedAs().format->name;
+    if (out.kind == SummaryKind::kImage) out.size = input.openedAs().size;
     return;
   }
   out.kind = SummaryKind::kArchive;
@@ -131,6 +139,7 @@ void Summarizer::summarize(ImageSummary& out) {
     member.noteCount = 0;
     member.hashed = false;
     member.reason.clear();
+    member.format = "D88";
     switch (at->state) {
       case ImageState::kReadable: {
         // Read once as a stream, held only as far as the summary reads.
@@ -139,6 +148,7 @@ void Summarizer::summarize(ImageSummary& out) {
           break;
         }
         summarizeOpen(member);
+        member.format = input.openedAs().format->name;
         std::int64_t size = 0;
         if (!input.finishFollowing(size, reason)) {
           fail(member, reason.c_str(), 0);
@@ -229,6 +239,10 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
                    summary.diskCount);
       printDiskList(out, summary.labelled, ", ");
       std::fprintf(out, "], \"note_count\": %d", summary.noteCount);
+      // Named for an image of another format only.
+      if (std::strcmp(summary.format, "D88") != 0) {
+        std::fprintf(out, ", \"format\": \"%s\"", summary.format);
+      }
       if (summary.hashed) printJsonSummaryHashes(out, summary.hashes);
       std::fputs("}\n", out);
     } else {
@@ -245,7 +259,10 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
   const std::string shown = shownPath(reasonLine(summary.reason));
   switch (summary.kind) {
     case SummaryKind::kImage:
-      std::fprintf(out, ": %d disk%s, label: ", summary.diskCount, plural(summary.diskCount));
+      if (std::strcmp(summary.format, "D88") != 0) std::fprintf(out, ": %s", summary.format);
+      std::fprintf(out,
+                   "%s %d disk%s, label: ", std::strcmp(summary.format, "D88") != 0 ? "," : ":",
+                   summary.diskCount, plural(summary.diskCount));
       if (summary.labelled == 0) {
         std::fputs("none", out);
       } else {

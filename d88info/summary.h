@@ -33,6 +33,7 @@ struct ImageSummary {
   int diskCount = 0;
   std::uint64_t labelled = 0;  // bit i: disk i carries the label
   int noteCount = 0;           // the notes of all its disks
+  const char* format = "D88";  // kImage: the format it was read in
   std::string reason;          // kNotImage, kError: why, e.g. "no disk found"
   bool hashed = false;         // kImage read with --hash: hashes holds its hashes
   ImageHashes hashes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
+#include "testing/format_writers.h"
 
 namespace {
 
@@ -191,6 +192,21 @@ int main(int argc, char** argv) {
   Bytes cut = buildDisk(sparseLabelledDisk());
   cut.resize(cut.size() / 2);
   seeds.emplace_back("cut-short", cut);
+
+  // A seed of each other format read: two tracks each.
+  DiskSpec small2hd;
+  DiskSpec small2dd;
+  for (int t : {0, 1}) {
+    small2hd.tracks[t] = standardTrack(t, 8, 3);
+    small2dd.tracks[t] = standardTrack(t, 8, 2);
+  }
+  seeds.emplace_back("fdi", writeFdi(smallDisk(4), 1, 4, 256));
+  seeds.emplace_back("nfd-r0", writeNfd(flagged, 0));
+  seeds.emplace_back("nfd-r1", writeNfd(flagged, 1));
+  seeds.emplace_back("fdd", writeFdd(smallDisk(4)));
+  seeds.emplace_back("imd", writeImd(flagged));
+  seeds.emplace_back("dim", writeDim(small2hd, 1, 77));
+  seeds.emplace_back("dcp", writeDcp(small2dd, 4, 80));
 
   for (const auto& [name, bytes] : seeds) {
     const std::string path = std::string(argv[1]) + "/" + name + ".d88";

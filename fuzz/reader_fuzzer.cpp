@@ -1,5 +1,6 @@
-// Fuzzes the reader: the input is an image, the arguments of the calls made
-// on it and where its source fails to read. Whatever the bytes, no call may
+// Fuzzes the reader: the input is an image (of any format the input layer
+// reads, given to the reader in the D88 form), the arguments of the calls
+// made on it and where its source fails to read. Whatever the bytes, no call may
 // crash, read or write out of bounds, hang, or return more than its caller
 // allowed.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "image/d88_image.h"
+#include "input/disk_format.h"
+#include "input/image_input.h"
 #include "testing/faulty_source.h"
 
 namespace {
@@ -127,11 +130,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gFaultFrom = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::int64_t>(0, 65535) : -1;
   const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
 
+  // A file of another format is read into the D88 form first, as the
+  // input layer does; a damaged one is refused and read no further.
+  const std::size_t headSize = std::min<std::size_t>(bytes.size(), kDiskHeaderSize);
+  const DiskFormat* format =
+      looksLikeDisk(bytes.data(), headSize)
+          ? &kD88Format
+          : recogniseFormat(bytes.data(), headSize, static_cast<std::int64_t>(bytes.size()));
+  if (format == nullptr) format = &kD88Format;
   static D88Image image;
-  if (!image.open(sourceOf(bytes))) fail("open", 0, 0);
   static D88Image scanner;
   scanner.setIndexCapacity(0);
-  if (!scanner.open(sourceOf(bytes))) fail("open (a second time)", 0, 0);
+  std::string reason;
+  OpenedAs opened;
+  if (!openInFormat(*format, sourceOf(bytes), image, reason, opened)) {
+    if (format == &kD88Format || reason.empty()) fail("open", 0, 0);
+    return 0;
+  }
+  if (!openInFormat(*format, sourceOf(bytes), scanner, reason, opened)) {
+    fail("open (a second time)", 0, 0);
+  }
+  // The converted disk is held whole: its reads do not fail.
+  if (format != &kD88Format) gFaultFrom = -1;
   const int count = image.diskCount();
   if (count < 0 || count > kMaxDisks) fail("diskCount", count, kMaxDisks);
   image.selectDisk(extraDisk);

@@ -45,7 +45,8 @@ for target in "${targets[@]}"; do
   malloc_limit=320
   # With --fixed, the inputs of each target: about a minute here.
   case $target in
-    reader_fuzzer) max_len=16384 fixed_runs=30000 ;;
+    # Large enough for an NFD or FDD header (68 KB).
+    reader_fuzzer) max_len=73728 fixed_runs=30000 ;;
     tool_fuzzer) max_len=131072 fixed_runs=700 ;;
     args_fuzzer)
       max_len=4096

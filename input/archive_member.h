@@ -6,9 +6,10 @@
 
 #include "image/d88_image.h"
 #include "image/held_source.h"
+#include "input/disk_format.h"
 
 enum class MemberKind {
-  kImage,       // its content begins a plausible D88 disk
+  kImage,       // its content begins a plausible D88 disk or is of a format read (format())
   kNotImage,    // a file whose content is no D88 disk
   kArchive,     // an archive or compressed file inside the archive: not opened
   kUnreadable,  // encrypted, an unsupported method, damaged: reason() says
@@ -34,8 +35,12 @@ class ArchiveMember {
   // hands it to image. Returns false iff it is larger than
   // HeldSource::kLimit (reason() "too large (more than 256 MiB)") or
   // cannot be read whole (reason() says why); image is then closed.
-  virtual bool openIn(D88Image& image) = 0;
-  // REQUIRES: as openIn. Hands image the member read as a stream only as
+  // An image of another format is read into the D88 form (false when it
+  // is damaged); opened says what it was.
+  virtual bool openIn(D88Image& image, OpenedAs& opened) = 0;
+  // The format of a kImage member's content (D88 when it is a D88 image).
+  virtual const DiskFormat& format() const = 0;
+  // REQUIRES: as openIn, and format() is D88. Hands image the member read as a stream only as
   // far as its reads go, the bytes held taken from budget. Then, once
   // image is closed and before anything else of the archive is read,
   // finishFollowing reads the rest without holding it: false iff the

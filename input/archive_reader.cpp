@@ -157,7 +157,8 @@ class Member : public ArchiveMember, private ByteStream {
   MemberKind kind() const override { return memberKind; }
   const std::string& reason() const override { return why; }
   const std::string& linkTarget() const override { return target; }
-  bool openIn(D88Image& image) override;
+  bool openIn(D88Image& image, OpenedAs& opened) override;
+  const DiskFormat& format() const override { return *contentFormat; }
   void followIn(D88Image& image, HoldBudget& budget) override;
   bool finishFollowing(std::int64_t& size) override;
 
@@ -182,6 +183,7 @@ class Member : public ArchiveMember, private ByteStream {
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
   std::int64_t declaredSize = -1;  // as the archive gives it; -1 unknown
+  const DiskFormat* contentFormat = &kD88Format;
   HeldSource followed;
 };
 
@@ -211,6 +213,11 @@ void Member::examine(archive_entry* entry, int r) {
                : looksLikeDisk(head, headLength)    ? MemberKind::kImage
                : looksLikeArchive(head, headLength) ? MemberKind::kArchive
                                                     : MemberKind::kNotImage;
+  if (memberKind != MemberKind::kNotImage) return;
+  if (const DiskFormat* known = recogniseFormat(head, headLength, declaredSize)) {
+    contentFormat = known;
+    memberKind = MemberKind::kImage;
+  }
 }
 
 std::size_t Member::read(std::uint8_t* out, std::size_t count, int& error) {
@@ -233,12 +240,14 @@ std::size_t Member::read(std::uint8_t* out, std::size_t count, int& error) {
   return done;
 }
 
-bool Member::openIn(D88Image& image) {
+bool Member::openIn(D88Image& image, OpenedAs& opened) {
   auto bytes = std::make_unique<HeldSource>();
   headGiven = 0;
   why.clear();
   const bool held = bytes->hold(*this);
-  if (held && bytes->firstFailure().error == 0) return image.open(std::move(bytes));
+  if (held && bytes->firstFailure().error == 0) {
+    return openInFormat(*contentFormat, std::move(bytes), image, why, opened);
+  }
   if (bytes->tooLarge()) {
     char text[64];
     std::snprintf(text, sizeof text, "too large (more than %lld MiB)",

@@ -72,6 +72,7 @@ bool ImageInput::open(const char* path, SourceOpener opener) {
   error.clear();
   linkError.clear();
   noDisk.clear();
+  format = &kD88Format;
   source = opener(path, opening);
   if (!source) return false;
   // Read from the window that open filled: no further system call.
@@ -82,7 +83,12 @@ bool ImageInput::open(const char* path, SourceOpener opener) {
   archive = openArchive(*source);
   // "dir/a.d88.gz" gives "a.d88".
   loneName = imageStem(path);
-  if (archive != nullptr) noDisk.clear();
+  if (archive != nullptr) {
+    noDisk.clear();
+  } else if (const DiskFormat* known = recogniseFormat(header, got, source->size())) {
+    format = known;
+    noDisk.clear();
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "image/path_source.h"
 #include "input/archive_member.h"
 #include "input/archive_reader.h"
+#include "input/disk_format.h"
 
 class ImageInput {
  public:
@@ -47,8 +48,16 @@ class ImageInput {
   // memory: it cannot be opened again for the same bytes.
   bool isStream() const { return opening.held; }
 
-  // REQUIRES: open() succeeded. Hands the image, as a plain one, to image.
-  void openPlain(D88Image& image) { image.open(std::move(source)); }
+  // The format of what was opened, being no archive: D88, or the one
+  // whose content it is (disk_format.h); whyNoImage() is then "".
+  const DiskFormat& plainFormat() const { return *format; }
+
+  // REQUIRES: open() succeeded. Hands the image, as a plain one, to image,
+  // in the D88 form; opened says what it was. Returns false iff a file of
+  // another format cannot be read (reason says why).
+  bool openPlain(D88Image& image, std::string& reason, OpenedAs& opened) {
+    return openInFormat(*format, std::move(source), image, reason, opened);
+  }
 
   // REQUIRES: isArchive(). The walk over the members, one at a time: start,
   // then each file member in archive order, valid until the next call;
@@ -78,6 +87,7 @@ class ImageInput {
   std::string linkError;
   std::string loneName;
   std::string noDisk;
+  const DiskFormat* format = &kD88Format;
 };
 
 // What a D88 image is, the one notion every program asks: the first bytes

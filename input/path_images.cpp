@@ -106,8 +106,7 @@ ArchiveMember* PathImages::walkTo(Walk& on, int ordinal) {
 bool PathImages::openIn(D88Image& image, std::string& reason) {
   if (!input.isArchive()) {
     if (!input.isOpen()) return false;
-    input.openPlain(image);
-    return true;
+    return input.openPlain(image, reason, openedImage);
   }
   return openMember(current.ordinal, current.source, image, reason);
 }
@@ -118,11 +117,16 @@ bool PathImages::followIn(D88Image& image, HoldBudget& budget, std::string& reas
   // Opens the member as openMember does, then follows it instead.
   if (!openMember(current.ordinal, current.source, image, reason, &budget)) return false;
   following = current.source == current.ordinal ? walk.member : links.member;
+  // An image of another format was read whole: nothing is left to follow.
+  if (&following->format() != &kD88Format) following = nullptr;
   return true;
 }
 
 bool PathImages::finishFollowing(std::int64_t& size, std::string& reason) {
-  if (following == nullptr) return true;
+  if (following == nullptr) {
+    size = openedImage.size;
+    return true;
+  }
   const bool whole = following->finishFollowing(size);
   if (!whole) reason = following->reason();
   following = nullptr;
@@ -150,11 +154,12 @@ bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& rea
     return false;
   }
   on.consumed = true;
-  if (budget != nullptr) {
+  openedImage = OpenedAs{&member->format(), 0};
+  if (budget != nullptr && &member->format() == &kD88Format) {
     member->followIn(image, *budget);
     return true;
   }
-  if (member->openIn(image)) return true;
+  if (member->openIn(image, openedImage)) return true;
   reason = member->reason();
   return false;
 }

@@ -84,6 +84,11 @@ class PathImages {
   bool followIn(D88Image& image, HoldBudget& budget, std::string& reason);
   bool finishFollowing(std::int64_t& size, std::string& reason);
 
+  // What the image openIn or followIn opened last was: its format and its
+  // size as given (a member of another format is read whole, and then
+  // followed no further).
+  const OpenedAs& openedAs() const { return openedImage; }
+
  private:
   // How far one walk over the members has come.
   struct Walk {
@@ -115,6 +120,7 @@ class PathImages {
   Walk walk{false};
   Walk links{true};
   ArchiveMember* following = nullptr;  // the member followIn follows
+  OpenedAs openedImage;
   // Of each member given so far, what a hard link to it takes; found by
   // name, the latest of that name.
   struct Linked {

@@ -9,7 +9,8 @@
 #include <cstdio>
 
 // As std::fopen(path, mode), path in UTF-8. Null when it cannot be opened,
-// with errno set; a folder is never opened (errno EISDIR on every platform).
+// with errno set; a folder is never opened (errno EISDIR on every platform),
+// and on Windows a file that another program holds gives ETXTBSY.
 std::FILE* openFile(const char* path, const char* mode);
 
 // As std::fseek and std::ftell, with 64-bit offsets. seekFile returns false

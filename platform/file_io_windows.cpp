@@ -13,6 +13,14 @@ std::FILE* openFile(const char* path, const char* mode) {
   // A name that is not UTF-8 is given to the ANSI call as it is.
   if (wide.empty() != (path[0] == '\0') || wideMode.empty()) return std::fopen(path, mode);
   std::FILE* file = _wfopen(wide.c_str(), wideMode.c_str());
+  // Another program holds the file (a sharing or lock violation, which the
+  // C library also calls EACCES): ETXTBSY, the one errno value for a busy
+  // file, so that fileErrorText can say so.
+  if (file == nullptr && errno == EACCES &&
+      (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION)) {
+    errno = ETXTBSY;
+    return nullptr;
+  }
   // Windows refuses a folder with EACCES; say what it is, as POSIX does.
   const DWORD attributes = file == nullptr ? GetFileAttributesW(wide.c_str()) : 0;
   if (file == nullptr && attributes != INVALID_FILE_ATTRIBUTES &&

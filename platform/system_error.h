@@ -15,6 +15,15 @@ int lastSystemError();
 // "it is read-only" and "it is a folder".
 std::string systemErrorText(int code);
 
+// The text of an errno value that a file call of the C library, or a
+// source reading through one, failed with, as systemErrorText words the
+// system's codes: on Windows the system's own text for the failure it
+// stands for, in the user's language (ETXTBSY, which openFile gives for a
+// file another program holds, is "it is open in another program"; EISDIR
+// "it is a folder"), or the C library's where the system has none; on
+// POSIX strerror's.
+std::string fileErrorText(int errnoValue);
+
 // Why path could not be replaced, for the code of lastSystemError that
 // replacing it gave: on Windows "access denied" becomes the code for a
 // folder, a read-only file or a sharing violation when path is a folder, a

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/system_error.h"
 #include "platform/wide_path.h"
 
@@ -27,6 +30,32 @@ std::string systemErrorText(int code) {
   }
   if (length == 0) return "error " + std::to_string(code);
   return utf8Text(text, length);
+}
+
+std::string fileErrorText(int errnoValue) {
+  // The system's code each errno value of the file calls stands for.
+  static constexpr struct {
+    int errnoValue;
+    int code;
+  } kCodes[] = {
+      {ENOENT, ERROR_FILE_NOT_FOUND},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {EACCES, ERROR_ACCESS_DENIED},
+      {ETXTBSY, ERROR_SHARING_VIOLATION},
+      {EISDIR, kFolderUnderNameError},
+      {ENOSPC, ERROR_DISK_FULL},
+      {EROFS, ERROR_WRITE_PROTECT},
+      {EIO, ERROR_IO_DEVICE},
+      {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+      {EINVAL, ERROR_INVALID_NAME},
+      {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+      {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+      {EPIPE, ERROR_NO_DATA},
+  };
+  for (const auto& entry : kCodes) {
+    if (entry.errnoValue == errnoValue) return systemErrorText(entry.code);
+  }
+  return std::strerror(errnoValue);
 }
 
 int whyNotReplaced(int code, const std::string& path) {

@@ -56,8 +56,14 @@ export function showReport(name, report, maxDisks) {
   $('report-error-hint').hidden = true;
   $('disks').hidden = false;
   const labelled = report.disks.filter((disk) => disk.labelled).length;
+  // An image of another format: its name, its own size and what it does
+  // not record (the sizes and offsets below are those of the D88 form read).
+  const format = report.format && report.format !== 'D88'
+    ? `${report.format} image of ${report.file_size} bytes` +
+      (report.not_recorded.length ? ` (not recorded: ${report.not_recorded.join(', ').replaceAll('_', ' ')})` : '') + ', read as '
+    : '';
   $('report-summary').textContent =
-    `${name}: ${report.size} bytes, ${plural(report.disk_count, 'disk')}, ` +
+    `${name}: ${format}${report.size} bytes, ${plural(report.disk_count, 'disk')}, ` +
     (labelled === 0
       ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
       : `${labelled} labelled.`);

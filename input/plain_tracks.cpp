@@ -1,0 +1,70 @@
+#include "input/plain_tracks.h"
+
+#include <cstdio>
+
+#include "image/d88_format.h"
+
+int sizeCode(std::int64_t size) {
+  for (int n = 0; n <= 6; ++n) {
+    if (size == std::int64_t{128} << n) return n;
+  }
+  return -1;
+}
+
+bool fitsD88(const Geometry& geometry) {
+  return geometry.heads >= 1 && geometry.heads <= 2 && geometry.cylinders >= 1 &&
+         geometry.cylinders <= kTrackCount / 2 && geometry.sectors >= 1 &&
+         geometry.sectors <= 255 && sizeCode(geometry.sectorSize) >= 0;
+}
+
+std::uint8_t mediaOfTracks(std::int64_t trackBytes, int lastTrack) {
+  if (trackBytes >= 7680) return kMedia2HD;
+  return lastTrack / 2 >= 42 ? kMedia2DD : kMedia2D;
+}
+
+std::uint8_t mediaOf(const Geometry& geometry) {
+  return mediaOfTracks(geometry.trackBytes(), geometry.cylinders * 2 - 1);
+}
+
+std::string geometryWords(const Geometry& geometry) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%d cylinders, %d head%s, %d sectors of %d bytes",
+                geometry.cylinders, geometry.heads, geometry.heads == 1 ? "" : "s",
+                geometry.sectors, geometry.sectorSize);
+  return text;
+}
+
+bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
+                     const bool* present, D88Writer& disk, std::string& reason) {
+  std::int64_t at = from;
+  const int n = sizeCode(geometry.sectorSize);
+  const auto length = static_cast<std::size_t>(geometry.sectorSize);
+  for (int c = 0; c < geometry.cylinders; ++c) {
+    for (int h = 0; h < geometry.heads; ++h) {
+      const int track = c * 2 + h;
+      if (present != nullptr && !present[track]) continue;
+      if (at + geometry.trackBytes() > source.size()) {
+        char text[128];
+        std::snprintf(text, sizeof text, "the file ends at byte %lld, inside cylinder %d head %d",
+                      static_cast<long long>(source.size()), c, h);
+        reason = text;
+        return false;
+      }
+      disk.startTrack(track);
+      for (int r = 1; r <= geometry.sectors; ++r) {
+        WrittenSector sector;
+        sector.c = static_cast<std::uint8_t>(c);
+        sector.h = static_cast<std::uint8_t>(h);
+        sector.r = static_cast<std::uint8_t>(r);
+        sector.n = static_cast<std::uint8_t>(n);
+        std::uint8_t* data = disk.addSector(sector, length);
+        if (data == nullptr || source.readAt(at, data, length) != length) {
+          reason = data == nullptr ? "larger than 256 MiB in the D88 form" : "cannot be read";
+          return false;
+        }
+        at += geometry.sectorSize;
+      }
+    }
+  }
+  return true;
+}

@@ -1,0 +1,188 @@
+#include "testing/format_writers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void putLe16(Bytes& out, std::size_t at, std::uint32_t value) {
+  out[at] = static_cast<std::uint8_t>(value);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putLe32(Bytes& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void appendTracks(Bytes& out, const DiskSpec& disk, int cylinders) {
+  for (int t = 0; t < cylinders * 2; ++t) {
+    for (const SectorRecord& record : disk.tracks[t]) {
+      out.insert(out.end(), record.data.begin(), record.data.end());
+    }
+  }
+}
+
+// The 16-byte NFD entry of a record.
+void putNfdEntry(Bytes& out, std::size_t at, const SectorRecord& record) {
+  out[at] = record.c;
+  out[at + 1] = record.h;
+  out[at + 2] = record.r;
+  out[at + 3] = record.n;
+  out[at + 4] = record.density == kSingleDensity ? 0 : 1;
+  out[at + 5] = record.deletedMark == kDeletedDataMark ? 1 : 0;
+  out[at + 6] = record.status;
+}
+
+// Tracks 0 to 2 * cylinders - 1 that hold records, marked 1, from at on.
+void markTracks(Bytes& out, std::size_t at, const DiskSpec& disk, int cylinders) {
+  for (int t = 0; t < cylinders * 2; ++t) out[at + t] = disk.tracks[t].empty() ? 0 : 1;
+}
+
+}  // namespace
+
+Bytes writeFdi(const DiskSpec& disk, int cylinders, int sectors, int sectorSize) {
+  Bytes out(4096, 0);
+  putLe32(out, 4, 0x10);
+  putLe32(out, 8, 4096);
+  putLe32(out, 12, static_cast<std::uint32_t>(cylinders * 2 * sectors * sectorSize));
+  putLe32(out, 16, static_cast<std::uint32_t>(sectorSize));
+  putLe32(out, 20, static_cast<std::uint32_t>(sectors));
+  putLe32(out, 24, 2);
+  putLe32(out, 28, static_cast<std::uint32_t>(cylinders));
+  appendTracks(out, disk, cylinders);
+  return out;
+}
+
+Bytes writeRaw(const DiskSpec& disk, int cylinders) {
+  Bytes out;
+  appendTracks(out, disk, cylinders);
+  return out;
+}
+
+Bytes writeNfd(const DiskSpec& disk, int revision) {
+  Bytes out(0x120, 0);
+  std::memcpy(out.data(), revision == 0 ? "T98FDDIMAGE.R0" : "T98FDDIMAGE.R1", 14);
+  out[0x114] = disk.writeProtect != 0 ? 1 : 0;
+  out[0x115] = 2;
+  if (revision == 0) {
+    out.resize(0x120 + 163 * 26 * 16 + 16, 0);
+    for (int t = 0; t < 163; ++t) {
+      for (int i = 0; i < 26; ++i) {
+        const std::size_t at = 0x120 + (std::size_t{26} * t + i) * 16;
+        if (i < static_cast<int>(disk.tracks[t].size())) {
+          putNfdEntry(out, at, disk.tracks[t][i]);
+        } else {
+          out[at] = 0xFF;
+        }
+      }
+    }
+  } else {
+    out.resize(0x3C0, 0);
+    for (int t = 0; t < kTrackCount; ++t) {
+      const std::vector<SectorRecord>& records = disk.tracks[t];
+      if (records.empty()) continue;
+      const std::size_t at = out.size();
+      putLe32(out, 0x120 + std::size_t{4} * t, static_cast<std::uint32_t>(at));
+      out.resize(at + 16 + 16 * records.size(), 0);
+      putLe16(out, at, static_cast<std::uint32_t>(records.size()));
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        putNfdEntry(out, at + 16 + 16 * i, records[i]);
+      }
+    }
+  }
+  putLe32(out, 0x110, static_cast<std::uint32_t>(out.size()));
+  for (int t = 0; t < (revision == 0 ? 163 : kTrackCount); ++t) {
+    const std::vector<SectorRecord>& records = disk.tracks[t];
+    for (std::size_t i = 0; i < records.size() && (revision == 1 || i < 26); ++i) {
+      out.insert(out.end(), records[i].data.begin(), records[i].data.end());
+    }
+  }
+  return out;
+}
+
+Bytes writeFdd(const DiskSpec& disk) {
+  constexpr std::size_t kTable = 0xDC;
+  Bytes out(kTable + std::size_t{160} * 26 * 12, 0);
+  std::memcpy(out.data(), "VFD1.00", 7);
+  out[0x88] = disk.writeProtect != 0 ? 1 : 0;
+  for (int t = 0; t < 160; ++t) {
+    for (int i = 0; i < 26; ++i) {
+      const std::size_t at = kTable + (std::size_t{26} * t + i) * 12;
+      if (i >= static_cast<int>(disk.tracks[t].size())) {
+        out[at] = 0xFF;
+        continue;
+      }
+      const SectorRecord& record = disk.tracks[t][i];
+      out[at] = record.c;
+      out[at + 1] = record.h;
+      out[at + 2] = record.r;
+      out[at + 3] = record.n;
+      const bool filled =
+          !record.data.empty() && std::all_of(record.data.begin(), record.data.end(),
+                                              [&](std::uint8_t b) { return b == record.data[0]; });
+      if (filled) {
+        out[at + 4] = record.data[0];
+        putLe32(out, at + 8, 0xFFFFFFFF);
+      } else {
+        putLe32(out, at + 8, static_cast<std::uint32_t>(out.size()));
+        out.insert(out.end(), record.data.begin(), record.data.end());
+      }
+    }
+  }
+  return out;
+}
+
+Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders) {
+  Bytes out(256, 0);
+  out[0] = type;
+  markTracks(out, 1, disk, cylinders);
+  std::memcpy(out.data() + 0xAB, "DIFC HEADER  ", 13);
+  appendTracks(out, disk, cylinders);
+  return out;
+}
+
+Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders) {
+  Bytes out(162, 0);
+  out[0] = type;
+  markTracks(out, 1, disk, cylinders);
+  appendTracks(out, disk, cylinders);
+  return out;
+}
+
+Bytes writeImd(const DiskSpec& disk) {
+  const char kHeader[] = "IMD 1.18: 25/12/2026 00:00:00\r\nd88cut test disk\x1A";
+  Bytes out(kHeader, kHeader + sizeof kHeader - 1);
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::vector<SectorRecord>& records = disk.tracks[t];
+    if (records.empty()) continue;
+    const bool oneSize = std::all_of(records.begin(), records.end(),
+                                     [&](const SectorRecord& r) { return r.n == records[0].n; });
+    out.push_back(records[0].density == kSingleDensity ? 0 : 3);
+    out.push_back(static_cast<std::uint8_t>(t >> 1));
+    out.push_back(static_cast<std::uint8_t>((t & 1) | 0xC0));  // both maps follow
+    out.push_back(static_cast<std::uint8_t>(records.size()));
+    out.push_back(oneSize ? records[0].n : 0xFF);
+    for (const SectorRecord& r : records) out.push_back(r.r);
+    for (const SectorRecord& r : records) out.push_back(r.c);
+    for (const SectorRecord& r : records) out.push_back(r.h);
+    for (const SectorRecord& r : records) {
+      if (oneSize) break;
+      out.push_back(static_cast<std::uint8_t>(128 << r.n));
+      out.push_back(static_cast<std::uint8_t>((128 << r.n) >> 8));
+    }
+    for (const SectorRecord& r : records) {
+      const bool filled =
+          std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) { return b == r.data[0]; });
+      const bool deleted = r.deletedMark == kDeletedDataMark;
+      const bool error = r.status == kStatusDataCrcError;
+      const int type = error ? (deleted ? 7 : 5) : deleted ? 3 : 1;
+      out.push_back(static_cast<std::uint8_t>(type + (filled ? 1 : 0)));
+      if (filled) {
+        out.push_back(r.data[0]);
+      } else {
+        out.insert(out.end(), r.data.begin(), r.data.end());
+      }
+    }
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// For the tests, the fuzz corpus and the benchmark: a built disk written
+// in each format the input layer reads besides D88, as that format lays
+// it out (input/format_*.cpp). The formats that store tracks alone take
+// the disk's tracks 0 to 2 * cylinders - 1 in order, each its records' data
+// in order; the others keep each record's ID and flags.
+#ifndef D88CUT_TESTING_FORMAT_WRITERS_H
+#define D88CUT_TESTING_FORMAT_WRITERS_H
+
+#include "builder/d88_builder.h"
+
+// FDI of cylinders x 2 heads x sectors of sectorSize bytes.
+Bytes writeFdi(const DiskSpec& disk, int cylinders, int sectors, int sectorSize);
+// A raw dump: the tracks' data alone, of cylinders x 2 heads.
+Bytes writeRaw(const DiskSpec& disk, int cylinders);
+// NFD, revision 0 or 1.
+Bytes writeNfd(const DiskSpec& disk, int revision);
+// FDD (Virtual98); a sector whose bytes are all one value is stored as
+// that fill byte alone.
+Bytes writeFdd(const DiskSpec& disk);
+// DIM of the type byte, its tracks 0 to 2 * cylinders - 1 that hold records.
+Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders);
+// DCP of the type byte, the same tracks marked present.
+Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders);
+
+// IMD: each track in the density of its first record, its records' IDs,
+// deleted marks and data CRC errors; a sector whose bytes are all one
+// value is stored compressed.
+Bytes writeImd(const DiskSpec& disk);
+
+#endif
