@@ -4,8 +4,6 @@
 // and byte 161 is 1 when every track is stored whatever the marks say.
 // They have no signature: the type and marks are the format. They record
 // no IDs, deleted marks or status.
-#include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 #include "input/disk_format.h"
@@ -17,12 +15,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 162;
 constexpr int kMapEntries = 160;
 
-struct DcpType {
-  std::uint8_t type;
-  // cppcheck-suppress unusedStructMember
-  Geometry geometry;
-};
-constexpr DcpType kTypes[] = {
+constexpr TypedGeometry kTypes[] = {
     {0x01, {77, 2, 8, 1024}},  // 2HD
     {0x02, {80, 2, 15, 512}},  // 2HC
     {0x03, {80, 2, 18, 512}},  // 2HQ
@@ -33,9 +26,7 @@ constexpr DcpType kTypes[] = {
 };
 
 const Geometry* geometryOf(std::uint8_t type) {
-  const auto* const known = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                         [&](const DcpType& each) { return each.type == type; });
-  return known != std::end(kTypes) ? &known->geometry : nullptr;
+  return geometryOfType(std::begin(kTypes), std::end(kTypes), type);
 }
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {
@@ -56,23 +47,8 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
   }
   const Geometry& geometry = *geometryOf(head[0]);
   bool present[kMapEntries] = {};
-  std::int64_t tracks = 0;
-  for (int t = 0; t < geometry.cylinders * 2; ++t) {
-    present[t] = head[161] == 1 || head[1 + t] == 1;
-    tracks += present[t] ? 1 : 0;
-  }
-  const std::int64_t needed =
-      static_cast<std::int64_t>(kHeaderSize) + tracks * geometry.trackBytes();
-  if (needed > source.size()) {
-    char text[128];
-    std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",
-                  static_cast<long long>(tracks), static_cast<long long>(needed),
-                  static_cast<long long>(source.size()));
-    reason = text;
-    return false;
-  }
-  disk.begin(mediaOf(geometry), false, static_cast<std::size_t>(geometry.d88Bytes()));
-  return readPlainTracks(source, kHeaderSize, geometry, present, disk, reason);
+  for (int t = 0; t < geometry.cylinders * 2; ++t) present[t] = head[161] == 1 || head[1 + t] == 1;
+  return readMappedTracks(source, kHeaderSize, geometry, present, disk, reason);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // type (below), bytes 1-170 mark each track present (1) or not, and
 // "DIFC HEADER" stands at byte 0xAB. It records no IDs, deleted marks or
 // status.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -18,12 +17,7 @@ constexpr std::size_t kHeaderSize = 256;
 constexpr int kMapEntries = 170;
 constexpr std::size_t kSignatureAt = 0xAB;
 
-struct DimType {
-  std::uint8_t type;
-  // cppcheck-suppress unusedStructMember
-  Geometry geometry;
-};
-constexpr DimType kTypes[] = {
+constexpr TypedGeometry kTypes[] = {
     {0x00, {80, 2, 9, 1024}},  // 2HS
     {0x01, {77, 2, 8, 1024}},  // 2HD
     {0x02, {80, 2, 15, 512}},  // 2HC
@@ -40,32 +34,16 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     reason = "its header is cut short";
     return false;
   }
-  const auto* const known = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                         [&](const DimType& each) { return each.type == head[0]; });
-  const Geometry* geometry = known != std::end(kTypes) ? &known->geometry : nullptr;
-  char text[128];
+  const Geometry* geometry = geometryOfType(std::begin(kTypes), std::end(kTypes), head[0]);
   if (geometry == nullptr) {
+    char text[64];
     std::snprintf(text, sizeof text, "its type byte 0x%02X names no disk", head[0]);
     reason = text;
     return false;
   }
   bool present[kMapEntries] = {};
-  std::int64_t tracks = 0;
-  for (int t = 0; t < geometry->cylinders * 2; ++t) {
-    present[t] = head[1 + t] != 0;
-    tracks += present[t] ? 1 : 0;
-  }
-  const std::int64_t needed =
-      static_cast<std::int64_t>(kHeaderSize) + tracks * geometry->trackBytes();
-  if (needed > source.size()) {
-    std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",
-                  static_cast<long long>(tracks), static_cast<long long>(needed),
-                  static_cast<long long>(source.size()));
-    reason = text;
-    return false;
-  }
-  disk.begin(mediaOf(*geometry), false, static_cast<std::size_t>(geometry->d88Bytes()));
-  return readPlainTracks(source, kHeaderSize, *geometry, present, disk, reason);
+  for (int t = 0; t < geometry->cylinders * 2; ++t) present[t] = head[1 + t] != 0;
+  return readMappedTracks(source, kHeaderSize, *geometry, present, disk, reason);
 }
 
 }  // namespace

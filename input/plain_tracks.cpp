@@ -1,5 +1,6 @@
 #include "input/plain_tracks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "image/d88_format.h"
@@ -67,4 +68,28 @@ bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geo
     }
   }
   return true;
+}
+
+const Geometry* geometryOfType(const TypedGeometry* begin, const TypedGeometry* end,
+                               std::uint8_t type) {
+  const TypedGeometry* known =
+      std::find_if(begin, end, [&](const TypedGeometry& each) { return each.type == type; });
+  return known != end ? &known->geometry : nullptr;
+}
+
+bool readMappedTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
+                      const bool* present, D88Writer& disk, std::string& reason) {
+  std::int64_t tracks = 0;
+  for (int t = 0; t < geometry.cylinders * 2; ++t) tracks += present[t] ? 1 : 0;
+  const std::int64_t needed = from + tracks * geometry.trackBytes();
+  if (needed > source.size()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",
+                  static_cast<long long>(tracks), static_cast<long long>(needed),
+                  static_cast<long long>(source.size()));
+    reason = text;
+    return false;
+  }
+  disk.begin(mediaOf(geometry), false, static_cast<std::size_t>(geometry.d88Bytes()));
+  return readPlainTracks(source, from, geometry, present, disk, reason);
 }

@@ -44,4 +44,20 @@ std::string geometryWords(const Geometry& geometry);
 bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
                      const bool* present, D88Writer& disk, std::string& reason);
 
+// A geometry named by a format's type byte (DIM, DCP/DCU).
+struct TypedGeometry {
+  std::uint8_t type;
+  Geometry geometry;
+};
+// The geometry of type in [begin, end), or nullptr.
+const Geometry* geometryOfType(const TypedGeometry* begin, const TypedGeometry* end,
+                               std::uint8_t type);
+
+// REQUIRES: fitsD88(geometry). The tracks present marks, stored from
+// position from on: checks that the file holds them all, then begins disk
+// and reads them. False when it does not (reason: "its 153 tracks need
+// 1253538 bytes, the file has 20000").
+bool readMappedTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
+                      const bool* present, D88Writer& disk, std::string& reason);
+
 #endif

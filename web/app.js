@@ -8,7 +8,7 @@ import { showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
-import { diskName, escapeControls } from './names.js';
+import { diskName, memberName } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
@@ -197,7 +197,7 @@ function showImageList() {
 function memberEntries(file, opened) {
   let position = 0;
   const entries = opened.members.map((member) => {
-    const label = member.member === null ? file.name : `${file.name}: ${escapeControls(member.member)}`;
+    const label = member.member === null ? file.name : `${file.name}: ${memberName(member.member, member.encoding)}`;
     return {
       key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
       member: member.member, label, report: member.report ?? null, position: member.report ? position++ : null,
