@@ -420,6 +420,10 @@ WordReading readWords(const std::vector<std::string>& words) {
       (words.empty() || words[0] != r.withoutList[0])) {
     r.comparable = false;
   }
+  // And a first --help that was an image, one of several, may be alone.
+  if (!words.empty() && helpWord(words[0]) && (words.size() > 1) != (r.withoutList.size() > 1)) {
+    r.comparable = false;
+  }
   // Two words: the second is MODE unless it is an image token (a path).
   if (r.mode.empty() && r.positional.size() == 2 && gTokenPaths.count(r.positional[1]) == 0 &&
       !isSecondImage(r.positional[1].c_str(), false)) {
