@@ -4,13 +4,18 @@
 # times `d88info -r --summary` over it against one d88info a file started by
 # xargs -P over as many processors, and again with ten times the files;
 # then the peak memory of the summary over 16 zips that each hold a member
-# of a disk header and 250 MiB of zeros, at -j 16. A benchmark, not a test:
-# it reports, it does not judge.
-#   bench/collection.sh [COUNT] [RUNS]
+# of a disk header and 250 MiB of zeros, at -j 16. With --hash, the summary
+# over COUNT files against md5sum and sha1sum started by xargs -P over the
+# same files with as many processes; with LISTS (a list of known dumps or a
+# folder of them), what --dat LISTS adds to that, what loading them alone
+# takes, and the peak memory with them loaded. A benchmark, not a test: it
+# reports, it does not judge.
+#   bench/collection.sh [COUNT] [RUNS] [LISTS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-10000}
 runs=${2:-3}
+lists=${3:-}
 build=$(pwd)/build/release
 out=$(pwd)/build/bench/collection
 info=$build/d88info/d88info
@@ -36,6 +41,12 @@ peak_kib() {
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
 }
 
+# Every file under the folder through the program, 64 files a process, as
+# many processes as processors.
+each_file_through() {
+  find "$1" -type f -print0 | xargs -0 -P "$processors" -n 64 "$2" >/dev/null 2>&1 || true
+}
+
 one_per_file() {
   find "$1" -type f -print0 | xargs -0 -P "$processors" -n 1 "$info" >/dev/null 2>&1 || true
 }
@@ -59,6 +70,26 @@ for files in "$count" $((count * 10)); do
     echo "  peak memory, one d88info      $(peak_kib "$info" "$folder/g000/s0/f000000.d88") KiB"
     awk -v a="$loop" -v b="$summary" 'BEGIN { printf "  the summary is %.1f times as fast\n", a / b }'
     first=$summary
+    hashed=$(median_seconds "$info" -r --summary --hash "$folder")
+    md5=$(median_seconds each_file_through "$folder" md5sum)
+    sha1=$(median_seconds each_file_through "$folder" sha1sum)
+    echo "  d88info -r --summary --hash   $hashed s"
+    echo "  md5sum, xargs -P              $md5 s"
+    echo "  sha1sum, xargs -P             $sha1 s"
+    awk -v h="$hashed" -v a="$md5" -v b="$sha1" \
+      'BEGIN { printf "  --hash takes %.2f of the time md5sum and sha1sum take together\n", h / (a + b) }'
+    echo "  peak memory, --hash           $(peak_kib "$info" -r --summary --hash "$folder") KiB"
+    if [ -n "$lists" ]; then
+      one=$folder/g000/s0/f000000.d88
+      loading=$(awk -v a="$(median_seconds "$info" --dat "$lists" "$one")" \
+        -v b="$(median_seconds "$info" "$one")" 'BEGIN { printf "%.4f", a - b }')
+      matched=$(median_seconds "$info" -r --summary --hash --dat "$lists" "$folder")
+      echo "  loading the lists alone       $loading s"
+      echo "  --hash --dat LISTS            $matched s"
+      awk -v m="$matched" -v h="$hashed" -v l="$loading" \
+        'BEGIN { printf "  --dat adds %.4f s, the lists load in %.4f s\n", m - h, l }'
+      echo "  peak memory, --hash --dat     $(peak_kib "$info" -r --summary --hash --dat "$lists" "$folder") KiB"
+    fi
   else
     awk -v a="$summary" -v b="$first" -v n="$count" -v m="$files" \
       'BEGIN { printf "  %d times the files took %.1f times as long\n", m / n, a / b }'

@@ -31,7 +31,9 @@ class ScanOutput {
  public:
   explicit ScanOutput(const InfoOptions& options)
       : options(options),
-        progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr)) {}
+        progress(isInteractive(stderr), isInteractive(stdout) && isInteractive(stderr)) {
+    totals.matching = options.known != nullptr;
+  }
 
   void print(const ImageSummary& summary) {
     totals.add(summary);
@@ -74,7 +76,8 @@ int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
   ScanBudget budget(1);
-  Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
+  Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing(),
+                        options.known);
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -169,7 +172,8 @@ class SummaryPipeline {
   // threads meet at the lock less often than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing());
+    Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing(),
+                          options.known);
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

@@ -1,5 +1,6 @@
 #include "d88info/d88info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
+#include "d88info/match_words.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
 #include "image/d88_image.h"
@@ -41,22 +43,32 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   }
 
   const OpenedAs& opened = run.input.openedAs();
-  // With --hash the image is read once for its hashes before its disks
-  // are described.
-  const ImageHashes* hashes = nullptr;
-  if (options.hash) {
-    run.hasher.hash(gDiskImage, run.hashes);
-    hashes = &run.hashes;
+  // With --hash or --dat the image is read once for its hashes before its
+  // disks are described.
+  const KnownDumps* known = options.known;
+  const ImageHashes* hashes = options.hash ? &run.hashes : nullptr;
+  bool hashed = false;
+  if (options.hash || known != nullptr) hashed = run.hasher.hash(gDiskImage, run.hashes);
+  const ImageMatch* match = nullptr;
+  if (known != nullptr && hashed) {
+    matchImage(
+        *known, run.hashes,
+        [&run](int disk, ByteHashes& out) {
+          return run.hasher.hashWriteProtectVariant(
+              gDiskImage, run.hashes.disks[static_cast<std::size_t>(disk)], out);
+        },
+        run.match);
+    match = &run.match;
   }
-  const bool hashed = hashes != nullptr && hashes->complete;
   if (options.json) {
-    printJsonHead(path, size, count, opened, member, hashes);
+    printJsonHead(path, size, count, opened, member, ImageFacts{hashes, known, match});
   } else {
     writeShownPath(stdout, path);
     if (member != nullptr) printMemberName(stdout, member);
     std::printf(": %lld bytes, %d disk%s\n", size, count, count == 1 ? "" : "s");
     if (opened.format != &kD88Format) printFormatLine(stdout, opened);
-    if (hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
+    if (hashes != nullptr && hashed) std::printf("hash: %s\n", hashText(hashes->whole).c_str());
+    if (match != nullptr) printText(stdout, "%s\n", imageMatchText(*known, *match).c_str());
   }
   const bool utf8Terminal = !options.json && isUtf8Terminal(stdout);
   // What the tracks of earlier disks found, for the later ones to reuse.
@@ -65,7 +77,12 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   for (int i = 0; i < count; ++i) {
     DiskReport& report = run.report;
     describeDisk(gDiskImage, walks, i, size, report);
-    if (hashed) report.hashes = &hashes->disks[static_cast<std::size_t>(i)].bytes;
+    if (hashes != nullptr && hashed)
+      report.hashes = &hashes->disks[static_cast<std::size_t>(i)].bytes;
+    if (match != nullptr) {
+      report.known = known;
+      report.match = &match->disks[static_cast<std::size_t>(i)];
+    }
     end = report.offset + report.diskSize;
     if (options.json) {
       std::fputs(i > 0 ? ",\n  " : "\n  ", stdout);
@@ -129,6 +146,24 @@ int reportImage(InfoRun& run, const char* path) {
   return reportArchive(input, report);
 }
 
+// Reads the lists of --dat into run.known. Returns false, after saying
+// why, iff one cannot be read; the entries a list cannot use are named.
+bool readLists(InfoRun& run) {
+  std::vector<std::string> warnings;
+  std::string error;
+  const auto fails = [&](const std::string& list) {
+    return !run.known.load(list, warnings, error);
+  };
+  if (std::any_of(run.options.dats.begin(), run.options.dats.end(), fails)) {
+    printMessage("%s\n", error.c_str());
+    return false;
+  }
+  for (const std::string& warning : warnings) printMessage("%s\n", warning.c_str());
+  run.known.index();
+  run.options.known = &run.known;
+  return true;
+}
+
 }  // namespace
 
 int runD88Info(int argc, char** argv, SourceOpener openSource) {
@@ -145,6 +180,8 @@ int runD88Info(int argc, char** argv, SourceOpener openSource) {
   const int parsed = parseInfoOptions(argc, argv, run->options);
   if (parsed != 0) return endWindowStart(start, parsed < 0 ? 0 : parsed);
   chooseUtf8Output(run->options.utf8);
+  // Lists are read before any image, so that a bad one stops the run first.
+  if (!run->options.dats.empty() && !readLists(*run)) return endWindowStart(start, 1);
   ImagePatterns patterns;
   const bool allMatched = patterns.expand(run->options.paths);
   if (run->options.paths.empty()) return endWindowStart(start, 1);

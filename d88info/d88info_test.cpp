@@ -443,7 +443,7 @@ TEST(HelpTest, EachOptionHasALineOfItsOwn) {
   } cases[] = {
       {D88INFO_BINARY,
        {"--sectors", "--json", "-r, --recursive", "--summary", "--all", "--member", "--force",
-        "--hash", "-j, --jobs", "--utf8", "-h, --help", "--version"}},
+        "--hash", "--dat", "-j, --jobs", "--utf8", "-h, --help", "--version"}},
       {D88CUT_BINARY,
        {"-C, --directory", "--per-disk", "--disk", "--mode", "--member", "-l, --list",
         "-k, --keep-old-files", "-q, --quiet", "--utf8", "-h, --help", "--version"}},

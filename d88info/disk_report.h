@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/identification.h"
+#include "d88info/dump_match.h"
 #include "d88info/image_hashes.h"
 #include "d88info/note_kinds.h"
 #include "d88info/track_walks.h"
@@ -62,6 +63,10 @@ struct DiskReport {
 
   // With --hash: the disk's hashes (set by the caller); else null.
   const ByteHashes* hashes = nullptr;
+  // With --dat: what the lists (known) say of the disk (set by the caller);
+  // else null.
+  const KnownDumps* known = nullptr;
+  const DumpMatch* match = nullptr;
 };
 
 // Selects disk `index` of image and describes it; fileSize is the image

@@ -38,6 +38,9 @@ void printHelp() {
       "                   no D88 disk header\n"
       "  --hash           also give the size, CRC32, MD5 and SHA-1 of each image (or\n"
       "                   archive member) as a whole and of each of its disks\n"
+      "  --dat LIST       say which image and disk is a dump the list knows (a Logiqx\n"
+      "                   datafile or a software list; a folder: every .xml and .dat\n"
+      "                   in it; repeatable)\n"
       "  -j, --jobs N     read with N threads (default: one per processor; at most\n"
       "                   4 a processor are used)\n"
       "  --utf8           write every line in UTF-8: disk names as their text, not\n"
@@ -80,6 +83,11 @@ bool addMember(InfoOptions& options, const char* value) {
   return true;
 }
 
+bool addDat(InfoOptions& options, const char* value) {
+  options.dats.emplace_back(value);
+  return true;
+}
+
 bool setJobs(InfoOptions& options, const char* value) {
   long long jobs = 0;
   if (!readDecimal(value, kMostJobs, jobs) || jobs < 1) return false;
@@ -97,6 +105,7 @@ constexpr OptionRow<InfoOptions> kInfoOptionTable[] = {
     {"member", '\0', OptionValue::kRequired, addMember},
     {"utf8", '\0', OptionValue::kNone, &InfoOptions::utf8},
     {"hash", '\0', OptionValue::kNone, &InfoOptions::hash},
+    {"dat", '\0', OptionValue::kRequired, addDat},
     {"jobs", 'j', OptionValue::kRequired, setJobs, "not a number of threads from 1 to 1024"},
     {"help", 'h', OptionValue::kNone, &InfoOptions::help},
     {"version", '\0', OptionValue::kNone, &InfoOptions::version},

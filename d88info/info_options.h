@@ -10,18 +10,23 @@
 #include "image/path_source.h"
 #include "input/path_images.h"
 
+class KnownDumps;
+
 struct InfoOptions {
   bool sectors = false;
   bool json = false;
   bool summary = false;
   bool all = false;  // with --summary: a line for the files that are no image too
   bool recursive = false;
-  bool force = false;    // a PATH whose first bytes are no D88 disk is read as one anyway
-  int jobs = 0;          // threads that read; 0: one per processor
-  bool help = false;     // -h, --help: the help is shown, nothing else done
-  bool version = false;  // --version
-  bool utf8 = false;     // --utf8: every line in UTF-8, disk names as text
-  bool hash = false;     // --hash: size, CRC32, MD5 and SHA-1 of each image and disk
+  bool force = false;             // a PATH whose first bytes are no D88 disk is read as one anyway
+  int jobs = 0;                   // threads that read; 0: one per processor
+  bool help = false;              // -h, --help: the help is shown, nothing else done
+  bool version = false;           // --version
+  bool utf8 = false;              // --utf8: every line in UTF-8, disk names as text
+  bool hash = false;              // --hash: size, CRC32, MD5 and SHA-1 of each image and disk
+  std::vector<std::string> dats;  // --dat LIST: lists of known dumps (files or folders)
+  // The lists of dats, once read (not an option): null without --dat.
+  const KnownDumps* known = nullptr;
   // How paths are opened: not an option, a test gives sources of its own.
   SourceOpener openSource = openPathSource;
   std::vector<const char*> paths;

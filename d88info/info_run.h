@@ -5,8 +5,10 @@
 #define D88CUT_D88INFO_INFO_RUN_H
 
 #include "d88info/disk_report.h"
+#include "d88info/dump_match.h"
 #include "d88info/image_hashes.h"
 #include "d88info/info_options.h"
+#include "d88info/known_dumps.h"
 #include "input/path_images.h"
 
 struct InfoRun {
@@ -17,6 +19,9 @@ struct InfoRun {
   // --hash: the hashes of the image being reported.
   ImageHasher hasher;
   ImageHashes hashes;
+  // --dat: the lists read, and what they say of the image being reported.
+  KnownDumps known;
+  ImageMatch match;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/hash_words.h"
+#include "d88info/match_words.h"
 #include "d88info/report_words.h"
 
 namespace {
@@ -103,7 +104,7 @@ void printJsonNotes(const DiskReport& report) {
 }  // namespace
 
 void printJsonHead(const char* path, long long size, int count, const OpenedAs& opened,
-                   const char* member, const ImageHashes* hashes) {
+                   const char* member, const ImageFacts& facts) {
   std::fputs("{\"file\": ", stdout);
   const bool pathIsText = printJsonPath(stdout, path);
   std::printf(", \"file_encoding\": \"%s\"", pathIsText ? "utf-8" : "bytes");
@@ -124,10 +125,18 @@ void printJsonHead(const char* path, long long size, int count, const OpenedAs& 
     between = ", ";
   }
   std::fputs("]", stdout);
-  if (hashes != nullptr) {
+  if (facts.hashes != nullptr) {
     std::fputs(", \"hash\": ", stdout);
-    if (hashes->complete) {
-      printJsonHashes(stdout, hashes->whole);
+    if (facts.hashes->complete) {
+      printJsonHashes(stdout, facts.hashes->whole);
+    } else {
+      std::fputs("null", stdout);
+    }
+  }
+  if (facts.known != nullptr) {
+    std::fputs(", \"match\": ", stdout);
+    if (facts.match != nullptr) {
+      printJsonImageMatch(stdout, *facts.known, *facts.match);
     } else {
       std::fputs("null", stdout);
     }
@@ -164,6 +173,11 @@ void printJsonDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
   if (report.hashes != nullptr) {
     std::fputs("\"hash\": ", stdout);
     printJsonHashes(stdout, *report.hashes);
+    std::fputs(", ", stdout);
+  }
+  if (report.match != nullptr) {
+    std::fputs("\"match\": ", stdout);
+    printJsonDumpMatch(stdout, *report.known, *report.match);
     std::fputs(", ", stdout);
   }
   std::printf("\"labelled\": %s, \"verdict\": ",

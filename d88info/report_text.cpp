@@ -5,6 +5,7 @@
 
 #include "d88info/escape.h"
 #include "d88info/hash_words.h"
+#include "d88info/match_words.h"
 #include "d88info/report_words.h"
 #include "platform/console.h"
 
@@ -51,6 +52,9 @@ void printTextDisk(D88Image& image, TrackWalks& walks, const DiskReport& report,
     std::printf("label: no, %s\n", text);
   }
   if (report.hashes != nullptr) std::printf("  hash: %s\n", hashText(*report.hashes).c_str());
+  if (report.match != nullptr) {
+    printText(stdout, "  %s\n", dumpMatchText(*report.known, *report.match).c_str());
+  }
   for (int k = 0; k < kNoteKindCount; ++k) {
     if (report.notes[k].count == 0) continue;
     formatNote(text, sizeof text, report, static_cast<NoteKind>(k));

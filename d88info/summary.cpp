@@ -10,6 +10,7 @@
 #include "d88info/archive_report.h"
 #include "d88info/escape.h"
 #include "d88info/hash_words.h"
+#include "d88info/match_words.h"
 #include "d88info/track_walks.h"
 #include "image/held_source.h"
 #include "input/disk_format.h"
@@ -68,10 +69,32 @@ void printJsonSummaryHashes(std::FILE* out, const ImageHashes& hashes) {
   std::fputc(']', out);
 }
 
+// `, "match": {...}, "disk_matches": [{...}, ...]`
+void printJsonSummaryMatch(std::FILE* out, const KnownDumps& known, const ImageMatch& match) {
+  std::fputs(", \"match\": ", out);
+  printJsonImageMatch(out, known, match);
+  std::fputs(", \"disk_matches\": [", out);
+  for (std::size_t i = 0; i < match.disks.size(); ++i) {
+    if (i > 0) std::fputs(", ", out);
+    printJsonDumpMatch(out, known, match.disks[i]);
+  }
+  std::fputc(']', out);
+}
+
+// 1234567 as "1,234,567".
+std::string groupedDigits(long long value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<long long>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing)
-    : openSource(opener), diskCheck(check), hashing(hashing), budget(budget) {
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing,
+                       const KnownDumps* known)
+    : openSource(opener), diskCheck(check), hashing(hashing), known(known), budget(budget) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -138,6 +161,7 @@ void Summarizer::summarize(ImageSummary& out) {
     member.labelled = 0;
     member.noteCount = 0;
     member.hashed = false;
+    member.known = nullptr;
     member.reason.clear();
     member.format = "D88";
     switch (at->state) {
@@ -187,8 +211,20 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   out.diskCount = image.diskCount();
   // A read error fails the summary below: its hashes are then not shown.
   // A member followed as a stream is held whole for them.
-  const bool hashesWanted = hashing == Hashing::kImageAndDisks;
-  out.hashed = hashesWanted && hasher.hash(image, out.hashes);
+  const bool hashesWanted = hashing == Hashing::kImageAndDisks || known != nullptr;
+  const bool hashed = hashesWanted && hasher.hash(image, out.hashes);
+  out.hashed = hashed && hashing == Hashing::kImageAndDisks;
+  out.known = nullptr;
+  if (hashed && known != nullptr) {
+    matchImage(
+        *known, out.hashes,
+        [this, &out](int disk, ByteHashes& variant) {
+          return hasher.hashWriteProtectVariant(
+              image, out.hashes.disks[static_cast<std::size_t>(disk)], variant);
+        },
+        out.match);
+    out.known = known;
+  }
   TrackWalks walks;
   for (int i = 0; i < out.diskCount; ++i) {
     describeDisk(image, walks, i, out.size, report);
@@ -197,7 +233,7 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   }
   if (image.readError() != 0) {
     fail(out, "read error: ", image.readError());
-  } else if (hashesWanted && !out.hashed) {
+  } else if (hashesWanted && !hashed) {
     fail(out, "not hashed: more than the scan may hold in memory", 0);
   } else if (out.diskCount == 0) {
     fail(out, "no disk found", 0);
@@ -213,6 +249,19 @@ void SummaryTotals::add(const ImageSummary& summary) {
     case SummaryKind::kImage:
       ++images;
       if (summary.labelled != 0) ++labelled;
+      if (summary.known == nullptr) break;
+      switch (summary.match.kind) {
+        case ImageKnown::kKnown:
+        case ImageKnown::kDisksKnown:
+          ++known;
+          break;
+        case ImageKnown::kPartly:
+          ++partlyKnown;
+          break;
+        case ImageKnown::kUnknown:
+          ++unknown;
+          break;
+      }
       break;
     case SummaryKind::kNotImage:
     case SummaryKind::kNotRead:
@@ -244,6 +293,7 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
         std::fprintf(out, ", \"format\": \"%s\"", summary.format);
       }
       if (summary.hashed) printJsonSummaryHashes(out, summary.hashes);
+      if (summary.known != nullptr) printJsonSummaryMatch(out, *summary.known, summary.match);
       std::fputs("}\n", out);
     } else {
       if (summary.kind == SummaryKind::kNotImage && !inArchive)
@@ -271,6 +321,9 @@ void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool a
       }
       std::fprintf(out, ", notes: %d", summary.noteCount);
       if (summary.hashed) std::fprintf(out, ", %s", hashText(summary.hashes.whole).c_str());
+      if (summary.known != nullptr) {
+        printText(out, ", %s", imageMatchText(*summary.known, summary.match).c_str());
+      }
       std::fputc('\n', out);
       break;
     case SummaryKind::kNotImage:
@@ -292,11 +345,21 @@ void printTotals(std::FILE* out, const SummaryTotals& totals, bool json) {
   if (json) {
     std::fprintf(out,
                  "{\"totals\": {\"images\": %lld, \"labelled\": %lld, \"skipped\": %lld, "
-                 "\"errors\": %lld}}\n",
+                 "\"errors\": %lld",
                  totals.images, totals.labelled, totals.skipped, totals.errors);
+    if (totals.matching) {
+      std::fprintf(out, ", \"known\": %lld, \"unknown\": %lld, \"partly_known\": %lld",
+                   totals.known, totals.unknown, totals.partlyKnown);
+    }
+    std::fputs("}}\n", out);
     return;
   }
   std::fprintf(out, "%lld image%s read, %lld with the label, %lld file%s skipped, %lld error%s\n",
                totals.images, plural(totals.images), totals.labelled, totals.skipped,
                plural(totals.skipped), totals.errors, plural(totals.errors));
+  if (totals.matching) {
+    std::fprintf(out, "%s known, %s unknown, %s partly known\n",
+                 groupedDigits(totals.known).c_str(), groupedDigits(totals.unknown).c_str(),
+                 groupedDigits(totals.partlyKnown).c_str());
+  }
 }

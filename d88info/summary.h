@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d88info/disk_report.h"
+#include "d88info/dump_match.h"
 #include "d88info/image_hashes.h"
 #include "d88info/scan_budget.h"
 #include "image/d88_image.h"
@@ -37,6 +38,9 @@ struct ImageSummary {
   std::string reason;          // kNotImage, kError: why, e.g. "no disk found"
   bool hashed = false;         // kImage read with --hash: hashes holds its hashes
   ImageHashes hashes;
+  // kImage read with --dat: the lists, and what they say of it; else null.
+  const KnownDumps* known = nullptr;
+  ImageMatch match;
   // kArchive: one for each file member, in archive order (an image, one
   // skipped, or one that cannot be read); then, when the archive cannot be
   // read to its end, a kError with no member name.
@@ -49,7 +53,9 @@ class Summarizer {
  public:
   // budget: what the members it reads may hold, shared with the other
   // threads of the scan.
-  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing);
+  // known: the lists of --dat, or null.
+  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing,
+             const KnownDumps* known);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
@@ -66,6 +72,7 @@ class Summarizer {
   SourceOpener openSource;
   DiskCheck diskCheck;
   Hashing hashing;
+  const KnownDumps* known;
   ImageHasher hasher;
   ThreadBudget budget;  // before input: its members give back to it
   PathImages input;
@@ -85,6 +92,12 @@ struct SummaryTotals {
   long long labelled = 0;  // images with at least one disk with the label
   long long skipped = 0;
   long long errors = 0;
+  // With --dat (matching): the images known whole or by every disk, those
+  // with none known, and those with some.
+  bool matching = false;
+  long long known = 0;
+  long long unknown = 0;
+  long long partlyKnown = 0;
 
   // Counts summary, or each member of an archive.
   void add(const ImageSummary& summary);
@@ -96,7 +109,8 @@ struct SummaryTotals {
 // disks' hashes too. An archive is its members' lines, those skipped only with
 // all.
 void printSummary(std::FILE* out, const ImageSummary& summary, bool json, bool all);
-// "4 images read, 1 with the label, 2 files skipped, 0 errors\n"; with json
+// "4 images read, 1 with the label, 2 files skipped, 0 errors\n", and when
+// matching "1,234 known, 56 unknown, 7 partly known\n"; with json
 // {"totals": {...}} on one line.
 void printTotals(std::FILE* out, const SummaryTotals& totals, bool json);
 

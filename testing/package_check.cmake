@@ -151,8 +151,9 @@ if(NOT info MATCHES "\n Depends: ([^\n]*)\n")
 endif()
 set(depends "${CMAKE_MATCH_1}")
 # libarchive13: the programs read archives through Debian's libarchive;
-# zlib1g and libnettle8: d88info's hashes are Debian's zlib's and nettle's.
-foreach(library libarchive13 zlib1g libnettle8 libc6 libstdc\\+\\+6)
+# zlib1g and libnettle8: d88info's hashes are Debian's zlib's and nettle's;
+# libexpat1: it reads the lists of known dumps through Debian's expat.
+foreach(library libarchive13 zlib1g libnettle8 libexpat1 libc6 libstdc\\+\\+6)
   if(NOT depends MATCHES "(^|, )${library} \\(>= [^)]+\\)")
     message(FATAL_ERROR "Depends lacks a versioned ${library}: ${depends}")
   endif()

@@ -155,4 +155,7 @@ endif()
 d88_sub_build(expat SOURCE ${D88_SRC_expat}/expat
   ARGS -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF
        -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
-       -DEXPAT_BUILD_FUZZERS=OFF)
+       -DEXPAT_BUILD_FUZZERS=OFF
+       # The lists need neither parameter entities nor namespaces; the
+       # page's module stays smaller without them.
+       -DEXPAT_DTD=OFF -DEXPAT_NS=OFF)
