@@ -8,7 +8,7 @@ import { showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
-import { diskName, escapeControls } from './names.js';
+import { diskName, memberName } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
@@ -123,9 +123,37 @@ function appendInParts(list, items, make, part = 100) {
   next();
 }
 
+// Lays out in box (which scrolls) the buttons of members on screen alone,
+// each a row of kRow px, and those that come into view as it scrolls: a
+// list of 10,000 laid out whole would be laid out again with every change.
+const kRow = 24;
+function showRows(box, members) {
+  const list = document.createElement('ul');
+  list.style.height = `${members.length * kRow}px`;
+  box.replaceChildren(list);
+  let shownFrom = -1;
+  let shownTo = -1;
+  const update = () => {
+    const from = Math.max(0, Math.floor(box.scrollTop / kRow) - 10);
+    const to = Math.min(members.length, Math.ceil((box.scrollTop + box.clientHeight) / kRow) + 10);
+    if (from === shownFrom && to === shownTo) return;
+    shownFrom = from;
+    shownTo = to;
+    const rows = [];
+    for (let i = from; i < to; ++i) {
+      const row = imageButton(members[i]);
+      row.style.top = `${i * kRow}px`;
+      rows.push(row);
+    }
+    list.replaceChildren(...rows);
+  };
+  box.addEventListener('scroll', update, { passive: true });
+  update();
+}
+
 // The images given, each a button; an archive's skipped members folded
 // into one line per reason ("9,999 members skipped: not a D88 image"),
-// whose buttons are made when it is first opened.
+// whose buttons are laid out as they come into view once it is opened.
 function showImageList() {
   const list = $('image-list');
   list.replaceChildren();
@@ -152,9 +180,10 @@ function showImageList() {
     group.className = 'skipped';
     const summary = document.createElement('summary');
     summary.textContent = `${members.length.toLocaleString('en-US')} members skipped: ${item.folded}`;
-    const inner = document.createElement('ul');
-    group.append(summary, inner);
-    group.addEventListener('toggle', () => appendInParts(inner, members, imageButton), { once: true });
+    const box = document.createElement('div');
+    box.className = 'rows';
+    group.append(summary, box);
+    group.addEventListener('toggle', () => showRows(box, members), { once: true });
     li.append(group);
     return li;
   });
@@ -168,7 +197,7 @@ function showImageList() {
 function memberEntries(file, opened) {
   let position = 0;
   const entries = opened.members.map((member) => {
-    const label = member.member === null ? file.name : `${file.name}: ${escapeControls(member.member)}`;
+    const label = member.member === null ? file.name : `${file.name}: ${memberName(member.member, member.encoding)}`;
     return {
       key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
       member: member.member, label, report: member.report ?? null, position: member.report ? position++ : null,

@@ -10,4 +10,12 @@ export function escapeControls(text) {
   });
 }
 
+// A member name as d88info's text shows it: where d88info's JSON says its
+// bytes are no UTF-8 (member_encoding "bytes", one character a byte),
+// each byte past ASCII as \xHH.
+export function memberName(name, encoding) {
+  if (encoding !== 'bytes') return escapeControls(name);
+  return name.replace(/[\u0000-\u001f\u007f-\u00ff]/g, (c) => hex(c.charCodeAt(0)));
+}
+
 export const diskName = (disk) => (disk.name === '' ? '(no name)' : escapeControls(disk.name));

@@ -12,13 +12,14 @@ export function jsonDocuments(bytes) {
 
 // The members of an archive from the documents d88info --json wrote, in
 // order: { member, report } for an image member, { member, skipped } for
-// one skipped, { member, error } for one d88info could not read, and
+// one skipped, { member, error } for one d88info could not read (each with
+// the name's encoding, member_encoding), and
 // { member: null, error } for a failure of the archive itself (a damaged
 // archive, no image in it).
 export function archiveMembers(documents) {
-  return documents.map((document) => ('error' in document ? { member: document.member, error: document.error }
-    : 'skipped' in document ? { member: document.member, skipped: document.skipped }
-    : { member: document.member, report: document }));
+  return documents.map((document) => ({ member: document.member, encoding: document.member_encoding,
+    ...('error' in document ? { error: document.error }
+      : 'skipped' in document ? { skipped: document.skipped } : { report: document }) }));
 }
 
 // The records of each present track of a disk (with where each lies in the

@@ -1030,7 +1030,7 @@ describe('the page', () => {
     // would count as the page's.
     await chooseImage(page, 'many.zip');
     await page.evaluate(() => { document.querySelector('#image-list details').open = true; });
-    await page.waitForFunction(() => document.querySelectorAll('#image-list details li').length === 9999);
+    await page.waitForSelector('#image-list details li');
     await page.evaluate(() => [...document.querySelectorAll('#image-list button')]
       .find((button) => button.textContent.startsWith('many.zip: disk.d88')).click());
     await page.evaluate(() => document.getElementById('cut-button').click());
@@ -1040,9 +1040,15 @@ describe('the page', () => {
     console.log(`10,000-member archive: longest main-thread task ${Math.max(0, ...longTasks).toFixed(0)} ms ` +
       `(${longTasks.length} over 50 ms) over its report, its 9,999 skipped members listed, an image shown and cut`);
 
-    assert.deepEqual(await listedImages(page), ['many.zip: disk.d88 (1 disk)', ...Array.from({ length: 9999 },
-      (_, i) => `many.zip: notes/${String(i).padStart(4, '0')}.txt (skipped, not a D88 image)`)]);
     assert.equal(await page.textContent('#image-list details summary'), '9,999 members skipped: not a D88 image');
+    // Only the rows in view are laid out; scrolled to, a member's row is there.
+    const listed = await listedImages(page);
+    assert.equal(listed[0], 'many.zip: disk.d88 (1 disk)');
+    assert.equal(listed[1], 'many.zip: notes/0000.txt (skipped, not a D88 image)');
+    assert.ok(listed.length < 100, `${listed.length} rows laid out`);
+    await page.$eval('#image-list details .rows', (box) => { box.scrollTop = 9998 * 24; });
+    await page.waitForSelector('#image-list button:text("notes/9998.txt")');
+    await page.$eval('#image-list details .rows', (box) => { box.scrollTop = 42 * 24; });
     await page.click('#image-list button:text("notes/0042.txt")');
     assert.equal(await page.textContent('#report-error'), 'many.zip: notes/0042.txt: skipped, not a D88 image');
     await page.click('#image-list button:text("disk.d88")');

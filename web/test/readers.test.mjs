@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mapCells } from '../disk_map.js';
-import { diskName, escapeControls } from '../names.js';
+import { diskName, escapeControls, memberName } from '../names.js';
 import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
 
 // One track of records R 1..count (N 1, 256 bytes), laid out from offset.
@@ -59,16 +59,21 @@ describe('names as shown', () => {
       assert.equal(diskName({ name }), shown);
     }
     assert.equal(escapeControls('a\tb'), 'a\\x09b');
+    // A name of bytes and the text those bytes stand for stay apart.
+    assert.equal(memberName('bad\u00ff1.d88', 'bytes'), 'bad\\xFF1.d88');
+    assert.equal(memberName('bad\u00ff1.d88', 'utf-8'), 'bad\u00ff1.d88');
+    assert.equal(memberName('x\u009b.d88', 'utf-8'), 'x\\xC2\\x9B.d88');
   });
 });
 
 describe('what the programs wrote, read', () => {
   test('d88info\'s documents of an archive: each member, and the archive\'s own failure, a colon in a name', () => {
-    const text = '{"file": "a.zip", "member": "a: b.d88", "error": "ZIP bad CRC"}\n' +
+    const text = '{"file": "a.zip", "member": "a: b.d88", "member_encoding": "utf-8", "error": "ZIP bad CRC"}\n' +
       '{"file": "a.zip", "member": "x.txt", "skipped": "not a D88 image"}\n' +
       '{"file": "a.zip", "member": "c.d88", "size": 10, "disks": [\n  {"index": 0}\n]}\n' +
       '{"file": "a.zip", "member": null, "error": "truncated"}\n';
     const members = archiveMembers(jsonDocuments(new TextEncoder().encode(text)));
+    assert.equal(members[0].encoding, 'utf-8');
     assert.deepEqual(members.map(({ member, error, skipped, report }) => [member, error ?? skipped ?? report.size]),
       [['a: b.d88', 'ZIP bad CRC'], ['x.txt', 'not a D88 image'], ['c.d88', 10], [null, 'truncated']]);
     assert.deepEqual(jsonDocuments(new TextEncoder().encode(' \n')), []);
