@@ -408,11 +408,12 @@ ArchiveHandle openArchive(ImageSource& source) {
     const int format = archive_format(reader->handle()) & ARCHIVE_FORMAT_BASE_MASK;
     // Raw data with no compression is what every other input would be; a
     // tar without members or broken at its first header is as likely to be
-    // zeros (or an image cut short) as an archive.
+    // zeros (or an image cut short) as an archive. A zip, 7z, LZH or RAR
+    // without members is one.
     const bool bare = format == ARCHIVE_FORMAT_RAW &&
                       archive_filter_code(reader->handle(), 0) == ARCHIVE_FILTER_NONE;
     const bool weak = format == ARCHIVE_FORMAT_RAW || format == ARCHIVE_FORMAT_TAR;
-    isArchive = format != 0 && !bare && r != ARCHIVE_EOF && (r != ARCHIVE_FATAL || !weak);
+    isArchive = format != 0 && !bare && ((r != ARCHIVE_EOF && r != ARCHIVE_FATAL) || !weak);
   }
   reader->finish();
   if (!isArchive) reader.reset();

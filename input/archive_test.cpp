@@ -259,16 +259,31 @@ TEST_F(ArchiveTest, D88InfoReportsEachImageMemberUnderItsNameAndNamesTheSkipped)
 }
 
 TEST_F(ArchiveTest, AnArchiveWithoutImagesSaysSo) {
-  writeArchiveFile(ArchiveKind::kZip, {{"readme.txt", text("read me\n")}});
-  const RunResult cut = run({archive});
-  EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.out, "");
-  EXPECT_EQ(cut.err, "d88cut: " + archive + " holds no D88 image (d88info " + archive +
-                         " lists its members)\n");
-  const RunResult report = info({archive});
-  EXPECT_EQ(report.status, 1);
-  EXPECT_EQ(report.out, archive + ": readme.txt: skipped, not a D88 image\n");
-  EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
+  // A text member, or none at all (an empty zip or 7z).
+  const struct {
+    ArchiveKind kind;
+    std::vector<ArchiveEntry> entries;
+    std::string report;
+  } cases[] = {
+      {ArchiveKind::kZip,
+       {{"readme.txt", text("read me\n")}},
+       archive + ": readme.txt: skipped, not a D88 image\n"},
+      {ArchiveKind::kZip, {}, ""},
+      {ArchiveKind::kSevenZip, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    writeArchiveFile(c.kind, c.entries);
+    const RunResult cut = run({archive});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err, "d88cut: " + archive + " holds no D88 image (d88info " + archive +
+                           " lists its members)\n");
+    const RunResult report = info({archive});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.out, c.report);
+    EXPECT_EQ(report.err, "d88info: " + archive + ": no D88 image in the archive\n");
+  }
 }
 
 // d88info --json gives a document for every member and for the archive's
