@@ -65,7 +65,7 @@ serveRequests({
     return JSON.parse(module.UTF8ToString(module._d88cutFacts()));
   },
 
-  // Mounts file and runs d88info --json on it. Returns { key, status,
+  // Mounts file and runs d88info --json --hash on it. Returns { key, status,
   // report (parsed, or null), lines (of stderr), members }, or { error,
   // unreadable } for a file that cannot be read. members is null for an
   // image, and for an archive its members in order, as archiveMembers
@@ -85,7 +85,8 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    const { status } = runProgram(module, module._d88infoMain, 'd88info', ['--json', image.argName], folder);
+    const { status } = runProgram(module, module._d88infoMain, 'd88info',
+      ['--json', '--hash', image.argName], folder);
     const lines = sink.lines();
     const stderr = lines.filter((line) => line.stream === 2);
     // A run that failed may have stopped inside a document: it is then
