@@ -206,13 +206,13 @@ open(folder + '/cp932.zip', 'wb').write(raw.replace(b'XXXXXXXX.d88', bytes.fromh
 // The documents of native d88info --json on an archive, one per member, and
 // its standard error's lines.
 function nativeMembers(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', name], { cwd: images });
+  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
   return { status: run.status, documents: run.stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text)),
     stderr: run.stderr.toString().split('\n').filter((line) => line) };
 }
 
 function nativeInfo(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', name], { cwd: images });
+  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
   return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout.toString()) : null,
     stderr: run.stderr.toString() };
 }
@@ -493,6 +493,10 @@ describe('the page', () => {
     const report = await assertReportMatches(page, 'demo.d88');
     assert.equal(report.disk_count, 2);
     assert.match(await page.textContent('#report-summary'), /^demo\.d88: 1568096 bytes, 2 disks, 1 labelled\.$/);
+    // The hashes of the whole file and of each disk, as d88info --hash gives them.
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    assert.deepEqual(await page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent)),
+      [`The whole file: ${hashText(report.hash)}`, ...report.disks.map((disk) => `Disk ${disk.index}: ${hashText(disk.hash)}`)]);
     await page.screenshot({ path: path.join(artifacts, 'report.png'), fullPage: true });
     await assertAccessible(page, 'a report');
 
