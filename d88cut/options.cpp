@@ -94,8 +94,9 @@ void printHelp(const char* program) {
   flushStandardOutput();
   printText(stdout, "%s",
             "\nd88file may also be a disk image of another format, known by its content,\n"
-            "never by its name: IMD, FDI, NFD (r0, r1), FDD (Virtual98), DIM, DCP/DCU,\n"
-            "HDM, or a raw dump whose size fits one geometry. d88info names its format.\n");
+            "never by its name: IMD, TD0, FDI, NFD (r0, r1), FDD (Virtual98), DIM,\n"
+            "DCP/DCU, HDM, or a raw dump whose size fits one geometry. d88info names\n"
+            "its format.\n");
   if (readsArchives()) {
     std::fputs(
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"

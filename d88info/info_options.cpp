@@ -58,9 +58,10 @@ void printHelp() {
       "D88 image or holds no disk, 2 on a usage error, 130 when a scan of several\n"
       "PATHs or -r was interrupted (what was done is written).\n"
       "\n"
-      "IMAGE may also be of another format, known by its content: IMD, FDI, NFD\n"
-      "(r0, r1), FDD (Virtual98), DIM, DCP/DCU, HDM, or a raw dump whose size fits\n"
-      "one geometry; the report names it (format: FDI) and what it does not record.\n",
+      "IMAGE may also be of another format, known by its content: IMD, TD0, FDI,\n"
+      "NFD (r0, r1), FDD (Virtual98), DIM, DCP/DCU, HDM, or a raw dump whose size\n"
+      "fits one geometry; the report names it (format: FDI) and what it does not\n"
+      "record.\n",
       stdout);
   if (readsArchives()) {
     std::fputs(

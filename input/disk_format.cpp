@@ -8,8 +8,9 @@
 
 namespace {
 
-const DiskFormat* const kFormats[] = {&kImdFormat, &kNfdFormat, &kFddFormat, &kDimFormat,
-                                      &kFdiFormat, &kDcpFormat, &kHdmFormat, &kRawFormat};
+const DiskFormat* const kFormats[] = {&kImdFormat, &kNfdFormat, &kTd0Format, &kTd0AdvancedFormat,
+                                      &kFddFormat, &kDimFormat, &kFdiFormat, &kDcpFormat,
+                                      &kHdmFormat, &kRawFormat};
 
 }  // namespace
 

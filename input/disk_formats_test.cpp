@@ -80,6 +80,7 @@ const FormatCase kFormats[] = {
      true, ""},
     {"FDD", "FDD", labelledDisk, writeFdd, true, false, true, "deleted marks, CRC state"},
     {"IMD", "IMD", labelledDisk, writeImd, true, true, true, ""},
+    {"TD0", "TD0", labelledDisk, writeTd0, true, true, true, ""},
     {"HDM", "HDM", disk2hdWhole, [](const DiskSpec& d) { return writeRaw(d, 77); }, false, false,
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
@@ -253,6 +254,23 @@ const DamagedCase kDamaged[] = {
        return bytes;
      },
      "damaged IMD image: a sector record of no known type at byte 107"},
+    {"TD0 of advanced compression",
+     [] {
+       Bytes bytes = writeTd0(labelledDisk());
+       bytes[0] = 't';
+       bytes[1] = 'd';
+       return bytes;
+     },
+     "TD0 image not read: its advanced compression is not read"},
+    {"TD0 sector data beyond the file", [] { return cutTo(writeTd0(labelledDisk()), 3000); },
+     "damaged TD0 image: the data of cylinder 0 R 12 lies beyond the file"},
+    {"TD0 data that does not expand to its sector",
+     [] {
+       Bytes bytes = writeTd0(labelledDisk());
+       bytes[12 + 4 + 6 + 2] = 1;  // the first sector's method: a pattern now
+       return bytes;
+     },
+     "damaged TD0 image: the data of cylinder 0 R 1 does not expand to 256 bytes"},
     {"raw dump of two geometries", [] { return writeRaw(plainLabelledDisk(), 80); },
      "raw dump not read: 737280 bytes fit 2 geometries (80 cylinders, 2 heads, 9 sectors of 512 "
      "bytes or 80 cylinders, 2 heads, 18 sectors of 256 bytes), not guessed"},

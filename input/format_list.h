@@ -8,6 +8,8 @@
 
 extern const DiskFormat kImdFormat;
 extern const DiskFormat kNfdFormat;
+extern const DiskFormat kTd0Format;
+extern const DiskFormat kTd0AdvancedFormat;
 extern const DiskFormat kFddFormat;
 extern const DiskFormat kDimFormat;
 extern const DiskFormat kFdiFormat;

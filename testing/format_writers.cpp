@@ -186,3 +186,57 @@ Bytes writeImd(const DiskSpec& disk) {
   }
   return out;
 }
+
+Bytes writeTd0(const DiskSpec& disk) {
+  Bytes out = {'T', 'D', 0, 0, 21, 0, 0, 0, 0, 2, 0, 0};
+  const auto putLe16At = [&](std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  int stored = 0;
+  for (int t = 0; t < kTrackCount; ++t) {
+    const std::vector<SectorRecord>& records = disk.tracks[t];
+    if (records.empty()) continue;
+    out.push_back(static_cast<std::uint8_t>(records.size()));
+    out.push_back(static_cast<std::uint8_t>(t >> 1));
+    out.push_back(
+        static_cast<std::uint8_t>((t & 1) | (records[0].density == kSingleDensity ? 0x80 : 0)));
+    out.push_back(0);
+    for (const SectorRecord& r : records) {
+      const std::uint8_t flags =
+          static_cast<std::uint8_t>((r.status == kStatusDataCrcError ? 0x02 : 0) |
+                                    (r.deletedMark == kDeletedDataMark ? 0x04 : 0));
+      out.insert(out.end(), {r.c, r.h, r.r, r.n, flags, 0});
+      const bool pattern = r.data.size() >= 2 && r.data.size() % 2 == 0 &&
+                           std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) {
+                             return b == r.data[(&b - r.data.data()) % 2];
+                           });
+      if (pattern) {
+        putLe16At(5);
+        out.push_back(1);
+        putLe16At(static_cast<std::uint32_t>(r.data.size() / 2));
+        out.push_back(r.data[0]);
+        out.push_back(r.data[1]);
+      } else if (stored++ % 2 == 1) {
+        // Runs of at most 255 literal bytes.
+        Bytes runs;
+        for (std::size_t at = 0; at < r.data.size(); at += 255) {
+          const std::size_t length = std::min<std::size_t>(255, r.data.size() - at);
+          runs.push_back(0);
+          runs.push_back(static_cast<std::uint8_t>(length));
+          runs.insert(runs.end(), r.data.begin() + static_cast<std::ptrdiff_t>(at),
+                      r.data.begin() + static_cast<std::ptrdiff_t>(at + length));
+        }
+        putLe16At(static_cast<std::uint32_t>(runs.size() + 1));
+        out.push_back(2);
+        out.insert(out.end(), runs.begin(), runs.end());
+      } else {
+        putLe16At(static_cast<std::uint32_t>(r.data.size() + 1));
+        out.push_back(0);
+        out.insert(out.end(), r.data.begin(), r.data.end());
+      }
+    }
+  }
+  out.push_back(0xFF);
+  return out;
+}

@@ -27,4 +27,10 @@ Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders);
 // value is stored compressed.
 Bytes writeImd(const DiskSpec& disk);
 
+// TD0, its plain kind: each track in the density of its first record, its
+// records' IDs, deleted marks and data CRC errors; a sector of one 2-byte
+// pattern stored as that pattern, every other one as runs of bytes, the
+// rest as they are.
+Bytes writeTd0(const DiskSpec& disk);
+
 #endif

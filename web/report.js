@@ -33,6 +33,22 @@ const trackEntries = (disk) => disk.track_entries ?? 164;
 
 const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
 
+// The hashes of the whole file and of each disk (d88info --hash), a line
+// each, as d88info's text gives them; none where a read failed.
+function showHashes(report) {
+  const list = $('report-hashes');
+  const text = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+  const lines = report?.hash
+    ? [`The whole file: ${text(report.hash)}`, ...report.disks.map((disk) => `Disk ${disk.index}: ${text(disk.hash)}`)]
+    : [];
+  list.replaceChildren(...lines.map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    return item;
+  }));
+  list.hidden = lines.length === 0;
+}
+
 // Shows d88info's error for image (its stderr lines), or a read error of
 // the file itself, where the report goes.
 export function showReportError(name, size, text, notD88) {
@@ -41,6 +57,7 @@ export function showReportError(name, size, text, notD88) {
   $('disks').hidden = true;
   $('maps').replaceChildren();
   $('report-trailing').hidden = true;
+  showHashes(null);
   $('report-summary').textContent = size === null ? name : `${name}: ${size} bytes`;
   const error = $('report-error');
   error.textContent = text;
@@ -85,6 +102,7 @@ export function showReport(name, report, maxDisks) {
     rows.append(row);
   }
   $('disks').tBodies[0].replaceChildren(rows);
+  showHashes(report);
   // As d88info's text says it: past the last disk read, and why it is the last.
   const trailing = $('report-trailing');
   const bytes = report.trailing_bytes;

@@ -1,15 +1,15 @@
 // The worker's side: the module (d88info and d88cut as WebAssembly) runs
 // here, so that the page stays responsive. A table of the page's requests
 // over small modules: the chunked images (chunked_file.js), a program's run
-// (program_run.js) and the readers of what the programs wrote
-// (result_readers.js).
+// (program_run.js), the readers of what the programs wrote
+// (result_readers.js) and the zip writer (zip_writer.js).
 import createD88Module from './d88.js';
-import { zipSync } from './fflate.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
 import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks } from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
+import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
 
 const sink = new OutputSink();
@@ -65,7 +65,7 @@ serveRequests({
     return JSON.parse(module.UTF8ToString(module._d88cutFacts()));
   },
 
-  // Mounts file and runs d88info --json on it. Returns { key, status,
+  // Mounts file and runs d88info --json --hash on it. Returns { key, status,
   // report (parsed, or null), lines (of stderr), members }, or { error,
   // unreadable } for a file that cannot be read. members is null for an
   // image, and for an archive its members in order, as archiveMembers
@@ -85,7 +85,8 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    const { status } = runProgram(module, module._d88infoMain, 'd88info', ['--json', image.argName], folder);
+    const { status } = runProgram(module, module._d88infoMain, 'd88info',
+      ['--json', '--hash', image.argName], folder);
     const lines = sink.lines();
     const stderr = lines.filter((line) => line.stream === 2);
     // A run that failed may have stopped inside a document: it is then
@@ -201,19 +202,11 @@ serveRequests({
   },
 
   // The zip of the files of cut id (the last one made), each in its
-  // folder: stored, not deflated (the files are small, and deflating 2,000
-  // of them takes longer than the cut).
+  // folder, stored (zip_writer.js).
   zip(id) {
     if (!lastCut || lastCut.id !== id) throw new Error('that cut is no longer kept');
-    const tree = {};
-    for (const [path, bytes] of lastCut.files) {
-      const parts = path.split('/');
-      let node = tree;
-      for (const part of parts.slice(0, -1)) node = node[part] ??= {};
-      node[parts[parts.length - 1]] = bytes;
-    }
+    const zip = storedZip(lastCut.files);
     lastCut = null;
-    const zip = zipSync(tree, { level: 0 });
     return transferable(zip, [zip.buffer]);
   },
 });

@@ -6,6 +6,8 @@ import assert from 'node:assert/strict';
 import { mapCells } from '../disk_map.js';
 import { diskName, escapeControls, memberName } from '../names.js';
 import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
+import { crc32, storedZip } from '../zip_writer.js';
+import { execFileSync } from 'node:child_process';
 
 // One track of records R 1..count (N 1, 256 bytes), laid out from offset.
 const track = (t, count, offset, lengths = {}) => ({
@@ -96,5 +98,22 @@ describe('what the programs wrote, read', () => {
     const tracks = diskTracks(report, 0);
     assert.deepEqual(tracks.map((t) => t.records.map((r) => `${r.r}@${r.offset}`)),
       [['1@1000', '2@1272', '2@1544'], ['2@1272', '2@1544', '9@5000'], []]);
+  });
+});
+
+describe('the zip writer', () => {
+  test('a stored zip that another unzipper reads back whole, its names in UTF-8', () => {
+    const files = [['BIOS', new Uint8Array([1, 2, 3])], ['ソフト/disk-00/MA000', new Uint8Array(3000).fill(0xe5)],
+      ['empty', new Uint8Array(0)]];
+    const zip = storedZip(files, new Date(2024, 4, 17, 12, 34, 56));
+    const read = JSON.parse(execFileSync('python3', ['-c', `
+import io, json, sys, zipfile
+z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
+assert z.testzip() is None
+print(json.dumps([[i.filename, list(z.read(i)), i.date_time] for i in z.infolist()]))
+`], { input: zip }).toString());
+    assert.deepEqual(read.map(([name, bytes]) => [name, bytes]), files.map(([name, bytes]) => [name, [...bytes]]));
+    assert.deepEqual(read[0][2], [2024, 5, 17, 12, 34, 56]);
+    assert.equal(crc32(new TextEncoder().encode('123456789')), 0xcbf43926);
   });
 });
