@@ -48,7 +48,8 @@ int reportOpenImage(InfoRun& run, const char* path, const char* member) {
   const KnownDumps* known = options.known;
   const ImageHashes* hashes = options.hash ? &run.hashes : nullptr;
   bool hashed = false;
-  if (options.hash || known != nullptr) hashed = run.hasher.hash(gDiskImage, run.hashes);
+  if (options.hash || known != nullptr)
+    hashed = run.hasher.hash(gDiskImage, run.hashes, opened.original.get());
   const ImageMatch* match = nullptr;
   if (known != nullptr && hashed) {
     matchImage(

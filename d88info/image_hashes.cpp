@@ -44,7 +44,23 @@ struct DiskRange {
 
 ImageHasher::ImageHasher() : buffer(new std::uint8_t[kChunkSize]) {}
 
-bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
+bool ImageHasher::hashAsGiven(ImageSource& source, ByteHashes& out) {
+  Digest digest;
+  const std::int64_t size = source.size();
+  std::int64_t position = 0;
+  while (position < size) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(kChunkSize, size - position));
+    const std::size_t got = source.readAt(position, buffer.get(), wanted);
+    digest.add(buffer.get(), got);
+    if (got < wanted) return false;
+    position += static_cast<std::int64_t>(got);
+  }
+  digest.finish(out);
+  return true;
+}
+
+bool ImageHasher::hash(D88Image& image, ImageHashes& out, ImageSource* asGiven) {
   const std::int64_t fileSize = image.fileSize();
   const int count = image.diskCount();
   out.complete = false;
@@ -84,6 +100,7 @@ bool ImageHasher::hash(D88Image& image, ImageHashes& out) {
     position = chunkEnd;
   }
   whole.finish(out.whole);
+  if (asGiven != nullptr && !hashAsGiven(*asGiven, out.whole)) return false;
   out.complete = true;
   return true;
 }

@@ -48,10 +48,12 @@ class ImageHasher {
   ImageHasher(const ImageHasher&) = delete;
   ImageHasher& operator=(const ImageHasher&) = delete;
 
-  // Hashes the image open in image: the whole and each disk. Returns false
-  // iff not every byte arrived (out.complete is then false too). Leaves no
-  // disk of image selected.
-  bool hash(D88Image& image, ImageHashes& out);
+  // Hashes the image open in image: the whole and each disk. When the
+  // image was read from another format, asGiven holds its bytes as given,
+  // and the whole is theirs (a list names the file as it circulates).
+  // Returns false iff not every byte arrived (out.complete is then false
+  // too). Leaves no disk of image selected.
+  bool hash(D88Image& image, ImageHashes& out, ImageSource* asGiven = nullptr);
 
   // The hashes of disk's bytes, read again from image, with its
   // write-protect byte set the other way (0x10 for any value but 0x10,
@@ -60,6 +62,9 @@ class ImageHasher {
   bool hashWriteProtectVariant(D88Image& image, const DiskHashes& disk, ByteHashes& out);
 
  private:
+  // The hashes of every byte of source; false iff not every one arrived.
+  bool hashAsGiven(ImageSource& source, ByteHashes& out);
+
   static constexpr std::size_t kChunkSize = std::size_t{1} << 16;
   std::unique_ptr<std::uint8_t[]> buffer;
 };

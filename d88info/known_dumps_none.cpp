@@ -3,6 +3,7 @@
 #include "common/shown_path.h"
 #include "d88info/known_dumps.h"
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): the other form reads members
 bool KnownDumps::load(const std::string& path, std::vector<std::string>& /*warnings*/,
                       std::string& error) {
   error = "cannot read the list " + shownPath(path) +

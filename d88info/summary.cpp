@@ -212,7 +212,8 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   // A read error fails the summary below: its hashes are then not shown.
   // A member followed as a stream is held whole for them.
   const bool hashesWanted = hashing == Hashing::kImageAndDisks || known != nullptr;
-  const bool hashed = hashesWanted && hasher.hash(image, out.hashes);
+  const bool hashed =
+      hashesWanted && hasher.hash(image, out.hashes, input.openedAs().original.get());
   out.hashed = hashed && hashing == Hashing::kImageAndDisks;
   out.known = nullptr;
   if (hashed && known != nullptr) {

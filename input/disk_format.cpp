@@ -26,7 +26,7 @@ const DiskFormat* recogniseFormat(const std::uint8_t* head, std::size_t availabl
 
 bool openInFormat(const DiskFormat& format, std::unique_ptr<ImageSource> source, D88Image& image,
                   std::string& reason, OpenedAs& opened) {
-  opened = OpenedAs{&format, source != nullptr ? source->size() : 0};
+  opened = OpenedAs{&format, source != nullptr ? source->size() : 0, nullptr};
   if (format.read == nullptr) return image.open(std::move(source));
   D88Writer disk;
   std::string why;
@@ -35,6 +35,7 @@ bool openInFormat(const DiskFormat& format, std::unique_ptr<ImageSource> source,
     image.open(nullptr);
     return false;
   }
+  opened.original = std::move(source);
   return image.open(disk.finish());
 }
 

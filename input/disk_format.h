@@ -48,6 +48,9 @@ const DiskFormat* recogniseFormat(const std::uint8_t* head, std::size_t availabl
 struct OpenedAs {
   const DiskFormat* format = &kD88Format;
   std::int64_t size = 0;
+  // The bytes as given, when format is not D88 and they were read into
+  // its D88 form: what a hash of the file as a whole is of.
+  std::unique_ptr<ImageSource> original;
 };
 
 // Hands source to image in the D88 form: as it stands for D88, read

@@ -325,3 +325,23 @@ TEST(DiskFormatsInArchivesTest, AMemberOfAnotherFormatIsReadAndCut) {
 #endif
 
 }  // namespace
+
+// A list names a file as it circulates: the hashes of the whole are of the
+// file's own bytes, not of the D88 form it is read into (its disk's are of
+// that form: a disk of the D88 form written out as a file). Known values of
+// this FDI, computed once with Python's zlib and hashlib.
+TEST(FormatHashesTest, TheWholeIsHashedAsGiven) {
+  const ScratchDir dir;
+  ASSERT_TRUE(writeBytes(dir.file("disk.fdi"), writeFdi(plainLabelledDisk(), 80, 18, 256)));
+  const std::string whole =
+      "size 741376, CRC32 36e308cc, MD5 e37f51581db61462bd6d98b35ac7c4af, "
+      "SHA-1 298ce3852efe9f906b6196db57e0608abeabae36";
+  const RunResult report =
+      runProgram(D88INFO_BINARY, {"d88info", "--hash", "disk.fdi"}, dir.path());
+  EXPECT_EQ(report.status, 0);
+  EXPECT_NE(report.out.find("\nhash: " + whole + "\n"), std::string::npos) << report.out;
+  const RunResult summary =
+      runProgram(D88INFO_BINARY, {"d88info", "--summary", "--hash", "disk.fdi"}, dir.path());
+  EXPECT_EQ(summary.status, 0);
+  EXPECT_NE(summary.out.find(", " + whole + "\n"), std::string::npos) << summary.out;
+}

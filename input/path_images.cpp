@@ -154,7 +154,7 @@ bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& rea
     return false;
   }
   on.consumed = true;
-  openedImage = OpenedAs{&member->format(), 0};
+  openedImage = OpenedAs{&member->format(), 0, nullptr};
   if (budget != nullptr && &member->format() == &kD88Format) {
     member->followIn(image, *budget);
     return true;
