@@ -24,17 +24,7 @@ processors=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release --target d88info make_collection >/dev/null
 
-# The median of RUNS runs of the command, in seconds.
-median_seconds() {
-  local times=() start end
-  for _ in $(seq "$runs"); do
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || true
-    end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
-}
+. bench/timing.sh  # median_seconds
 
 # Peak resident memory of the command, in KiB.
 peak_kib() {

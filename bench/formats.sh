@@ -18,17 +18,7 @@ cut=$build/d88cut/d88cut
 cmake --preset release >/dev/null
 cmake --build --preset release --target d88info d88cut make_format_collection >/dev/null
 
-# The median of RUNS runs of the command, in seconds.
-median_seconds() {
-  local times=() start end
-  for _ in $(seq "$runs"); do
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || true
-    end=$EPOCHREALTIME
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
-}
+. bench/timing.sh  # median_seconds
 
 # Cuts every file of the folder, one d88cut each, into a scratch folder.
 cut_each() {
