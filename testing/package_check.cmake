@@ -153,11 +153,16 @@ set(depends "${CMAKE_MATCH_1}")
 # libarchive13: the programs read archives through Debian's libarchive;
 # zlib1g and libnettle8: d88info's hashes are Debian's zlib's and nettle's;
 # libexpat1: it reads the lists of known dumps through Debian's expat.
-foreach(library libarchive13 zlib1g libnettle8 libexpat1 libc6 libstdc\\+\\+6)
+foreach(library libarchive13 zlib1g libexpat1 libc6 libstdc\\+\\+6)
   if(NOT depends MATCHES "(^|, )${library} \\(>= [^)]+\\)")
     message(FATAL_ERROR "Depends lacks a versioned ${library}: ${depends}")
   endif()
 endforeach()
+# Every nettle symbol the programs use is in libnettle8 from its first
+# version on (version 0 in its symbols file), so dpkg-shlibdeps asks none.
+if(NOT depends MATCHES "(^|, )libnettle8( \\(>= [^)]+\\))?(,|$)")
+  message(FATAL_ERROR "Depends lacks libnettle8: ${depends}")
+endif()
 
 # The changelog's top entry is this version; the copyright file is in
 # Debian's machine-readable format.
