@@ -67,6 +67,13 @@ export function showReportError(name, size, text, notD88) {
 
 // Shows report (d88info --json of the image called name); maxDisks is the
 // most disks an image is read for.
+// What a format does not record, in d88info's words for its JSON names.
+const kNotRecordedWords = {
+  sector_ids: 'sector IDs (made from the geometry)',
+  deleted_marks: 'deleted marks',
+  crc_state: 'CRC state',
+};
+
 export function showReport(name, report, maxDisks) {
   $('report').hidden = false;
   $('report-error').hidden = true;
@@ -77,7 +84,9 @@ export function showReport(name, report, maxDisks) {
   // not record (the sizes and offsets below are those of the D88 form read).
   const format = report.format && report.format !== 'D88'
     ? `${report.format} image of ${report.file_size} bytes` +
-      (report.not_recorded.length ? ` (not recorded: ${report.not_recorded.join(', ').replaceAll('_', ' ')})` : '') + ', read as '
+      (report.not_recorded.length
+        ? ` (not recorded: ${report.not_recorded.map((gap) => kNotRecordedWords[gap] ?? gap).join(', ')})` : '') +
+      ', read as '
     : '';
   $('report-summary').textContent =
     `${name}: ${format}${report.size} bytes, ${plural(report.disk_count, 'disk')}, ` +
