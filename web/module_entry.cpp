@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "d88cut/d88cut.h"
 #include "d88cut/extraction.h"
 #include "d88cut/extraction_reads.h"
-#include "common/messages.h"
 #include "d88info/d88info.h"
 #include "d88info/known_dumps.h"
 #include "d88info/list_reading.h"
