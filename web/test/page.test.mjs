@@ -831,6 +831,9 @@ describe('the page', () => {
     }
     // A list removed: the report shown is made again without it.
     await page.click('#list-list button[data-list="disks.xml"]');
+    // Gone from the list once the worker let it go: the lists' version is
+    // the new one from then on.
+    await page.waitForSelector('#list-list button[data-list="disks.xml"]', { state: 'detached' });
     assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
     assert.equal(await page.evaluate(() => document.activeElement.dataset.list), 'problems.dat');
     await assertAccessible(page, 'a member against the lists, one removed');
