@@ -51,7 +51,7 @@ class CapturedErrors {
     std::fflush(stderr);
     if (saved < 0 || std::freopen(gErrorPath.c_str(), "w", stderr) == nullptr) std::abort();
   }
-  std::string finish() {
+  std::string finish() const {
     std::fflush(stderr);
     if (dup2(saved, 2) < 0) std::abort();
     close(saved);
@@ -73,7 +73,9 @@ std::string hashesOf(const std::uint8_t* bytes, std::size_t count) {
   sha1_digest(&context, sizeof digest, digest);
   char text[8 + 2 + 2 * SHA1_DIGEST_SIZE + 1];
   std::snprintf(text, sizeof text, "%08lx, ", static_cast<unsigned long>(crc));
-  for (int i = 0; i < SHA1_DIGEST_SIZE; ++i) std::snprintf(text + 10 + 2 * i, 3, "%02x", digest[i]);
+  for (std::size_t i = 0; i < SHA1_DIGEST_SIZE; ++i) {
+    std::snprintf(text + 10 + 2 * i, 3, "%02x", digest[i]);
+  }
   return text;
 }
 
