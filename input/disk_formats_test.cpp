@@ -280,6 +280,15 @@ const DamagedCase kDamaged[] = {
      },
      "damaged TD0 image: the sector header at byte 4 of the decoded stream is cut short or sized "
      "beyond 8192"},
+    {"TD0 advanced, a stream of 257 MiB",
+     [] {
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes.resize(12);
+       const Bytes bomb = encodeLzssHuffmanRun(0, std::size_t{257} << 20);
+       bytes.insert(bytes.end(), bomb.begin(), bomb.end());
+       return bytes;
+     },
+     "damaged TD0 image: its compressed data decodes to more than 256 MiB"},
     {"TD0 sector data beyond the file", [] { return cutTo(writeTd0(labelledDisk()), 3000); },
      "damaged TD0 image: the data of cylinder 0 R 12 lies beyond the file"},
     {"TD0 data that does not expand to its sector",

@@ -1,5 +1,6 @@
 #include "input/lzss_huffman_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 LzssHuffmanStream::LzssHuffmanStream(ImageSource& source, std::int64_t from)
@@ -71,13 +72,21 @@ std::size_t LzssHuffmanStream::read(std::uint8_t* out, std::size_t count, int& /
   while (done < count) {
     if (copyLeft == 0 && (ended || !decodeSymbol())) break;
     // A copy may overlap the bytes it writes: each is read once written.
-    for (; copyLeft > 0 && done < count; --copyLeft, ++done) {
-      const std::uint8_t byte = ring[copyFrom];
-      copyFrom = (copyFrom + 1) & (kLzssRingSize - 1);
-      ring[ringAt] = byte;
-      ringAt = (ringAt + 1) & (kLzssRingSize - 1);
-      out[done] = byte;
+    // Held in locals, which the writes through out cannot alias.
+    const std::size_t chunk = std::min(count - done, static_cast<std::size_t>(copyLeft));
+    unsigned from = copyFrom;
+    unsigned to = ringAt;
+    for (std::size_t i = 0; i < chunk; ++i) {
+      const std::uint8_t byte = ring[from];
+      ring[to] = byte;
+      out[done + i] = byte;
+      from = (from + 1) & (kLzssRingSize - 1);
+      to = (to + 1) & (kLzssRingSize - 1);
     }
+    copyFrom = from;
+    ringAt = to;
+    copyLeft -= static_cast<int>(chunk);
+    done += chunk;
   }
   return done;
 }

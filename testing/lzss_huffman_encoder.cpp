@@ -39,6 +39,15 @@ void putSymbol(AdaptiveHuffman& code, BitWriter& bits, int symbol) {
   for (int i = 0; i < length; ++i) bits.putBit(path[i]);
 }
 
+void putCopy(AdaptiveHuffman& code, BitWriter& bits, std::size_t length, std::size_t distance) {
+  putSymbol(code, bits, static_cast<int>(256 + length - kLzssShortestCopy));
+  const unsigned coded = static_cast<unsigned>(distance - 1);
+  const unsigned upper = coded >> 6;
+  const int prefix = kLzssPositionCodes.length[upper];
+  bits.put(kLzssPositionCodes.code[upper] >> (8 - prefix), prefix);
+  bits.put(coded & 0x3F, 6);
+}
+
 }  // namespace
 
 Bytes encodeLzssHuffman(const Bytes& plain) {
@@ -83,14 +92,28 @@ Bytes encodeLzssHuffman(const Bytes& plain) {
       ++at;
       continue;
     }
-    putSymbol(code, bits, static_cast<int>(256 + bestLength - kLzssShortestCopy));
-    const unsigned coded = static_cast<unsigned>(bestDistance - 1);
-    const unsigned upper = coded >> 6;
-    const int length = kLzssPositionCodes.length[upper];
-    bits.put(kLzssPositionCodes.code[upper] >> (8 - length), length);
-    bits.put(coded & 0x3F, 6);
+    putCopy(code, bits, bestLength, bestDistance);
     for (std::size_t i = 0; i < bestLength; ++i) remember(at + i);
     at += bestLength;
+  }
+  bits.finish();
+  return out;
+}
+
+Bytes encodeLzssHuffmanRun(std::uint8_t byte, std::size_t count) {
+  Bytes out;
+  AdaptiveHuffman code;
+  BitWriter bits(out);
+  putSymbol(code, bits, byte);
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t length = std::min<std::size_t>(kLzssLongestCopy, count - done);
+    if (length < kLzssShortestCopy) {
+      putSymbol(code, bits, byte);
+      ++done;
+      continue;
+    }
+    putCopy(code, bits, length, 1);
+    done += length;
   }
   bits.finish();
   return out;

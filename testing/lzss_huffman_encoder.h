@@ -8,5 +8,8 @@
 #include "builder/d88_builder.h"
 
 Bytes encodeLzssHuffman(const Bytes& plain);
+// count bytes of byte, coded as it and copies of the byte before: a large
+// stream (a bomb) made without holding it.
+Bytes encodeLzssHuffmanRun(std::uint8_t byte, std::size_t count);
 
 #endif
