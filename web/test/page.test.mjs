@@ -734,7 +734,9 @@ describe('the page', () => {
       assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', lists, member), member);
     }
     // A list removed: the report shown is made again without it.
+    const version = Number(await page.getAttribute('body', 'data-lists-version'));
     await page.click('#list-list button[data-list="disks.xml"]');
+    await page.waitForSelector(`body[data-lists-version="${version + 1}"]`, { state: 'attached' });
     const partly = await shownMatches(page);
     assert.deepEqual(partly, nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
     assert.deepEqual(partly, ['partly known: 1 of 2 disks', 'known: problems: Good: good.d88', 'unknown']);
