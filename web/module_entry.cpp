@@ -1,15 +1,19 @@
 // The page's entry points: each program as its main runs it, under a C name
-// that the page's worker calls with argv built in the module's memory; the
+// that the page's worker calls with argv built in the module's memory, and
+// d88info's reading of the lists of known dumps on its own; the
 // facts of d88cut's own tables; and, as data, what the extraction read and
 // the files the cut wrote.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "d88cut/d88cut.h"
 #include "d88cut/extraction.h"
 #include "d88cut/extraction_reads.h"
 #include "d88info/d88info.h"
+#include "d88info/known_dumps.h"
+#include "d88info/list_reading.h"
 #include "image/d88_format.h"
 #include "image/path_source.h"
 
@@ -111,6 +115,17 @@ extern "C" int d88cutMain(int argc, char** argv) {
 }
 
 extern "C" int d88infoMain(int argc, char** argv) { return runD88Info(argc, argv); }
+
+// Reads the lists of known dumps argv[1..] names as d88info --dat reads
+// them, saying on standard error what d88info says of them (why one cannot
+// be read, the entries one cannot use). Returns 0, or 1 iff one cannot be
+// read; the page then gives d88info the lists that read.
+extern "C" int d88infoReadLists(int argc, char** argv) {
+  setProgramName("d88info");
+  const std::vector<std::string> lists(argv + 1, argv + argc);
+  KnownDumps known;
+  return readKnownDumpLists(lists, known) ? 0 : 1;
+}
 
 // Returns a JSON document, owned by the module, of the disks an image may
 // hold at most and of the 33 files in the order d88cut cuts them.
