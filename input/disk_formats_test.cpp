@@ -110,8 +110,8 @@ const FormatCase kFormats[] = {
     {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 0, 77); }, false, false,
      false, kAllGaps},
     // Every track at its place, the one not marked present too.
-    {"DIM of every track", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 0, 77, 8192); },
-     false, false, false, kAllGaps},
+    {"DIM of every track", "DIM", disk2hd,
+     [](const DiskSpec& d) { return writeDim(d, 0, 77, 8192); }, false, false, false, kAllGaps},
     {"DIM 2HS", "DIM", disk2hs, [](const DiskSpec& d) { return writeDim(d, 1, 80); }, false, false,
      false, kAllGaps},
     {"DIM of 26 sectors", "DIM", [] { return disk2hd26(false); },

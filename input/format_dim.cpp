@@ -19,12 +19,12 @@ constexpr int kMapEntries = 170;
 constexpr std::size_t kSignatureAt = 0xAB;
 
 constexpr TypedGeometry kTypes[] = {
-    {0x00, {77, 2, 8, 1024}},   // 2HD
-    {0x01, {80, 2, 9, 1024}},   // 2HS
-    {0x02, {80, 2, 15, 512}},   // 2HC
-    {0x03, {80, 2, 9, 1024}},   // 2HDE
-    {0x09, {80, 2, 18, 512}},   // 2HQ
-    {0x11, {77, 2, 26, 256}},   // 2HD of 26 sectors of 256 bytes
+    {0x00, {77, 2, 8, 1024}},  // 2HD
+    {0x01, {80, 2, 9, 1024}},  // 2HS
+    {0x02, {80, 2, 15, 512}},  // 2HC
+    {0x03, {80, 2, 9, 1024}},  // 2HDE
+    {0x09, {80, 2, 18, 512}},  // 2HQ
+    {0x11, {77, 2, 26, 256}},  // 2HD of 26 sectors of 256 bytes
 };
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {

@@ -38,8 +38,7 @@ std::string geometryWords(const Geometry& geometry) {
 }
 
 bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
-                     const bool* present, bool absentStored, D88Writer& disk,
-                     std::string& reason) {
+                     const bool* present, bool absentStored, D88Writer& disk, std::string& reason) {
   std::int64_t at = from;
   for (int c = 0; c < geometry.cylinders; ++c) {
     for (int h = 0; h < geometry.heads; ++h) {

@@ -23,9 +23,7 @@ struct Geometry {
   }
   // The data of a track but track 0, and of track.
   std::int64_t trackBytes() const { return std::int64_t{sectors} * sectorSize; }
-  std::int64_t trackBytesOf(int track) const {
-    return std::int64_t{sectors} * sectorSizeOf(track);
-  }
+  std::int64_t trackBytesOf(int track) const { return std::int64_t{sectors} * sectorSizeOf(track); }
   std::int64_t diskBytes() const {
     return trackBytes() * (cylinders * heads - 1) + trackBytesOf(0);
   }
@@ -58,8 +56,7 @@ std::string geometryWords(const Geometry& geometry);
 // file too when absentStored, else not. Returns false iff the file ends
 // before them (reason says so).
 bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
-                     const bool* present, bool absentStored, D88Writer& disk,
-                     std::string& reason);
+                     const bool* present, bool absentStored, D88Writer& disk, std::string& reason);
 
 // A geometry named by a format's type byte (DIM, DCP/DCU).
 struct TypedGeometry {

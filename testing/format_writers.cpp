@@ -41,7 +41,7 @@ void putNfdEntry(Bytes& out, std::size_t at, const SectorRecord& record) {
 // In revision 1, a record with a data CRC error is stored with a retry's
 // copy of its data, and its track with a diagnostic of 16 bytes and a copy.
 bool hasNfdRetry(const SectorRecord& record) { return record.status == kStatusDataCrcError; }
-constexpr std::uint32_t kNfdDiagnosticBytes = 16;
+constexpr std::size_t kNfdDiagnosticBytes = 16;
 
 // The CRC-16 (polynomial 0xA097, from 0) that TD0's check bytes are of.
 std::uint16_t td0Crc(const std::uint8_t* bytes, std::size_t count) {
@@ -115,7 +115,7 @@ Bytes writeNfd(const DiskSpec& disk, int revision) {
         const std::size_t entry = at + 16 + 16 * records.size();
         out[entry] = 0x46;  // the command: READ DATA
         out[entry + 9] = 1;
-        putLe32(out, entry + 10, kNfdDiagnosticBytes);
+        putLe32(out, entry + 10, static_cast<std::uint32_t>(kNfdDiagnosticBytes));
       }
     }
   }

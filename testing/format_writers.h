@@ -22,11 +22,9 @@ Bytes writeFdd(const DiskSpec& disk);
 // DIM of the type byte, its tracks 0 to 2 * cylinders - 1 that hold records
 // marked present; when trackBytes is not 0, every track is stored, one
 // without records as that many zeros.
-Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders,
-               std::size_t trackBytes = 0);
+Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes = 0);
 // DCP of the type byte, the same tracks marked present, stored the same.
-Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders,
-               std::size_t trackBytes = 0);
+Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes = 0);
 
 // IMD: each track in the density of its first record, its records' IDs,
 // deleted marks and data CRC errors; a sector whose bytes are all one
