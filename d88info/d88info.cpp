@@ -157,7 +157,7 @@ bool readLists(InfoRun& run) {
 
 }  // namespace
 
-int runD88Info(int argc, char** argv, SourceOpener openSource) {
+int runD88Info(int argc, char** argv, SourceOpener openSource, const KnownDumps* lists) {
   setProgramName("d88info");
   chooseUtf8Output(false);
   // A drop is the command line of the paths dropped: a report of each.
@@ -173,6 +173,7 @@ int runD88Info(int argc, char** argv, SourceOpener openSource) {
   chooseUtf8Output(run->options.utf8);
   // Lists are read before any image, so that a bad one stops the run first.
   if (!run->options.dats.empty() && !readLists(*run)) return endWindowStart(start, 1);
+  if (run->options.dats.empty() && lists != nullptr) run->options.known = lists;
   ImagePatterns patterns;
   const bool allMatched = patterns.expand(run->options.paths);
   if (run->options.paths.empty()) return endWindowStart(start, 1);

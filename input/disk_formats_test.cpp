@@ -16,6 +16,9 @@
 #include "testing/cut_files.h"
 #include "testing/format_writers.h"
 #include "testing/lzss_huffman_encoder.h"
+#ifdef D88_WITH_LIBDSK
+#include "testing/libdsk_disk.h"
+#endif
 #include "testing/test_support.h"
 #ifdef D88_WITH_ARCHIVES
 #include "testing/archive_writer.h"
@@ -381,6 +384,95 @@ TEST(DiskFormatsInArchivesTest, AMemberOfAnotherFormatIsReadAndCut) {
   EXPECT_EQ(listDir(dir.file("out/a")), allNames());
   EXPECT_EQ(listDir(dir.file("out/b")), allNames());
   EXPECT_EQ(readFileText(dir.file("out/b/MB014")), fileContents("MB014"));
+}
+#endif
+
+#ifdef D88_WITH_LIBDSK
+// libdsk, a reader and writer of IMD and TD0 written apart from ours, as a
+// check of our reading of their layouts: it reads the files our writers
+// make as we do, and we read the files its writer makes as it wrote them.
+struct LibdskCase {
+  const char* label;
+  Bytes (*write)(const DiskSpec&);
+  const char* driver;       // the libdsk driver that recognises it
+  const char* compression;  // and its compression
+};
+
+const LibdskCase kLibdskCases[] = {
+    {"IMD", writeImd, "imd", ""},
+    {"TD0", writeTd0, "tele", ""},
+    // libdsk's decoder stops where its read-ahead meets the file's end,
+    // short of the last code: a byte after the stream lets it read it all.
+    {"TD0 advanced",
+     [](const DiskSpec& d) {
+       Bytes bytes = writeTd0Advanced(d);
+       bytes.push_back(0);
+       return bytes;
+     },
+     "tele", "tdlzh"},
+};
+
+// What both readers give of a sector: libdsk keeps no deleted marks, and
+// its writer no CRC errors, so those are compared only where they are kept.
+std::vector<std::string> sectorsOf(const ReadDisk& disk, int t, bool withErrors) {
+  std::vector<std::string> sectors;
+  for (std::size_t i = 0; i < disk.tracks[t].size(); ++i) {
+    const SectorHeader& h = disk.tracks[t][i].header;
+    sectors.push_back(std::to_string(h.c) + "/" + std::to_string(h.h) + "/" + std::to_string(h.r) +
+                      "/" + std::to_string(h.n) + (h.density == kSingleDensity ? " FM" : " MFM") +
+                      (withErrors && h.status == kStatusDataCrcError ? " CRC error " : " ") +
+                      std::string(disk.data[t][i].begin(), disk.data[t][i].end()));
+  }
+  return sectors;
+}
+
+std::vector<std::string> sectorsOf(const LibdskDisk& disk, int t) {
+  std::vector<std::string> sectors;
+  for (const LibdskSector& s : disk.tracks[t]) {
+    sectors.push_back(std::to_string(s.c) + "/" + std::to_string(s.h) + "/" + std::to_string(s.r) +
+                      "/" + std::to_string(s.n) + (s.fm ? " FM" : " MFM") +
+                      (s.dataError ? " CRC error " : " ") +
+                      std::string(s.data.begin(), s.data.end()));
+  }
+  return sectors;
+}
+
+TEST(LibdskCheckTest, ReadsOurFilesAsWeDo) {
+  const ScratchDir dir;
+  for (const LibdskCase& c : kLibdskCases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeBytes(dir.file("disk.bin"), c.write(labelledDisk())));
+    LibdskDisk theirs;
+    std::string error;
+    ASSERT_TRUE(readWithLibdsk(dir.file("disk.bin"), theirs, error)) << error;
+    EXPECT_EQ(theirs.driver, c.driver);
+    EXPECT_EQ(theirs.compression, c.compression);
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file("disk.bin"), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      EXPECT_EQ(sectorsOf(theirs, t), sectorsOf(ours, t, true));
+    }
+  }
+}
+
+TEST(LibdskCheckTest, WeReadItsFilesAsItWroteThem) {
+  const ScratchDir dir;
+  const DiskSpec disk = labelledDisk();
+  ASSERT_TRUE(writeBytes(dir.file("disk.d88"), buildImage({disk})));
+  ReadDisk expected;
+  ASSERT_TRUE(readDisk(dir.file("disk.d88"), expected));
+  for (const char* type : {"imd", "tele"}) {
+    SCOPED_TRACE(type);
+    std::string error;
+    ASSERT_TRUE(writeWithLibdsk(disk, dir.file(type), type, error)) << error;
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file(type), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      EXPECT_EQ(sectorsOf(ours, t, false), sectorsOf(expected, t, false));
+    }
+  }
 }
 #endif
 

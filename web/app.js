@@ -388,12 +388,13 @@ async function takeLists(files) {
   for (const file of files) {
     const { key, lines } = await messenger.request('addList', [file]);
     const said = lines.map((line) => line.text);
-    if (key !== null) {
-      lists.push({ key, name: file.name });
-      ++listsVersion;
-    }
+    if (key !== null) lists.push({ key, name: file.name });
     if (key === null || said.length > 0) problems.push({ name: file.name, lines: said, used: key !== null });
   }
+  // Counted as a change once the module uses them: a report asked for
+  // before may have been made without them.
+  await messenger.request('useLists');
+  ++listsVersion;
   showListProblems(problems);
   showLists();
   document.body.dataset.listsVersion = String(listsVersion);
@@ -406,6 +407,7 @@ async function takeLists(files) {
 
 async function removeList(given) {
   await messenger.request('removeList', [given.key]);
+  await messenger.request('useLists');
   const at = lists.indexOf(given);
   lists = lists.filter((other) => other !== given);
   ++listsVersion;

@@ -49,8 +49,7 @@ const modulePromise = createD88Module({
 // The images given, by key: { folder, name, argName, sectors (parsed, once) }.
 const images = new Map();
 let nextKey = 1;
-// The lists of known dumps given, by key: { path in the module, lineCount:
-// how many lines d88info writes of it before any image }.
+// The lists of known dumps given, by key: each one's path in the module.
 const lists = new Map();
 let nextListKey = 1;
 let cutCount = 0;
@@ -66,18 +65,14 @@ function forgetList(FS, folder) {
   FS.rmdir(folder);
 }
 
-// Runs d88info --json --hash, with --dat and each list given, on image.
-// Returns { status, report (parsed, or null), lines (of stderr), members }:
-// members is null for an image, and for an archive its members in order,
-// as archiveMembers gives them.
+// Runs d88info --json --hash on image, against the lists the module keeps
+// (useLists()), as if given with --dat. Returns { status, report (parsed,
+// or null), lines (of stderr), members }: members is null for an image,
+// and for an archive its members in order, as archiveMembers gives them.
 function reportOf(module, image) {
-  const dats = [...lists.values()].map(({ path }) => `--dat=${path}`);
   const { status } = runProgram(module, module._d88infoMain, 'd88info',
-    ['--json', '--hash', ...dats, image.argName], image.folder);
-  // What d88info says of the lists, which comes first, was said when they
-  // were given.
-  const listLines = [...lists.values()].reduce((sum, list) => sum + list.lineCount, 0);
-  const stderr = sink.lines().filter((line) => line.stream === 2).slice(listLines);
+    ['--json', '--hash', image.argName], image.folder);
+  const stderr = sink.lines().filter((line) => line.stream === 2);
   // A run that failed may have stopped inside a document: it is then
   // read as d88info's error alone.
   let documents = [];
@@ -133,9 +128,9 @@ serveRequests({
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
   // in the module's memory for the visit (the file may go), under a key,
-  // when it reads; its lines are what d88info says of it (the entries it
-  // cannot use, or why it cannot be read). Returns { key (null for a list
-  // that cannot be read), lines }.
+  // when it reads, and used from the next useLists() on; its lines are
+  // what d88info says of it (the entries it cannot use, or why it cannot
+  // be read). Returns { key (null for a list that cannot be read), lines }.
   async addList(file) {
     const module = await modulePromise;
     const { FS } = module;
@@ -155,7 +150,7 @@ serveRequests({
       forgetList(FS, folder);
       return { key: null, lines };
     }
-    lists.set(key, { path: `${folder}/${file.name}`, lineCount: lines.length });
+    lists.set(key, `${folder}/${file.name}`);
     return { key, lines };
   },
 
@@ -164,6 +159,15 @@ serveRequests({
     if (!lists.has(key)) return;
     lists.delete(key);
     forgetList(module.FS, `/list-${key}`);
+  },
+
+  // Has the module read the lists given (in the order given) once, for
+  // every later report: after lists were added or removed. Returns the
+  // lines d88info writes of them (said already when each was given).
+  async useLists() {
+    const module = await modulePromise;
+    runProgram(module, module._d88infoKeepLists, 'd88info', [...lists.values()], '/');
+    return sink.lines();
   },
 
   close(key) {

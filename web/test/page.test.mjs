@@ -93,7 +93,8 @@ function writeImages() {
 // disk by CRC32 and size alone; disks.xml (a software list) knows the two
 // disks of two-disks.d88 one by one, and control.d88's disk with its
 // write-protect byte set the other way. broken.xml is not well-formed;
-// problems.dat has four entries it cannot use and one it can.
+// problems.dat has four entries it cannot use and one it can, the first
+// disk of two-disks.d88.
 function writeLists(control) {
   const hashes = (name) => nativeInfo(name).json;
   const rom = (name, hash, { crcOnly = false } = {}) => `<rom name="${name}" size="${hash.size}" crc="${hash.crc32}"` +
@@ -125,7 +126,7 @@ ${part('pair (disk 2).d88', two.disks[1].hash)}</software>
   fs.writeFileSync(path.join(images, 'problems.dat'), `<datafile>
 <game name="Bad"><rom name="x.d88" crc="12345678"/><rom name="y.d88" size="1"/>
 <rom size="2" crc="00000000"/><rom name="z.d88" size="q" crc="1"/></game>
-<game name="Good">${rom('demo.d88', demo.hash)}</game>
+<game name="Good">${rom('good.d88', two.disks[0].hash)}</game>
 </datafile>
 `);
 }
@@ -733,8 +734,12 @@ describe('the page', () => {
       assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', lists, member), member);
     }
     // A list removed: the report shown is made again without it.
+    const version = Number(await page.getAttribute('body', 'data-lists-version'));
     await page.click('#list-list button[data-list="disks.xml"]');
-    assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
+    await page.waitForSelector(`body[data-lists-version="${version + 1}"]`, { state: 'attached' });
+    const partly = await shownMatches(page);
+    assert.deepEqual(partly, nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
+    assert.deepEqual(partly, ['partly known: 1 of 2 disks', 'known: problems: Good: good.d88', 'unknown']);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.list), 'problems.dat');
     await assertAccessible(page, 'a member against the lists, one removed');
     assert.deepEqual(errors, []);
