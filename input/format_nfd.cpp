@@ -30,6 +30,7 @@ constexpr std::size_t kEntrySize = 16;
 constexpr int kR0Tracks = 163;
 constexpr int kR0Entries = 26;
 constexpr std::int64_t kR1TrackTable = 0x120;
+constexpr std::int64_t kTotalBound = std::int64_t{1} << 62;
 
 int revisionOf(const std::uint8_t* head, std::size_t available) {
   if (available < 16 || std::memcmp(head, "T98FDDIMAGE.R", 13) != 0 || head[14] != 0) return -1;
@@ -146,7 +147,9 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
         reason = "a sector's size code is beyond 7";
         return false;
       }
-      total += bytes;
+      // Held below what adding the data's start could overflow: a
+      // diagnostic's 32-bit length times its copies, in every entry.
+      total = bytes > kTotalBound - total ? kTotalBound : total + bytes;
       if (i < tracks.sectors) trackBytes += std::int64_t{128} << id[3];
     }
     if (tracks.sectors > 0) lastTrack = t;
