@@ -1462,9 +1462,17 @@ describe('the page', () => {
   });
 
   test('the module and the page\'s files together stay under 1 MB', () => {
-    const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
+    // Counted: every file the page loads and keeps offline, the files its
+    // service worker keeps (as site_version.js lists them), that list and
+    // the service worker itself. Any other file of the site is named apart.
+    const kept = {};
+    new Function('self', fs.readFileSync(path.join(site, 'site_version.js'), 'utf8'))(kept);
+    const counted = [...kept.kSite.files, 'site_version.js', 'service_worker.js'];
+    const sizes = Object.fromEntries(counted.map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    console.log(`site: ${total} bytes (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')})`);
+    const others = fs.readdirSync(site).filter((name) => !counted.includes(name));
+    console.log(`site: ${total} bytes, the files the page loads and keeps offline ` +
+      `(${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); not loaded by the page: ${others.join(', ') || 'none'}`);
     assert.ok(total < 1024 * 1024, `${total} bytes`);
   });
 
