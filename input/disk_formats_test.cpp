@@ -284,7 +284,7 @@ const DamagedCase kDamaged[] = {
     {"IMD header without its end", [] { return cutTo(writeImd(labelledDisk()), 20); },
      "damaged IMD image: its header has no end (0x1A)"},
     {"IMD sectors cut short", [] { return cutTo(writeImd(labelledDisk()), 3000); },
-     "damaged IMD image: the file ends at a sector record at byte 3191"},
+     "damaged IMD image: the file ends at byte 3000, inside the sectors of cylinder 0 head 0"},
     {"IMD record of no known type",
      [] {
        Bytes bytes = writeImd(labelledDisk());
