@@ -58,6 +58,26 @@ DiskSpec disk2hdWhole() {
   return disk;
 }
 
+// 80 x 2 x 9 sectors of 1024 bytes (2HS).
+DiskSpec disk2hs() {
+  DiskSpec disk;
+  for (int t = 0; t < 160; ++t) disk.tracks[t] = standardTrack(t, 9, 3);
+  return disk;
+}
+
+// 77 x 2 x 26 sectors of 256 bytes, track 0 of 26 of 128 bytes in FM
+// when fmFirst.
+DiskSpec disk2hd26(bool fmFirst) {
+  DiskSpec disk;
+  for (int t = 0; t < 154; ++t) disk.tracks[t] = standardTrack(t, 26, 1);
+  if (fmFirst) {
+    disk.tracks[0] = standardTrack(0, 26, 0);
+    for (SectorRecord& record : disk.tracks[0]) record.density = kSingleDensity;
+  }
+  disk.tracks[5].clear();  // a track not stored
+  return disk;
+}
+
 DiskSpec disk2hq() {
   DiskSpec disk;
   for (int t = 0; t < 160; ++t) disk.tracks[t] = standardTrack(t, 18, 2);
@@ -90,10 +110,19 @@ const FormatCase kFormats[] = {
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
      false, kAllGaps},
-    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 1, 77); }, false, false,
+    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 0, 77); }, false, false,
      false, kAllGaps},
+    // Every track at its place, the one not marked present too.
+    {"DIM of every track", "DIM", disk2hd,
+     [](const DiskSpec& d) { return writeDim(d, 0, 77, 8192); }, false, false, false, kAllGaps},
+    {"DIM 2HS", "DIM", disk2hs, [](const DiskSpec& d) { return writeDim(d, 1, 80); }, false, false,
+     false, kAllGaps},
+    {"DIM of 26 sectors", "DIM", [] { return disk2hd26(false); },
+     [](const DiskSpec& d) { return writeDim(d, 0x11, 77); }, false, false, false, kAllGaps},
     {"DCP", "DCP", disk2hd, [](const DiskSpec& d) { return writeDcp(d, 1, 77); }, false, false,
      false, kAllGaps},
+    {"DCP of 26 sectors, track 0 in FM", "DCP", [] { return disk2hd26(true); },
+     [](const DiskSpec& d) { return writeDcp(d, 0x11, 77, 6656); }, false, false, false, kAllGaps},
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.label; }
@@ -163,6 +192,10 @@ TEST_P(DiskFormatsTest, ReadAsTheSameDiskCutAndReported) {
                   std::vector<int>({want.density, want.deletedMark, want.status}));
       } else {
         EXPECT_FALSE(got.isFlagged());
+      }
+      // Where the geometry makes the IDs, it gives the density too.
+      if (!c.keepsIds) {
+        EXPECT_EQ(got.density, want.density);
       }
       EXPECT_EQ(read.data[t][i], expected.data[t][i]);
     }
@@ -235,13 +268,13 @@ const DamagedCase kDamaged[] = {
      [] { return withLe32(writeNfd(labelledDisk(), 1), 0x120 + 4 * 7, 0x7FFFFFF0); },
      "damaged NFD image: track 7's header at byte 2147483632 lies beyond the file"},
     {"NFD data cut short", [] { return cutTo(writeNfd(labelledDisk(), 1), 100000); },
-     "damaged NFD image: its sectors need 737280 bytes from byte 49600, the file has 100000"},
+     "damaged NFD image: its sectors need 737568 bytes from byte 49616, the file has 100000"},
     {"FDD data beyond the file",
      [] { return withLe32(writeFdd(labelledDisk()), 0xDC + 8, 0x10000000); },
      "damaged FDD image: the data of track 0's sector R 1 at byte 268435456 lies beyond the file"},
     {"DIM of no known type",
      [] {
-       Bytes bytes = writeDim(disk2hd(), 1, 77);
+       Bytes bytes = writeDim(disk2hd(), 0, 77);
        bytes[0] = 0x42;
        return bytes;
      },
