@@ -59,7 +59,7 @@ for target in "${targets[@]}"; do
     # Its seeds are the committed lists alone.
     list_fuzzer)
       max_len=16384
-      fixed_runs=20000
+      fixed_runs=200000
       seeds=()
       dict=fuzz/list.dict
       ;;
