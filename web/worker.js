@@ -7,7 +7,7 @@ import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
-import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks } from './chunked_file.js';
+import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
 import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
@@ -72,6 +72,7 @@ function forgetList(FS, folder) {
 function reportOf(module, image) {
   const { status } = runProgram(module, module._d88infoMain, 'd88info',
     ['--json', '--hash', image.argName], image.folder);
+  trimChunks();
   const stderr = sink.lines().filter((line) => line.stream === 2);
   // A run that failed may have stopped inside a document: it is then
   // read as d88info's error alone.
@@ -123,6 +124,7 @@ serveRequests({
     const module = await modulePromise;
     const image = imageOf(key);
     if (!readable(image.file)) return { ...goneAnswer(image.file), key };
+    await prefetchChunks(image.file);
     return { key, ...reportOf(module, image) };
   },
 
