@@ -66,10 +66,13 @@ function forgetList(FS, folder) {
 }
 
 // Runs d88info --json --hash on image, against the lists the module keeps
-// (useLists()), as if given with --dat. Returns { status, report (parsed,
-// or null), lines (of stderr), members }: members is null for an image,
-// and for an archive its members in order, as archiveMembers gives them.
-function reportOf(module, image) {
+// (useLists()), as if given with --dat; the run reads every byte (for the
+// hashes), read ahead first (prefetchChunks). Returns { status, report
+// (parsed, or null), lines (of stderr), members }: members is null for an
+// image, and for an archive its members in order, as archiveMembers gives
+// them.
+async function reportOf(module, image) {
+  await prefetchChunks(image.file);
   const { status } = runProgram(module, module._d88infoMain, 'd88info',
     ['--json', '--hash', image.argName], image.folder);
   trimChunks();
@@ -112,11 +115,10 @@ serveRequests({
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
     keyFile(file, key);
-    await prefetchChunks(file);
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    return { key, ...reportOf(module, image) };
+    return { key, ...await reportOf(module, image) };
   },
 
   // Reports the image with key again, against the lists given now.
@@ -124,8 +126,7 @@ serveRequests({
     const module = await modulePromise;
     const image = imageOf(key);
     if (!readable(image.file)) return { ...goneAnswer(image.file), key };
-    await prefetchChunks(image.file);
-    return { key, ...reportOf(module, image) };
+    return { key, ...await reportOf(module, image) };
   },
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
