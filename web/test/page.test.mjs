@@ -78,6 +78,7 @@ function writeImages() {
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
   writeArchives();
+  writeFormatImages(labelled);
   writeMapImages();
   writeLargeArchive();
   // The labelled disk named "GAME" and a control byte, 0x03.
@@ -199,6 +200,54 @@ function writeMapImages() {
   fs.writeFileSync(path.join(images, 'missing-sector.d88'), sixteenSectorImage((tracks) => {
     tracks.set(72, tracks.get(72).filter((record) => record.r !== 3));
   }));
+}
+
+// The records of each present track of the one-disk D88 image disk:
+// [{ track, records: [{ c, h, r, n, data }] }].
+function d88Tracks(disk) {
+  const tracks = [];
+  for (let t = 0; t < 164; ++t) {
+    let at = trackOffset(disk, 0, t);
+    if (at === 0) continue;
+    const records = [];
+    for (let i = 0, count = 1; i < count; ++i) {
+      count = disk.readUInt16LE(at + 4);
+      const length = disk.readUInt16LE(at + 14);
+      records.push({ c: disk[at], h: disk[at + 1], r: disk[at + 2], n: disk[at + 3],
+        data: disk.subarray(at + 16, at + 16 + length) });
+      at += 16 + length;
+    }
+    tracks.push({ track: t, records });
+  }
+  return tracks;
+}
+
+// The labelled disk as other formats hold it, written from its records:
+// an IMD (its IDs; BIOS's first sector, track 0 R 5, with a deleted mark);
+// an FDI (its sectors' bytes alone, 80 x 2 x 18 of 256, after a header of
+// 4096 bytes); the same bytes without the header, a raw dump whose size
+// fits two geometries; and a zip of the FDI and the FDI cut short.
+function writeFormatImages(labelled) {
+  const tracks = d88Tracks(labelled);
+  const imd = [Buffer.from('IMD 1.18: 25/12/2026 12:00:00\r\nthe labelled disk\x1a', 'latin1')];
+  for (const { track, records } of tracks) {
+    imd.push(Buffer.from([5, track >> 1, track & 1, records.length, records[0].n, ...records.map((record) => record.r)]));
+    for (const { r, data } of records) imd.push(Buffer.from([track === 0 && r === 5 ? 3 : 1]), data);
+  }
+  fs.writeFileSync(path.join(images, 'disk.imd'), Buffer.concat(imd));
+  const sectors = Buffer.concat(tracks.flatMap(({ records }) => records.map((record) => record.data)));
+  const fdiHeader = Buffer.alloc(4096);
+  [0, 0x30, 4096, sectors.length, 256, 18, 2, 80].forEach((value, i) => fdiHeader.writeUInt32LE(value, 4 * i));
+  fs.writeFileSync(path.join(images, 'disk.fdi'), Buffer.concat([fdiHeader, sectors]));
+  fs.writeFileSync(path.join(images, 'disk.img'), sectors);
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+fdi = open(folder + '/disk.fdi', 'rb').read()
+with zipfile.ZipFile(folder + '/formats.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('a.fdi', fdi)
+    z.writestr('cut.fdi', fdi[:5000])
+`, images]);
 }
 
 const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
@@ -682,6 +731,54 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#cut'), false);
     await page.screenshot({ path: path.join(artifacts, 'not-d88.png') });
     await assertAccessible(page, 'not a D88 image');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('images of other formats: an IMD\'s and an FDI\'s report, hashes, map and cut as native; a raw dump of two geometries and a damaged FDI in a zip named with their reasons', async () => {
+    const { page, context, errors } = await openPage();
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    for (const name of ['disk.imd', 'disk.fdi']) {
+      await dropImage(page, name);
+      const report = await assertReportMatches(page, name);
+      // What the format does not record, in d88info's words.
+      const formatLine = spawnSync(tool('d88info', 'd88info'), [name], { cwd: images }).stdout.toString().split('\n')[1];
+      const missing = /; (not recorded: .*)$/.exec(formatLine)?.[1];
+      assert.equal(missing === undefined, name === 'disk.imd', formatLine);
+      assert.equal(await page.textContent('#report-summary'), `${name}: ${report.format} image of ` +
+        `${fs.statSync(path.join(images, name)).size} bytes${missing ? ` (${missing})` : ''}, read as ${report.size} bytes, ` +
+        '1 disk, 1 labelled.');
+      assert.deepEqual(await page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent)),
+        [`The whole file: ${hashText(report.hash)}`, `Disk 0: ${hashText(report.disks[0].hash)}`]);
+      // The map: the records of d88info --sectors, the IMD's deleted mark
+      // among them, and the 33 files.
+      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const cells = await mapCells(page, 0);
+      const records = sectors.disks[0].tracks.reduce((sum, track) => sum + (track.records ?? []).length, 0);
+      assert.equal(cells.filter((cell) => cell.kind !== 'absent').length, records);
+      assert.deepEqual(cells.filter((cell) => cell.kind === 'flagged').map(({ track, row, file }) => ({ track, row, file })),
+        name === 'disk.imd' ? [{ track: 0, row: 4, file: 'BIOS' }] : []);
+      assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+      await assertAccessible(page, `the report of ${name}`);
+      await setChoices(page, {});
+      assert.equal((await cutAndCompare(page, name, [name])).files.size, 33);
+    }
+    await page.screenshot({ path: path.join(artifacts, 'format.png'), fullPage: true });
+    // Both programs' reasons, as native d88info gives them.
+    await chooseImage(page, 'disk.img');
+    const raw = nativeInfo('disk.img');
+    assert.equal(raw.status, 1);
+    assert.equal(await page.textContent('#report-error'), raw.stderr.replace(/\n$/, ''));
+    assert.equal(await page.isVisible('#cut'), false);
+    await dropImage(page, 'formats.zip');
+    assert.deepEqual(await listedImages(page), ['formats.zip: a.fdi (1 disk)', 'formats.zip: cut.fdi (not read)']);
+    const native = nativeMembers('formats.zip');
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    await page.click('#image-list button:text("cut.fdi")');
+    const shown = `formats.zip: cut.fdi: ${native.documents[1].error}`;
+    assert.deepEqual(native.stderr, [`d88info: ${shown}`]);
+    assert.match(shown, /damaged FDI image: its header's 80 cylinders/);
+    assert.equal(await page.textContent('#report-error'), shown);
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -1365,9 +1462,17 @@ describe('the page', () => {
   });
 
   test('the module and the page\'s files together stay under 1 MB', () => {
-    const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
+    // Counted: every file the page loads and keeps offline, the files its
+    // service worker keeps (as site_version.js lists them), that list and
+    // the service worker itself. Any other file of the site is named apart.
+    const kept = {};
+    new Function('self', fs.readFileSync(path.join(site, 'site_version.js'), 'utf8'))(kept);
+    const counted = [...kept.kSite.files, 'site_version.js', 'service_worker.js'];
+    const sizes = Object.fromEntries(counted.map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    console.log(`site: ${total} bytes (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')})`);
+    const others = fs.readdirSync(site).filter((name) => !counted.includes(name));
+    console.log(`site: ${total} bytes, the files the page loads and keeps offline ` +
+      `(${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); not loaded by the page: ${others.join(', ') || 'none'}`);
     assert.ok(total < 1024 * 1024, `${total} bytes`);
   });
 
