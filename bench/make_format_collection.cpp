@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const DiskSpec hd = disk2hd(i);
     written = written && write(root + "/d88-2hd", i, buildDisk(hd)) &&
               write(root + "/hdm", i, writeRaw(hd, 77)) &&
-              write(root + "/dim", i, writeDim(hd, 1, 77)) &&
+              write(root + "/dim", i, writeDim(hd, 0, 77)) &&
               write(root + "/dcp", i, writeDcp(hd, 1, 77));
   }
   if (!written) {

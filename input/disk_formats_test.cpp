@@ -15,6 +15,10 @@
 #include "input/path_images.h"
 #include "testing/cut_files.h"
 #include "testing/format_writers.h"
+#include "testing/lzss_huffman_encoder.h"
+#ifdef D88_WITH_LIBDSK
+#include "testing/libdsk_disk.h"
+#endif
 #include "testing/test_support.h"
 #ifdef D88_WITH_ARCHIVES
 #include "testing/archive_writer.h"
@@ -54,6 +58,26 @@ DiskSpec disk2hdWhole() {
   return disk;
 }
 
+// 80 x 2 x 9 sectors of 1024 bytes (2HS).
+DiskSpec disk2hs() {
+  DiskSpec disk;
+  for (int t = 0; t < 160; ++t) disk.tracks[t] = standardTrack(t, 9, 3);
+  return disk;
+}
+
+// 77 x 2 x 26 sectors of 256 bytes, track 0 of 26 of 128 bytes in FM
+// when fmFirst.
+DiskSpec disk2hd26(bool fmFirst) {
+  DiskSpec disk;
+  for (int t = 0; t < 154; ++t) disk.tracks[t] = standardTrack(t, 26, 1);
+  if (fmFirst) {
+    disk.tracks[0] = standardTrack(0, 26, 0);
+    for (SectorRecord& record : disk.tracks[0]) record.density = kSingleDensity;
+  }
+  disk.tracks[5].clear();  // a track not stored
+  return disk;
+}
+
 DiskSpec disk2hq() {
   DiskSpec disk;
   for (int t = 0; t < 160; ++t) disk.tracks[t] = standardTrack(t, 18, 2);
@@ -81,14 +105,24 @@ const FormatCase kFormats[] = {
     {"FDD", "FDD", labelledDisk, writeFdd, true, false, true, "deleted marks, CRC state"},
     {"IMD", "IMD", labelledDisk, writeImd, true, true, true, ""},
     {"TD0", "TD0", labelledDisk, writeTd0, true, true, true, ""},
+    {"TD0 advanced", "TD0", labelledDisk, writeTd0Advanced, true, true, true, ""},
     {"HDM", "HDM", disk2hdWhole, [](const DiskSpec& d) { return writeRaw(d, 77); }, false, false,
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
      false, kAllGaps},
-    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 1, 77); }, false, false,
+    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 0, 77); }, false, false,
      false, kAllGaps},
+    // Every track at its place, the one not marked present too.
+    {"DIM of every track", "DIM", disk2hd,
+     [](const DiskSpec& d) { return writeDim(d, 0, 77, 8192); }, false, false, false, kAllGaps},
+    {"DIM 2HS", "DIM", disk2hs, [](const DiskSpec& d) { return writeDim(d, 1, 80); }, false, false,
+     false, kAllGaps},
+    {"DIM of 26 sectors", "DIM", [] { return disk2hd26(false); },
+     [](const DiskSpec& d) { return writeDim(d, 0x11, 77); }, false, false, false, kAllGaps},
     {"DCP", "DCP", disk2hd, [](const DiskSpec& d) { return writeDcp(d, 1, 77); }, false, false,
      false, kAllGaps},
+    {"DCP of 26 sectors, track 0 in FM", "DCP", [] { return disk2hd26(true); },
+     [](const DiskSpec& d) { return writeDcp(d, 0x11, 77, 6656); }, false, false, false, kAllGaps},
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.label; }
@@ -158,6 +192,10 @@ TEST_P(DiskFormatsTest, ReadAsTheSameDiskCutAndReported) {
                   std::vector<int>({want.density, want.deletedMark, want.status}));
       } else {
         EXPECT_FALSE(got.isFlagged());
+      }
+      // Where the geometry makes the IDs, it gives the density too.
+      if (!c.keepsIds) {
+        EXPECT_EQ(got.density, want.density);
       }
       EXPECT_EQ(read.data[t][i], expected.data[t][i]);
     }
@@ -230,13 +268,13 @@ const DamagedCase kDamaged[] = {
      [] { return withLe32(writeNfd(labelledDisk(), 1), 0x120 + 4 * 7, 0x7FFFFFF0); },
      "damaged NFD image: track 7's header at byte 2147483632 lies beyond the file"},
     {"NFD data cut short", [] { return cutTo(writeNfd(labelledDisk(), 1), 100000); },
-     "damaged NFD image: its sectors need 737280 bytes from byte 49600, the file has 100000"},
+     "damaged NFD image: its sectors need 737568 bytes from byte 49616, the file has 100000"},
     {"FDD data beyond the file",
      [] { return withLe32(writeFdd(labelledDisk()), 0xDC + 8, 0x10000000); },
      "damaged FDD image: the data of track 0's sector R 1 at byte 268435456 lies beyond the file"},
     {"DIM of no known type",
      [] {
-       Bytes bytes = writeDim(disk2hd(), 1, 77);
+       Bytes bytes = writeDim(disk2hd(), 0, 77);
        bytes[0] = 0x42;
        return bytes;
      },
@@ -254,14 +292,39 @@ const DamagedCase kDamaged[] = {
        return bytes;
      },
      "damaged IMD image: a sector record of no known type at byte 107"},
-    {"TD0 of advanced compression",
+    {"TD0 advanced, its stream cut short",
      [] {
-       Bytes bytes = writeTd0(labelledDisk());
-       bytes[0] = 't';
-       bytes[1] = 'd';
+       const Bytes bytes = writeTd0Advanced(labelledDisk());
+       return cutTo(bytes, bytes.size() / 2);
+     },
+     "damaged TD0 image: its compressed data ends inside a code at byte 25247"},
+    {"TD0 advanced, a whole stream of half the tracks",
+     [] {
+       const Bytes plain = writeTd0(labelledDisk());
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes.resize(12);
+       const Bytes half = encodeLzssHuffman(Bytes(plain.begin() + 12, plain.begin() + 300000));
+       bytes.insert(bytes.end(), half.begin(), half.end());
        return bytes;
      },
-     "TD0 image not read: its advanced compression is not read"},
+     "damaged TD0 image: the data of cylinder 31 R 7 lies beyond the decoded stream"},
+    {"TD0 advanced, a damaged stream",
+     [] {
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes[20] ^= 0xFF;
+       return bytes;
+     },
+     "damaged TD0 image: the sector header at byte 4 of the decoded stream is cut short or sized "
+     "beyond 8192"},
+    {"TD0 advanced, a stream of 257 MiB",
+     [] {
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes.resize(12);
+       const Bytes bomb = encodeLzssHuffmanRun(0, std::size_t{257} << 20);
+       bytes.insert(bytes.end(), bomb.begin(), bomb.end());
+       return bytes;
+     },
+     "damaged TD0 image: its compressed data decodes to more than 256 MiB"},
     {"TD0 sector data beyond the file", [] { return cutTo(writeTd0(labelledDisk()), 3000); },
      "damaged TD0 image: the data of cylinder 0 R 12 lies beyond the file"},
     {"TD0 data that does not expand to its sector",
@@ -321,6 +384,95 @@ TEST(DiskFormatsInArchivesTest, AMemberOfAnotherFormatIsReadAndCut) {
   EXPECT_EQ(listDir(dir.file("out/a")), allNames());
   EXPECT_EQ(listDir(dir.file("out/b")), allNames());
   EXPECT_EQ(readFileText(dir.file("out/b/MB014")), fileContents("MB014"));
+}
+#endif
+
+#ifdef D88_WITH_LIBDSK
+// libdsk, a reader and writer of IMD and TD0 written apart from ours, as a
+// check of our reading of their layouts: it reads the files our writers
+// make as we do, and we read the files its writer makes as it wrote them.
+struct LibdskCase {
+  const char* label;
+  Bytes (*write)(const DiskSpec&);
+  const char* driver;       // the libdsk driver that recognises it
+  const char* compression;  // and its compression
+};
+
+const LibdskCase kLibdskCases[] = {
+    {"IMD", writeImd, "imd", ""},
+    {"TD0", writeTd0, "tele", ""},
+    // libdsk's decoder stops where its read-ahead meets the file's end,
+    // short of the last code: a byte after the stream lets it read it all.
+    {"TD0 advanced",
+     [](const DiskSpec& d) {
+       Bytes bytes = writeTd0Advanced(d);
+       bytes.push_back(0);
+       return bytes;
+     },
+     "tele", "tdlzh"},
+};
+
+// What both readers give of a sector: libdsk keeps no deleted marks, and
+// its writer no CRC errors, so those are compared only where they are kept.
+std::vector<std::string> sectorsOf(const ReadDisk& disk, int t, bool withErrors) {
+  std::vector<std::string> sectors;
+  for (std::size_t i = 0; i < disk.tracks[t].size(); ++i) {
+    const SectorHeader& h = disk.tracks[t][i].header;
+    sectors.push_back(std::to_string(h.c) + "/" + std::to_string(h.h) + "/" + std::to_string(h.r) +
+                      "/" + std::to_string(h.n) + (h.density == kSingleDensity ? " FM" : " MFM") +
+                      (withErrors && h.status == kStatusDataCrcError ? " CRC error " : " ") +
+                      std::string(disk.data[t][i].begin(), disk.data[t][i].end()));
+  }
+  return sectors;
+}
+
+std::vector<std::string> sectorsOf(const LibdskDisk& disk, int t) {
+  std::vector<std::string> sectors;
+  for (const LibdskSector& s : disk.tracks[t]) {
+    sectors.push_back(std::to_string(s.c) + "/" + std::to_string(s.h) + "/" + std::to_string(s.r) +
+                      "/" + std::to_string(s.n) + (s.fm ? " FM" : " MFM") +
+                      (s.dataError ? " CRC error " : " ") +
+                      std::string(s.data.begin(), s.data.end()));
+  }
+  return sectors;
+}
+
+TEST(LibdskCheckTest, ReadsOurFilesAsWeDo) {
+  const ScratchDir dir;
+  for (const LibdskCase& c : kLibdskCases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeBytes(dir.file("disk.bin"), c.write(labelledDisk())));
+    LibdskDisk theirs;
+    std::string error;
+    ASSERT_TRUE(readWithLibdsk(dir.file("disk.bin"), theirs, error)) << error;
+    EXPECT_EQ(theirs.driver, c.driver);
+    EXPECT_EQ(theirs.compression, c.compression);
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file("disk.bin"), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      EXPECT_EQ(sectorsOf(theirs, t), sectorsOf(ours, t, true));
+    }
+  }
+}
+
+TEST(LibdskCheckTest, WeReadItsFilesAsItWroteThem) {
+  const ScratchDir dir;
+  const DiskSpec disk = labelledDisk();
+  ASSERT_TRUE(writeBytes(dir.file("disk.d88"), buildImage({disk})));
+  ReadDisk expected;
+  ASSERT_TRUE(readDisk(dir.file("disk.d88"), expected));
+  for (const char* type : {"imd", "tele"}) {
+    SCOPED_TRACE(type);
+    std::string error;
+    ASSERT_TRUE(writeWithLibdsk(disk, dir.file(type), type, error)) << error;
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file(type), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      EXPECT_EQ(sectorsOf(ours, t, false), sectorsOf(expected, t, false));
+    }
+  }
 }
 #endif
 

@@ -47,6 +47,7 @@ const downloads = path.join(artifacts, 'downloads');
 // ---- the images ----
 
 const kDiskSizeOffset = 0x1c;
+const kWriteProtectOffset = 0x1a;
 const diskSizeAt = (bytes, offset) => bytes.readUInt32LE(offset + kDiskSizeOffset);
 const trackOffset = (bytes, disk, track) => bytes.readUInt32LE(disk + 0x20 + 4 * track);
 
@@ -93,6 +94,7 @@ function writeImages() {
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
   writeArchives();
+  writeFormatImages(labelled);
   writeMapImages();
   writeLargeArchive();
   // The labelled disk named "GAME" and a control byte, 0x03.
@@ -100,6 +102,50 @@ function writeImages() {
   named.fill(0, 0, 17);
   Buffer.from('GAME\x03').copy(named, 0);
   fs.writeFileSync(path.join(images, 'control.d88'), named);
+  writeLists(named);
+}
+
+// Lists of known dumps, in both forms, from the native d88info's hashes:
+// whole.dat (a datafile) knows the demo whole by SHA-1 and the unlabelled
+// disk by CRC32 and size alone; disks.xml (a software list) knows the two
+// disks of two-disks.d88 one by one, and control.d88's disk with its
+// write-protect byte set the other way. broken.xml is not well-formed;
+// problems.dat has four entries it cannot use and one it can, the first
+// disk of two-disks.d88.
+function writeLists(control) {
+  const hashes = (name) => nativeInfo(name).json;
+  const rom = (name, hash, { crcOnly = false } = {}) => `<rom name="${name}" size="${hash.size}" crc="${hash.crc32}"` +
+    (crcOnly ? '/>' : ` sha1="${hash.sha1}"/>`);
+  const demo = hashes('demo.d88');
+  const unlabelled = hashes(kUnlabelled);
+  const two = hashes('two-disks.d88');
+  const flipped = Buffer.from(control);
+  flipped[kWriteProtectOffset] = flipped[kWriteProtectOffset] === 0 ? 0x10 : 0;
+  fs.writeFileSync(path.join(images, 'flipped.d88'), flipped);
+  const flip = hashes('flipped.d88');
+  fs.rmSync(path.join(images, 'flipped.d88'));
+  fs.writeFileSync(path.join(images, 'whole.dat'), `<?xml version="1.0"?>
+<datafile><header><name>Mine</name></header>
+<game name="Demo">${rom('demo.d88', demo.hash)}</game>
+<game name="データ">${rom('data.d88', unlabelled.disks[0].hash, { crcOnly: true })}</game>
+</datafile>
+`);
+  const part = (name, hash) => `<part name="flop"><dataarea name="flop">${rom(name, hash)}</dataarea></part>`;
+  fs.writeFileSync(path.join(images, 'disks.xml'), `<?xml version="1.0"?>
+<softwarelist name="pc88">
+<software name="pair"><description>Pair</description>
+${part('pair (disk 1).d88', two.disks[0].hash)}
+${part('pair (disk 2).d88', two.disks[1].hash)}</software>
+<software name="flip">${part('flip.d88', flip.disks[0].hash)}</software>
+</softwarelist>
+`);
+  fs.writeFileSync(path.join(images, 'broken.xml'), '<datafile>\n<game name="a">\n</datafile>\n');
+  fs.writeFileSync(path.join(images, 'problems.dat'), `<datafile>
+<game name="Bad"><rom name="x.d88" crc="12345678"/><rom name="y.d88" size="1"/>
+<rom size="2" crc="00000000"/><rom name="z.d88" size="q" crc="1"/></game>
+<game name="Good">${rom('good.d88', two.disks[0].hash)}</game>
+</datafile>
+`);
 }
 
 // A one-disk D88 image built here: tracks maps a linear track to its
@@ -170,6 +216,54 @@ function writeMapImages() {
   fs.writeFileSync(path.join(images, 'missing-sector.d88'), sixteenSectorImage((tracks) => {
     tracks.set(72, tracks.get(72).filter((record) => record.r !== 3));
   }));
+}
+
+// The records of each present track of the one-disk D88 image disk:
+// [{ track, records: [{ c, h, r, n, data }] }].
+function d88Tracks(disk) {
+  const tracks = [];
+  for (let t = 0; t < 164; ++t) {
+    let at = trackOffset(disk, 0, t);
+    if (at === 0) continue;
+    const records = [];
+    for (let i = 0, count = 1; i < count; ++i) {
+      count = disk.readUInt16LE(at + 4);
+      const length = disk.readUInt16LE(at + 14);
+      records.push({ c: disk[at], h: disk[at + 1], r: disk[at + 2], n: disk[at + 3],
+        data: disk.subarray(at + 16, at + 16 + length) });
+      at += 16 + length;
+    }
+    tracks.push({ track: t, records });
+  }
+  return tracks;
+}
+
+// The labelled disk as other formats hold it, written from its records:
+// an IMD (its IDs; BIOS's first sector, track 0 R 5, with a deleted mark);
+// an FDI (its sectors' bytes alone, 80 x 2 x 18 of 256, after a header of
+// 4096 bytes); the same bytes without the header, a raw dump whose size
+// fits two geometries; and a zip of the FDI and the FDI cut short.
+function writeFormatImages(labelled) {
+  const tracks = d88Tracks(labelled);
+  const imd = [Buffer.from('IMD 1.18: 25/12/2026 12:00:00\r\nthe labelled disk\x1a', 'latin1')];
+  for (const { track, records } of tracks) {
+    imd.push(Buffer.from([5, track >> 1, track & 1, records.length, records[0].n, ...records.map((record) => record.r)]));
+    for (const { r, data } of records) imd.push(Buffer.from([track === 0 && r === 5 ? 3 : 1]), data);
+  }
+  fs.writeFileSync(path.join(images, 'disk.imd'), Buffer.concat(imd));
+  const sectors = Buffer.concat(tracks.flatMap(({ records }) => records.map((record) => record.data)));
+  const fdiHeader = Buffer.alloc(4096);
+  [0, 0x30, 4096, sectors.length, 256, 18, 2, 80].forEach((value, i) => fdiHeader.writeUInt32LE(value, 4 * i));
+  fs.writeFileSync(path.join(images, 'disk.fdi'), Buffer.concat([fdiHeader, sectors]));
+  fs.writeFileSync(path.join(images, 'disk.img'), sectors);
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+fdi = open(folder + '/disk.fdi', 'rb').read()
+with zipfile.ZipFile(folder + '/formats.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('a.fdi', fdi)
+    z.writestr('cut.fdi', fdi[:5000])
+`, images]);
 }
 
 const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
@@ -436,6 +530,25 @@ function expectedRow(disk) {
   };
 }
 
+// What the native d88info --dat says of name (of its member, when given)
+// against lists: its lines of matches, the image's first.
+function nativeMatches(name, lists, member = null) {
+  const args = [...lists.flatMap((list) => ['--dat', list]), ...(member ? [`--member=${member}`] : []), name];
+  const run = spawnSync(tool('d88info', 'd88info'), args, { cwd: images });
+  assert.equal(run.status, 0, run.stderr.toString());
+  return run.stdout.toString().split('\n').filter((line) => /^( {2})?(known|unknown|partly known)\b/.test(line))
+    .map((line) => line.trim());
+}
+
+// The matches the page shows for the report shown, the whole file's first,
+// once it is the report against the lists given last.
+async function shownMatches(page) {
+  const version = await page.getAttribute('body', 'data-lists-version');
+  await page.waitForSelector(`#report[data-lists-version="${version}"]`, { state: 'attached' });
+  const whole = (await page.textContent('#report-match')).replace(/^Against the lists of known dumps, the whole file: /, '');
+  return [whole, ...(await tableRows(page)).map((row) => row['Known dump'])];
+}
+
 async function listedImages(page) {
   return page.$$eval('#image-list button', (buttons) => buttons.map((b) => b.textContent));
 }
@@ -634,6 +747,114 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#cut'), false);
     await page.screenshot({ path: path.join(artifacts, 'not-d88.png') });
     await assertAccessible(page, 'not a D88 image');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('images of other formats: an IMD\'s and an FDI\'s report, hashes, map and cut as native; a raw dump of two geometries and a damaged FDI in a zip named with their reasons', async () => {
+    const { page, context, errors } = await openPage();
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    for (const name of ['disk.imd', 'disk.fdi']) {
+      await dropImage(page, name);
+      const report = await assertReportMatches(page, name);
+      // What the format does not record, in d88info's words.
+      const formatLine = spawnSync(tool('d88info', 'd88info'), [name], { cwd: images }).stdout.toString().split('\n')[1];
+      const missing = /; (not recorded: .*)$/.exec(formatLine)?.[1];
+      assert.equal(missing === undefined, name === 'disk.imd', formatLine);
+      assert.equal(await page.textContent('#report-summary'), `${name}: ${report.format} image of ` +
+        `${fs.statSync(path.join(images, name)).size} bytes${missing ? ` (${missing})` : ''}, read as ${report.size} bytes, ` +
+        '1 disk, 1 labelled.');
+      assert.deepEqual(await page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent)),
+        [`The whole file: ${hashText(report.hash)}`, `Disk 0: ${hashText(report.disks[0].hash)}`]);
+      // The map: the records of d88info --sectors, the IMD's deleted mark
+      // among them, and the 33 files.
+      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const cells = await mapCells(page, 0);
+      const records = sectors.disks[0].tracks.reduce((sum, track) => sum + (track.records ?? []).length, 0);
+      assert.equal(cells.filter((cell) => cell.kind !== 'absent').length, records);
+      assert.deepEqual(cells.filter((cell) => cell.kind === 'flagged').map(({ track, row, file }) => ({ track, row, file })),
+        name === 'disk.imd' ? [{ track: 0, row: 4, file: 'BIOS' }] : []);
+      assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+      await assertAccessible(page, `the report of ${name}`);
+      await setChoices(page, {});
+      assert.equal((await cutAndCompare(page, name, [name])).files.size, 33);
+    }
+    await page.screenshot({ path: path.join(artifacts, 'format.png'), fullPage: true });
+    // Both programs' reasons, as native d88info gives them.
+    await chooseImage(page, 'disk.img');
+    const raw = nativeInfo('disk.img');
+    assert.equal(raw.status, 1);
+    assert.equal(await page.textContent('#report-error'), raw.stderr.replace(/\n$/, ''));
+    assert.equal(await page.isVisible('#cut'), false);
+    await dropImage(page, 'formats.zip');
+    assert.deepEqual(await listedImages(page), ['formats.zip: a.fdi (1 disk)', 'formats.zip: cut.fdi (not read)']);
+    const native = nativeMembers('formats.zip');
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    await page.click('#image-list button:text("cut.fdi")');
+    const shown = `formats.zip: cut.fdi: ${native.documents[1].error}`;
+    assert.deepEqual(native.stderr, [`d88info: ${shown}`]);
+    assert.match(shown, /damaged FDI image: its header's 80 cylinders/);
+    assert.equal(await page.textContent('#report-error'), shown);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('lists of known dumps: picked once, used for every image and member as d88info --dat uses them, a bad one left out', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    assert.equal(await page.isVisible('#known-column'), false);
+    assert.equal(await page.isVisible('#report-match'), false);
+    // Given after an image: the report shown is made again against them.
+    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml']
+      .map((name) => path.join(images, name)));
+    await page.waitForSelector('#list-list li:nth-child(3)');
+    assert.deepEqual(await page.$$eval('#list-list li span', (names) => names.map((name) => name.textContent)),
+      ['whole.dat', 'disks.xml', 'problems.dat']);
+    const saidOf = (list) => spawnSync(tool('d88info', 'd88info'), ['--dat', list, 'demo.d88'], { cwd: images })
+      .stderr.toString().split('\n').filter((line) => line);
+    assert.equal(await page.getAttribute('#list-problems', 'role'), 'alert');
+    assert.deepEqual(await page.$$eval('#list-problems p', (lines) => lines.map((line) => line.textContent)),
+      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.']);
+    assert.equal(saidOf('problems.dat').length, 4);
+    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 1 not: 3 lists used for every image\.$/);
+    const lists = ['whole.dat', 'disks.xml', 'problems.dat'];
+    assert.deepEqual(await shownMatches(page), nativeMatches('demo.d88', lists));
+    await page.screenshot({ path: path.join(artifacts, 'known-dumps.png'), fullPage: true });
+    await assertAccessible(page, 'lists given, one of them bad');
+
+    // Images given after the lists: known whole, per disk, by CRC32, with
+    // the write protection set the other way, and unknown.
+    await page.setInputFiles('#file', ['two-disks.d88', kUnlabelled, 'control.d88', 'short.d88']
+      .map((name) => path.join(images, name)));
+    await waitForGiving(page, 2);
+    const expected = {
+      'two-disks.d88': ['known: pc88: pair\'s disks 1-2 in one file', 'known: pc88: pair: pair (disk 1).d88',
+        'known: pc88: pair: pair (disk 2).d88'],
+      [kUnlabelled]: ['known by CRC32: Mine: データ: data.d88', 'known by CRC32: Mine: データ: data.d88'],
+      'control.d88': Array(2).fill('known, write protection differs: pc88: flip: flip.d88'),
+      'short.d88': ['unknown', 'unknown'],
+    };
+    for (const [name, words] of Object.entries(expected)) {
+      await page.click(`#image-list button:text("${name}")`);
+      const shown = await shownMatches(page);
+      assert.deepEqual(shown, nativeMatches(name, lists), name);
+      assert.deepEqual(shown, words, name);
+    }
+    // An archive: each member's matches.
+    await chooseImage(page, 'games.zip');
+    for (const member of ['a.d88', 'disks/b.d88']) {
+      await page.click(`#image-list button:text("${member}")`);
+      assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', lists, member), member);
+    }
+    // A list removed: the report shown is made again without it.
+    const version = Number(await page.getAttribute('body', 'data-lists-version'));
+    await page.click('#list-list button[data-list="disks.xml"]');
+    await page.waitForSelector(`body[data-lists-version="${version + 1}"]`, { state: 'attached' });
+    const partly = await shownMatches(page);
+    assert.deepEqual(partly, nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
+    assert.deepEqual(partly, ['partly known: 1 of 2 disks', 'known: problems: Good: good.d88', 'unknown']);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.list), 'problems.dat');
+    await assertAccessible(page, 'a member against the lists, one removed');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -1257,18 +1478,19 @@ describe('the page', () => {
   });
 
   test('the files the page loads and keeps offline stay under 1 MB; the licences it links to are none of them', () => {
-    // What the service worker keeps (site_version.js names it), and the
-    // service worker's two scripts.
-    const listed = fs.readFileSync(path.join(site, 'site_version.js'), 'utf8').match(/files: \[([^\]]*)\]/)[1];
-    const kept = [...listed.matchAll(/'([^']+)'/g)].map((match) => match[1]);
-    assert.deepEqual([...kept, 'service_worker.js', 'site_version.js'].sort(), pageFiles().sort());
-    assert.ok(kept.every((name) => !name.startsWith('licenses/')), kept.join(', '));
-    const sizes = Object.fromEntries(pageFiles().map((name) => [name, fs.statSync(path.join(site, name)).size]));
+    // Counted: every file the page loads and keeps offline, the files its
+    // service worker keeps (as site_version.js lists them), that list and
+    // the service worker itself. Any other file of the site is named apart:
+    // the licences, which the page links to and never loads, are the only one.
+    const kept = {};
+    new Function('self', fs.readFileSync(path.join(site, 'site_version.js'), 'utf8'))(kept);
+    const counted = [...kept.kSite.files, 'site_version.js', 'service_worker.js'];
+    const sizes = Object.fromEntries(counted.map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    const licences = fs.readdirSync(path.join(site, 'licenses'))
-      .reduce((sum, name) => sum + fs.statSync(path.join(site, 'licenses', name)).size, 0);
-    console.log(`site: ${total} bytes loaded (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); ` +
-      `licenses/ ${licences} bytes, not loaded`);
+    const others = fs.readdirSync(site).filter((name) => !counted.includes(name));
+    console.log(`site: ${total} bytes, the files the page loads and keeps offline ` +
+      `(${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); not loaded by the page: ${others.join(', ') || 'none'}`);
+    assert.deepEqual(others, ['licenses']);
     assert.ok(total < 1024 * 1024, `${total} bytes`);
   });
 
