@@ -17,6 +17,8 @@ void HeldSource::clear() {
   budget = nullptr;
   ended = false;
   refused = false;
+  settled = false;
+  drained = -1;
 }
 
 bool HeldSource::readMore(std::uint8_t* out, std::size_t count, std::size_t& got) {
@@ -77,7 +79,7 @@ void HeldSource::holdUpTo(std::int64_t end) {
 }
 
 std::int64_t HeldSource::drain() {
-  if (followed == nullptr) return heldSize;
+  if (followed == nullptr) return drained >= 0 ? drained : heldSize;
   std::int64_t total = heldSize;
   std::uint8_t scratch[16384];
   while (!ended) {
@@ -87,10 +89,19 @@ std::int64_t HeldSource::drain() {
     ended = !ok || got < sizeof scratch;
   }
   followed = nullptr;
+  drained = total;
   return total;
 }
 
-std::int64_t HeldSource::size() const { return followed != nullptr ? followedSize : heldSize; }
+std::int64_t HeldSource::settle() {
+  if (followed != nullptr) holdUpTo(followedSize);
+  settled = followed != nullptr;
+  return drain();
+}
+
+std::int64_t HeldSource::size() const {
+  return followed != nullptr || settled ? followedSize : heldSize;
+}
 
 std::size_t HeldSource::readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
   if (followed != nullptr && position >= 0 && position < followedSize) {

@@ -48,6 +48,12 @@ class HeldSource final : public ImageSource {
   // Reads the rest of a followed stream without holding it. Returns the
   // bytes the stream gave in all; firstFailure() says whether it failed.
   std::int64_t drain();
+  // Holds a followed stream as far as any read could go (to its size,
+  // as far as the budget allows), then drains it. It reads from then on as
+  // it would have while following, without the stream: what a summary
+  // reads of it is what it would have read as it went, on any thread.
+  // Returns what drain returns.
+  std::int64_t settle();
   // Holds nothing any more (what it held goes back to its budget).
   void release() { clear(); }
 
@@ -77,6 +83,8 @@ class HeldSource final : public ImageSource {
   HoldBudget* budget = nullptr;
   bool ended = false;
   bool refused = false;
+  bool settled = false;      // size() stays followedSize once drained
+  std::int64_t drained = -1;  // what drain returned; -1 before
 };
 
 // Bytes already in memory as a ByteStream (the tests', a fuzzer's input).
