@@ -167,26 +167,50 @@ class SummaryPipeline {
     int handedOver = 0;  // its members handed over and not yet summarized
   };
 
+  // Members handed over together, all of one archive: small members go
+  // over a few dozen at a time, so that the threads meet less often.
+  using Batch = std::vector<std::unique_ptr<HeldMemberTask>>;
+  static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+  static constexpr std::size_t kBatchMembers = 32;
+
   // The pool as one file's worker sees it: what it hands over is of that
-  // file's slot.
+  // file's slot, gathered into batches; the last goes over at the end of
+  // the file, and any before this thread waits for the pool.
   class SlotPool final : public MemberPool {
    public:
     SlotPool(SummaryPipeline& pipeline, Slot& slot) : pipeline(pipeline), slot(slot) {}
+    ~SlotPool() override { flush(); }
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
     bool handsOver() const override { return true; }
     bool reserve(std::size_t bytes, Summarizer& helper) override {
-      return pipeline.reserve(bytes, helper);
+      return pipeline.reserve(bytes, helper, *this);
     }
     void giveBack(std::size_t bytes) override { pipeline.giveBack(bytes); }
-    void takeLarge() override { pipeline.takeLarge(); }
+    void takeLarge() override {
+      flush();
+      pipeline.takeLarge();
+    }
     void releaseLarge() override { pipeline.releaseLarge(); }
     void handOver(std::unique_ptr<HeldMemberTask> task) override {
       task->archive = &slot;
-      pipeline.handOver(std::move(task));
+      batchBytes += task->budget.reserved();
+      batch.push_back(std::move(task));
+      if (batchBytes >= kBatchBytes || batch.size() >= kBatchMembers) flush();
+    }
+    void flush() {
+      if (batch.empty()) return;
+      pipeline.handOver(std::move(batch));
+      batch.clear();
+      batchBytes = 0;
     }
 
    private:
     SummaryPipeline& pipeline;
     Slot& slot;
+    Batch batch;
+    std::size_t batchBytes = 0;
   };
 
   std::size_t index(long long n) const {
@@ -243,23 +267,28 @@ class SummaryPipeline {
     }
   }
 
-  // Summarizes the member handed over first. REQUIRES: lock holds mutex,
-  // and a member waits.
+  // Summarizes the batch of members handed over first. REQUIRES: lock
+  // holds mutex, and a batch waits.
   void summarizeHandedOver(std::unique_lock<std::mutex>& lock, Summarizer& summarizer) {
-    std::unique_ptr<HeldMemberTask> task = std::move(heldMembers.front());
+    Batch batch = std::move(heldMembers.front());
     heldMembers.pop_front();
     ++busyWorkers;
     lock.unlock();
-    summarizer.summarizeHeld(*task);
-    Slot& slot = *static_cast<Slot*>(task->archive);
-    const std::size_t reserved = task->budget.reserved();
-    task.reset();
+    std::size_t reserved = 0;
+    for (std::unique_ptr<HeldMemberTask>& task : batch) {
+      summarizer.summarizeHeld(*task);
+      reserved += task->budget.reserved();
+      task->held.bytes.reset();
+    }
+    Slot& slot = *static_cast<Slot*>(batch.front()->archive);
+    const int count = static_cast<int>(batch.size());
+    batch.clear();
     lock.lock();
     poolFree += reserved;
     if (poolWaiters > 0) poolChanged.notify_all();
     --busyWorkers;
     if (stopping) return;
-    --slot.handedOver;
+    slot.handedOver -= count;
     if (slot.read && slot.handedOver == 0) markDone(slot);
     if (ended && busyWorkers == 0) workReady.notify_all();
   }
@@ -275,13 +304,21 @@ class SummaryPipeline {
   }
 
   // MemberPool, for every slot.
-  bool reserve(std::size_t bytes, Summarizer& helper) {
+  bool reserve(std::size_t bytes, Summarizer& helper, SlotPool& own) {
     std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
+    for (bool flushed = false;;) {
       if (stopping) return false;
       if (bytes <= poolFree) {
         poolFree -= bytes;
         return true;
+      }
+      if (!flushed) {
+        // What this thread gathered goes over before it waits.
+        lock.unlock();
+        own.flush();
+        lock.lock();
+        flushed = true;
+        continue;
       }
       if (!heldMembers.empty()) {
         summarizeHandedOver(lock, helper);
@@ -309,10 +346,10 @@ class SummaryPipeline {
     }
     largeReleased.notify_one();
   }
-  void handOver(std::unique_ptr<HeldMemberTask> task) {
+  void handOver(Batch batch) {
     const std::lock_guard<std::mutex> lock(mutex);
-    ++static_cast<Slot*>(task->archive)->handedOver;
-    heldMembers.push_back(std::move(task));
+    static_cast<Slot*>(batch.front()->archive)->handedOver += static_cast<int>(batch.size());
+    heldMembers.push_back(std::move(batch));
     if (idleWorkers > 0) workReady.notify_one();
     // A thread that waits for the pool may summarize it.
     if (poolWaiters > 0) poolChanged.notify_one();
@@ -368,7 +405,7 @@ class SummaryPipeline {
   // The members handed over, in the order they came; the pool's bytes
   // not reserved, the threads waiting for them, and the one member that
   // holds more than its share (scan_budget.h).
-  std::deque<std::unique_ptr<HeldMemberTask>> heldMembers;
+  std::deque<Batch> heldMembers;
   std::size_t poolFree = MemberPool::kPoolBytes;
   int poolWaiters = 0;
   std::condition_variable poolChanged;

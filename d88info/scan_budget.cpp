@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-std::size_t MemberPool::heldBlocks(std::int64_t size) {
-  const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
-  return (bytes + kMiB - 1) / kMiB * kMiB;
+std::size_t MemberPool::heldBytes(std::int64_t size) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
 }
 
 void InlinePool::handOver(std::unique_ptr<HeldMemberTask> /*task*/) {

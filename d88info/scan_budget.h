@@ -40,8 +40,8 @@ class MemberPool {
   // that holds more.
   static constexpr std::size_t kPoolBytes = kScanBytes - (kMemberBytes - kShareBytes);
 
-  // The blocks a member of size bytes is held in.
-  static std::size_t heldBlocks(std::int64_t size);
+  // What a member of size bytes holds, held whole.
+  static std::size_t heldBytes(std::int64_t size);
 
   virtual ~MemberPool() = default;
   // True iff members are handed over to other threads (handOver).

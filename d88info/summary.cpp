@@ -169,7 +169,7 @@ bool Summarizer::summarize(ImageSummary& out, MemberPool& pool) {
       case ImageState::kReadable: {
         const std::int64_t size = input.memberSize();
         if (pool.handsOver() && size >= 0 &&
-            MemberPool::heldBlocks(size) <= MemberPool::kHeldBytes) {
+            MemberPool::heldBytes(size) <= MemberPool::kHeldBytes) {
           if (!holdForAnother(out, member, pool, size)) return false;
           continue;
         }
@@ -200,7 +200,7 @@ bool Summarizer::summarize(ImageSummary& out, MemberPool& pool) {
 
 bool Summarizer::holdForAnother(ImageSummary& out, ImageSummary& member, MemberPool& pool,
                                 std::int64_t size) {
-  const std::size_t blocks = MemberPool::heldBlocks(size);
+  const std::size_t blocks = MemberPool::heldBytes(size);
   if (!pool.reserve(blocks, *this)) return false;
   auto task = std::make_unique<HeldMemberTask>(blocks);
   input.holdMember(task->held, task->budget);
@@ -211,7 +211,7 @@ bool Summarizer::holdForAnother(ImageSummary& out, ImageSummary& member, MemberP
   // An image of another format is held as it comes, whatever its archive
   // said of its size: one that holds more than was reserved is summarized
   // here, at once.
-  if (whole && MemberPool::heldBlocks(task->held.bytes->size()) <= blocks) {
+  if (whole && MemberPool::heldBytes(task->held.bytes->size()) <= blocks) {
     pool.handOver(std::move(task));
     return true;
   }

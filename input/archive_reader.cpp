@@ -251,7 +251,7 @@ std::size_t Member::read(std::uint8_t* out, std::size_t count, int& error) {
 bool Member::holdAll(HeldSource& bytes) {
   headGiven = 0;
   why.clear();
-  const bool held = bytes.hold(*this);
+  const bool held = bytes.hold(*this, declared);
   if (held && bytes.firstFailure().error == 0) return true;
   if (bytes.tooLarge()) {
     char text[64];
