@@ -163,7 +163,7 @@ class SummaryPipeline {
   struct Slot {
     ImageSummary summary;
     bool done = false;
-    bool read = false;  // its worker is through with it
+    bool read = false;   // its worker is through with it
     int handedOver = 0;  // its members handed over and not yet summarized
   };
 
@@ -275,10 +275,9 @@ class SummaryPipeline {
     ++busyWorkers;
     lock.unlock();
     std::size_t reserved = 0;
-    for (std::unique_ptr<HeldMemberTask>& task : batch) {
+    for (const std::unique_ptr<HeldMemberTask>& task : batch) {
       summarizer.summarizeHeld(*task);
       reserved += task->budget.reserved();
-      task->held.bytes.reset();
     }
     Slot& slot = *static_cast<Slot*>(batch.front()->archive);
     const int count = static_cast<int>(batch.size());

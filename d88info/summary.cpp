@@ -131,9 +131,9 @@ bool Summarizer::summarize(ImageSummary& out, MemberPool& pool) {
     }
     return true;
   }
-  std::string reason;
   if (!input.isArchive()) {
     const NamedImage& plain = *input.next();
+    std::string reason;
     if (!input.openIn(image, reason) && !reason.empty()) {
       fail(out, reason.c_str(), 0);
       return true;

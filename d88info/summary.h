@@ -76,8 +76,7 @@ class Summarizer {
   // Reads the member input stands at whole, for any thread to summarize
   // into member once it is added to out. Returns false iff the pool
   // stopped the scan.
-  bool holdForAnother(ImageSummary& out, ImageSummary& member, MemberPool& pool,
-                      std::int64_t size);
+  bool holdForAnother(ImageSummary& out, ImageSummary& member, MemberPool& pool, std::int64_t size);
   // Summarizes the member input stands at as it reads it, held only as
   // far as its summary reads. Returns false iff the pool stopped the scan.
   bool summarizeFollowing(ImageSummary& member, MemberPool& pool);

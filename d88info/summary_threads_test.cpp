@@ -131,8 +131,7 @@ TEST_F(SummaryThreadsTest, AnArchiveGivesTheSameLinesWhateverTheThreads) {
     ASSERT_TRUE(writeBytes(dir.file("a.arc"), c.archive));
     const std::string text = sameWhateverTheThreads("a.arc", c.hashes);
     // A line a member (--all), then the totals.
-    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
-              c.members + 1)
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.members + 1)
         << text;
     EXPECT_NE(text.find(c.mustSay), std::string::npos) << text;
   }

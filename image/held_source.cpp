@@ -36,7 +36,7 @@ bool HeldSource::readMore(std::uint8_t* out, std::size_t count, std::size_t& got
 std::size_t HeldSource::nextBlockSize() const {
   const std::int64_t left = knownSize - heldSize;
   return left > 0 && left < static_cast<std::int64_t>(kBlockSize) ? static_cast<std::size_t>(left)
-                                                                    : kBlockSize;
+                                                                  : kBlockSize;
 }
 
 bool HeldSource::readBlock(std::size_t capacity) {

@@ -92,8 +92,8 @@ class HeldSource final : public ImageSource {
   bool refused = false;
   std::int64_t knownSize = -1;  // the size follow was given; -1 none
   std::size_t takenBytes = 0;   // from the budget
-  bool settled = false;      // size() stays followedSize once drained
-  std::int64_t drained = -1;  // what drain returned; -1 before
+  bool settled = false;         // size() stays followedSize once drained
+  std::int64_t drained = -1;    // what drain returned; -1 before
 };
 
 // Bytes already in memory as a ByteStream (the tests', a fuzzer's input).

@@ -180,7 +180,7 @@ class Member : public ArchiveMember, private ByteStream {
   bool holdAll(HeldSource& bytes);
   // Ends following from: true iff the member was read to its end and held
   // as far as its reads went (else why says why not).
-  bool finish(HeldSource& from);
+  bool finish(const HeldSource& from);
 
   ArchiveReader& reader;
   std::string memberName;
@@ -278,7 +278,7 @@ void Member::followIn(D88Image& image, HoldBudget& budget) {
   image.open(std::make_unique<SourceView>(followed));
 }
 
-bool Member::finish(HeldSource& from) {
+bool Member::finish(const HeldSource& from) {
   const bool refused = from.overBudget();
   const bool whole = from.firstFailure().error == 0 && !refused;
   if (refused) {
