@@ -1,6 +1,5 @@
 #include "d88info/d88info.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "d88info/how_to.h"
 #include "d88info/info_options.h"
 #include "d88info/info_run.h"
+#include "d88info/list_reading.h"
 #include "d88info/match_words.h"
 #include "d88info/report_json.h"
 #include "d88info/report_text.h"
@@ -148,26 +148,16 @@ int reportImage(InfoRun& run, const char* path) {
 }
 
 // Reads the lists of --dat into run.known. Returns false, after saying
-// why, iff one cannot be read; the entries a list cannot use are named.
+// why, iff one cannot be read.
 bool readLists(InfoRun& run) {
-  std::vector<std::string> warnings;
-  std::string error;
-  const auto fails = [&](const std::string& list) {
-    return !run.known.load(list, warnings, error);
-  };
-  if (std::any_of(run.options.dats.begin(), run.options.dats.end(), fails)) {
-    printMessage("%s\n", error.c_str());
-    return false;
-  }
-  for (const std::string& warning : warnings) printMessage("%s\n", warning.c_str());
-  run.known.index();
+  if (!readKnownDumpLists(run.options.dats, run.known)) return false;
   run.options.known = &run.known;
   return true;
 }
 
 }  // namespace
 
-int runD88Info(int argc, char** argv, SourceOpener openSource) {
+int runD88Info(int argc, char** argv, SourceOpener openSource, const KnownDumps* lists) {
   setProgramName("d88info");
   chooseUtf8Output(false);
   // A drop is the command line of the paths dropped: a report of each.
@@ -183,6 +173,7 @@ int runD88Info(int argc, char** argv, SourceOpener openSource) {
   chooseUtf8Output(run->options.utf8);
   // Lists are read before any image, so that a bad one stops the run first.
   if (!run->options.dats.empty() && !readLists(*run)) return endWindowStart(start, 1);
+  if (run->options.dats.empty() && lists != nullptr) run->options.known = lists;
   ImagePatterns patterns;
   const bool allMatched = patterns.expand(run->options.paths);
   if (run->options.paths.empty()) return endWindowStart(start, 1);

@@ -1,8 +1,7 @@
 // The lists of known dumps d88info --dat reads: Logiqx datafiles
 // (<datafile><game name><rom name size crc md5 sha1/>, the list named by
 // <header><name>) and software lists (<softwarelist name><software name>
-// ...<rom name size crc sha1/>), read through expat (the web build, which
-// links no XML parser, reads none). Entries are found by
+// ...<rom name size crc sha1/>), read through expat. Entries are found by
 // SHA-1, or by CRC32 and size.
 #ifndef D88CUT_D88INFO_KNOWN_DUMPS_H
 #define D88CUT_D88INFO_KNOWN_DUMPS_H

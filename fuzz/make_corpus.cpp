@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   seeds.emplace_back("fdd", writeFdd(smallDisk(4)));
   seeds.emplace_back("imd", writeImd(flagged));
   seeds.emplace_back("td0", writeTd0(flagged));
+  seeds.emplace_back("td0-advanced", writeTd0Advanced(flagged));
   seeds.emplace_back("dim", writeDim(small2hd, 1, 77));
   seeds.emplace_back("dcp", writeDcp(small2dd, 4, 80));
 

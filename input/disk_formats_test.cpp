@@ -15,6 +15,7 @@
 #include "input/path_images.h"
 #include "testing/cut_files.h"
 #include "testing/format_writers.h"
+#include "testing/lzss_huffman_encoder.h"
 #include "testing/test_support.h"
 #ifdef D88_WITH_ARCHIVES
 #include "testing/archive_writer.h"
@@ -81,6 +82,7 @@ const FormatCase kFormats[] = {
     {"FDD", "FDD", labelledDisk, writeFdd, true, false, true, "deleted marks, CRC state"},
     {"IMD", "IMD", labelledDisk, writeImd, true, true, true, ""},
     {"TD0", "TD0", labelledDisk, writeTd0, true, true, true, ""},
+    {"TD0 advanced", "TD0", labelledDisk, writeTd0Advanced, true, true, true, ""},
     {"HDM", "HDM", disk2hdWhole, [](const DiskSpec& d) { return writeRaw(d, 77); }, false, false,
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
@@ -254,14 +256,39 @@ const DamagedCase kDamaged[] = {
        return bytes;
      },
      "damaged IMD image: a sector record of no known type at byte 107"},
-    {"TD0 of advanced compression",
+    {"TD0 advanced, its stream cut short",
      [] {
-       Bytes bytes = writeTd0(labelledDisk());
-       bytes[0] = 't';
-       bytes[1] = 'd';
+       const Bytes bytes = writeTd0Advanced(labelledDisk());
+       return cutTo(bytes, bytes.size() / 2);
+     },
+     "damaged TD0 image: its compressed data ends inside a code at byte 25247"},
+    {"TD0 advanced, a whole stream of half the tracks",
+     [] {
+       const Bytes plain = writeTd0(labelledDisk());
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes.resize(12);
+       const Bytes half = encodeLzssHuffman(Bytes(plain.begin() + 12, plain.begin() + 300000));
+       bytes.insert(bytes.end(), half.begin(), half.end());
        return bytes;
      },
-     "TD0 image not read: its advanced compression is not read"},
+     "damaged TD0 image: the data of cylinder 31 R 7 lies beyond the decoded stream"},
+    {"TD0 advanced, a damaged stream",
+     [] {
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes[20] ^= 0xFF;
+       return bytes;
+     },
+     "damaged TD0 image: the sector header at byte 4 of the decoded stream is cut short or sized "
+     "beyond 8192"},
+    {"TD0 advanced, a stream of 257 MiB",
+     [] {
+       Bytes bytes = writeTd0Advanced(labelledDisk());
+       bytes.resize(12);
+       const Bytes bomb = encodeLzssHuffmanRun(0, std::size_t{257} << 20);
+       bytes.insert(bytes.end(), bomb.begin(), bomb.end());
+       return bytes;
+     },
+     "damaged TD0 image: its compressed data decodes to more than 256 MiB"},
     {"TD0 sector data beyond the file", [] { return cutTo(writeTd0(labelledDisk()), 3000); },
      "damaged TD0 image: the data of cylinder 0 R 12 lies beyond the file"},
     {"TD0 data that does not expand to its sector",

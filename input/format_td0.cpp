@@ -9,13 +9,17 @@
 // 2-byte pattern, 2 runs (0, a length and the bytes; or k, a count and a
 // pattern of 2^k bytes). Flags 0x02 and 0x04 are a data CRC error and a
 // deleted mark. A skipped sector is read as zeros. The check bytes are not
-// verified. The kind of "td", its advanced compression, is not read.
+// verified. The kind of "td", its advanced compression, stores all after
+// the header (comment, tracks) as one stream of LZSS with adaptive
+// Huffman codes (lzss_huffman.h), read as the plain kind once decoded.
 #include <cstdio>
 #include <cstring>
 
 #include "image/d88_format.h"
+#include "image/held_source.h"
 #include "input/disk_format.h"
 #include "input/format_list.h"
+#include "input/lzss_huffman_stream.h"
 #include "input/plain_tracks.h"
 
 namespace {
@@ -32,10 +36,14 @@ bool recognisesAdvanced(const std::uint8_t* head, std::size_t available, std::in
   return available >= 12 && head[0] == 't' && head[1] == 'd' && head[2] == 0;
 }
 
-bool readAdvanced(ImageSource& /*source*/, D88Writer& /*disk*/, std::string& reason) {
-  reason = "its advanced compression is not read";
-  return false;
-}
+// What the reasons call the bytes after the header: the file, or its
+// decoded stream.
+struct Body {
+  const char* name;    // "the file"
+  const char* suffix;  // after a position in it: "" or " of the decoded stream"
+};
+constexpr Body kFileBody{"the file", ""};
+constexpr Body kDecodedBody{"the decoded stream", " of the decoded stream"};
 
 // Expands the data block of length bytes at at into out (size bytes).
 // False when it does not give exactly size bytes.
@@ -83,20 +91,20 @@ bool expand(ImageSource& source, std::int64_t at, std::int64_t length, std::uint
 
 // Walks the tracks; with disk null only checks them against the file and
 // counts what the D88 form takes.
-bool walk(ImageSource& source, std::int64_t at, bool singleDensity, D88Writer* disk,
-          std::int64_t& total, std::string& reason) {
+bool walk(ImageSource& source, std::int64_t at, const Body& body, bool singleDensity,
+          D88Writer* disk, std::int64_t& total, std::string& reason) {
   char text[128];
   bool given[kTrackCount] = {};
   total = kDiskHeaderSize;
   while (true) {
     std::uint8_t track[4];
     if (source.readAt(at, track, 1) != 1) {
-      reason = "the file ends before its last track";
+      reason = std::string(body.name) + " ends before its last track";
       return false;
     }
     if (track[0] == 0xFF) return true;
     if (source.readAt(at, track, 4) != 4) {
-      reason = "the file ends inside a track header";
+      reason = std::string(body.name) + " ends inside a track header";
       return false;
     }
     at += 4;
@@ -113,8 +121,8 @@ bool walk(ImageSource& source, std::int64_t at, bool singleDensity, D88Writer* d
       std::uint8_t id[6];
       if (source.readAt(at, id, 6) != 6 || id[3] > 6) {
         std::snprintf(text, sizeof text,
-                      "the sector header at byte %lld is cut short or sized beyond 8192",
-                      static_cast<long long>(at));
+                      "the sector header at byte %lld%s is cut short or sized beyond 8192",
+                      static_cast<long long>(at), body.suffix);
         reason = text;
         return false;
       }
@@ -126,14 +134,14 @@ bool walk(ImageSource& source, std::int64_t at, bool singleDensity, D88Writer* d
       if (stored) {
         std::uint8_t field[2];
         if (source.readAt(at, field, 2) != 2) {
-          reason = "the file ends inside a sector's data";
+          reason = std::string(body.name) + " ends inside a sector's data";
           return false;
         }
         length = readLe16(field);
         at += 2;
         if (at + length > source.size()) {
-          std::snprintf(text, sizeof text, "the data of cylinder %d R %d lies beyond the file",
-                        track[1], id[2]);
+          std::snprintf(text, sizeof text, "the data of cylinder %d R %d lies beyond %s", track[1],
+                        id[2], body.name);
           reason = text;
           return false;
         }
@@ -164,30 +172,60 @@ bool walk(ImageSource& source, std::int64_t at, bool singleDensity, D88Writer* d
   }
 }
 
-bool readPlain(ImageSource& source, D88Writer& disk, std::string& reason) {
-  std::uint8_t head[kHeaderSize];
-  if (source.readAt(0, head, sizeof head) != sizeof head) {
-    reason = "its header is cut short";
-    return false;
-  }
-  std::int64_t at = kHeaderSize;
+// Reads the tracks (and the comment before them, if head says one is
+// there) from at in body.
+bool readBody(const std::uint8_t* head, ImageSource& source, std::int64_t at, const Body& body,
+              D88Writer& disk, std::string& reason) {
   if ((head[7] & 0x80) != 0) {
     std::uint8_t comment[10];
     if (source.readAt(at, comment, sizeof comment) != sizeof comment) {
-      reason = "the file ends inside its comment";
+      reason = std::string(body.name) + " ends inside its comment";
       return false;
     }
     at += 10 + readLe16(comment + 2);
   }
   const bool single = (head[5] & 0x80) != 0;
   std::int64_t total = 0;
-  if (!walk(source, at, single, nullptr, total, reason)) return false;
+  if (!walk(source, at, body, single, nullptr, total, reason)) return false;
   disk.begin(mediaOfTracks(head[5] == 2 ? 7680 : 0, 160), false, static_cast<std::size_t>(total));
-  return walk(source, at, single, &disk, total, reason);
+  return walk(source, at, body, single, &disk, total, reason);
+}
+
+bool readPlain(ImageSource& source, D88Writer& disk, std::string& reason) {
+  std::uint8_t head[kHeaderSize];
+  if (source.readAt(0, head, sizeof head) != sizeof head) {
+    reason = "its header is cut short";
+    return false;
+  }
+  return readBody(head, source, kHeaderSize, kFileBody, disk, reason);
+}
+
+bool readAdvanced(ImageSource& source, D88Writer& disk, std::string& reason) {
+  std::uint8_t head[kHeaderSize];
+  if (source.readAt(0, head, sizeof head) != sizeof head) {
+    reason = "its header is cut short";
+    return false;
+  }
+  LzssHuffmanStream stream(source, kHeaderSize);
+  HeldSource decoded;
+  decoded.hold(stream);
+  if (decoded.tooLarge()) {
+    reason = "its compressed data decodes to more than 256 MiB";
+    return false;
+  }
+  if (readBody(head, decoded, 0, kDecodedBody, disk, reason)) return true;
+  // Bits after the last code are no fault while the tracks are whole.
+  if (stream.cutShort()) {
+    const long long at = kHeaderSize + stream.cutAt();
+    char text[96];
+    std::snprintf(text, sizeof text, "its compressed data ends inside a code at byte %lld", at);
+    reason = text;
+  }
+  return false;
 }
 
 }  // namespace
 
 const DiskFormat kTd0Format{"TD0", 0, recognisesPlain, readPlain, "damaged TD0 image"};
 const DiskFormat kTd0AdvancedFormat{"TD0", 0, recognisesAdvanced, readAdvanced,
-                                    "TD0 image not read"};
+                                    "damaged TD0 image"};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "testing/lzss_huffman_encoder.h"
+
 namespace {
 
 void putLe16(Bytes& out, std::size_t at, std::uint32_t value) {
@@ -31,6 +33,16 @@ void putNfdEntry(Bytes& out, std::size_t at, const SectorRecord& record) {
   out[at + 4] = record.density == kSingleDensity ? 0 : 1;
   out[at + 5] = record.deletedMark == kDeletedDataMark ? 1 : 0;
   out[at + 6] = record.status;
+}
+
+// The CRC-16 (polynomial 0xA097, from 0) that TD0's check bytes are of.
+std::uint16_t td0Crc(const std::uint8_t* bytes, std::size_t count) {
+  unsigned crc = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc ^= static_cast<unsigned>(bytes[i]) << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0xA097 : crc << 1;
+  }
+  return static_cast<std::uint16_t>(crc);
 }
 
 // Tracks 0 to 2 * cylinders - 1 that hold records, marked 1, from at on.
@@ -189,6 +201,7 @@ Bytes writeImd(const DiskSpec& disk) {
 
 Bytes writeTd0(const DiskSpec& disk) {
   Bytes out = {'T', 'D', 0, 0, 21, 0, 0, 0, 0, 2, 0, 0};
+  putLe16(out, 10, td0Crc(out.data(), 10));
   const auto putLe16At = [&](std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -201,12 +214,13 @@ Bytes writeTd0(const DiskSpec& disk) {
     out.push_back(static_cast<std::uint8_t>(t >> 1));
     out.push_back(
         static_cast<std::uint8_t>((t & 1) | (records[0].density == kSingleDensity ? 0x80 : 0)));
-    out.push_back(0);
+    out.push_back(static_cast<std::uint8_t>(td0Crc(&out[out.size() - 3], 3)));
     for (const SectorRecord& r : records) {
       const std::uint8_t flags =
           static_cast<std::uint8_t>((r.status == kStatusDataCrcError ? 0x02 : 0) |
                                     (r.deletedMark == kDeletedDataMark ? 0x04 : 0));
-      out.insert(out.end(), {r.c, r.h, r.r, r.n, flags, 0});
+      const auto check = static_cast<std::uint8_t>(td0Crc(r.data.data(), r.data.size()));
+      out.insert(out.end(), {r.c, r.h, r.r, r.n, flags, check});
       const bool pattern = r.data.size() >= 2 && r.data.size() % 2 == 0 &&
                            std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) {
                              return b == r.data[(&b - r.data.data()) % 2];
@@ -238,5 +252,16 @@ Bytes writeTd0(const DiskSpec& disk) {
     }
   }
   out.push_back(0xFF);
+  return out;
+}
+
+Bytes writeTd0Advanced(const DiskSpec& disk) {
+  const Bytes plain = writeTd0(disk);
+  Bytes out = {'t', 'd'};
+  out.insert(out.end(), plain.begin() + 2, plain.begin() + 10);
+  out.resize(12);
+  putLe16(out, 10, td0Crc(out.data(), 10));
+  const Bytes coded = encodeLzssHuffman(Bytes(plain.begin() + 12, plain.end()));
+  out.insert(out.end(), coded.begin(), coded.end());
   return out;
 }

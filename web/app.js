@@ -66,8 +66,30 @@ function showMaps(image) {
   }
 }
 
-// Shows image (one of those given) in the report and the Cut.
-function showImage(image, focus = true) {
+// Counts the calls of showImage: only the last one shows its image.
+let showings = 0;
+
+// Shows image (one of those given) in the report and the Cut, reported
+// again first when the lists of known dumps changed since its report (said
+// on the status line when announce is true; the lists' own line stays).
+function showImage(image, focus = true, announce = true) {
+  const mine = ++showings;
+  if (image.key === null || image.listsVersion === listsVersion) {
+    showReported(image, focus);
+    return;
+  }
+  if (announce) setStatus(`Reading ${image.label} against the lists of known dumps…`);
+  reportAgain(image).then(() => {
+    if (mine !== showings || !images.includes(image)) return;
+    showReported(image, focus);
+    if (announce) setStatus(`${image.label}: read against ${plural(lists.length, 'list')} of known dumps.`);
+  }, (error) => setStatus(`Could not read ${image.label} again: ${error.message}`, true));
+}
+
+function showReported(image, focus) {
+  // Which lists' version the report shown was made against, for whoever
+  // waits on one.
+  $('report').dataset.listsVersion = String(image.listsVersion ?? 0);
   buttons.get(shown)?.setAttribute('aria-current', 'false');
   shown = image;
   buttons.get(image)?.setAttribute('aria-current', 'true');
@@ -216,22 +238,44 @@ function memberEntries(file, opened) {
   return entries;
 }
 
-// Reads file in the worker; returns its images (an archive's members), or
-// null when a later giving has taken its place.
-async function openImage(file, mine) {
-  const opened = await messenger.request('open', [file]);
-  // Many members read in a task of their own, apart from taking the answer.
-  if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
+// The entries of file (its name and size), opened or reported again (the
+// worker's answer): an archive's members, or the image itself. Each notes
+// the lists' version it was reported against.
+function entriesOf(file, opened, version) {
   const entries = opened.members ? memberEntries(file, opened) : [{ key: opened.key, name: file.name,
     label: file.name, argName: argumentName(file.name), size: file.size, member: null, position: 0,
     report: opened.report, notD88: opened.status === 1 && !opened.unreadable,
     error: opened.error ?? (opened.lines.map((line) => line.text).join('\n') ||
       `d88info exited with status ${opened.status}`) }];
+  for (const entry of entries) entry.listsVersion = version;
+  return entries;
+}
+
+// Reads file in the worker; returns its images (an archive's members), or
+// null when a later giving has taken its place.
+async function openImage(file, mine) {
+  const version = listsVersion;
+  const opened = await messenger.request('open', [file]);
+  // Many members read in a task of their own, apart from taking the answer.
+  if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
+  const entries = entriesOf(file, opened, version);
   if (mine !== generation) {
     messenger.request('close', [opened.key]);
     return null;
   }
   return entries;
+}
+
+// Reports image's file again against the lists given now: its entries (the
+// image, or every member of its archive) take the new reports in place.
+async function reportAgain(image) {
+  const version = listsVersion;
+  const opened = await messenger.request('report', [image.key]);
+  if (opened.unreadable) throw new Error(opened.error);
+  const same = images.filter((other) => other.key === image.key);
+  const fresh = entriesOf({ name: image.name, size: image.size }, opened, version);
+  if (fresh.length !== same.length) throw new Error(`${image.name} has changed since it was chosen: choose it again`);
+  same.forEach((entry, i) => Object.assign(entry, fresh[i], { members: entry.members }));
 }
 
 // Past this many entries (an archive's members), the steps of showing
@@ -293,6 +337,89 @@ function take(files, folders) {
   });
 }
 
+const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
+
+// The lists of known dumps given, in order: { key, name }; and a count of
+// their changes, so that a report made before the last is made again when
+// its image is next shown.
+let lists = [];
+let listsVersion = 0;
+
+// The lists kept, each with a button that removes it.
+function showLists() {
+  const list = $('list-list');
+  list.replaceChildren(...lists.map((given) => {
+    const item = document.createElement('li');
+    const name = document.createElement('span');
+    name.textContent = given.name;
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = 'Remove';
+    remove.setAttribute('aria-label', `Remove ${given.name}`);
+    remove.dataset.list = given.name;
+    remove.addEventListener('click', () => removeList(given));
+    item.append(name, ' ', remove);
+    return item;
+  }));
+  list.hidden = lists.length === 0;
+}
+
+// What d88info says of the lists just given that it cannot read (left
+// out) or of whose entries it cannot use some (the rest used), announced.
+function showListProblems(problems) {
+  const box = $('list-problems');
+  box.replaceChildren(...problems.flatMap(({ name, lines, used }) => {
+    const said = lines.map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
+    });
+    const verdict = document.createElement('p');
+    verdict.textContent = used ? `The rest of ${name} is used.` : `${name} is not used.`;
+    return [...said, verdict];
+  }));
+}
+
+// Reads the lists given, in order, and reports the image shown again.
+async function takeLists(files) {
+  if (files.length === 0) return;
+  setStatus(files.length === 1 ? `Reading the list ${files[0].name}…` : `Reading ${files.length} lists…`);
+  const problems = [];
+  for (const file of files) {
+    const { key, lines } = await messenger.request('addList', [file]);
+    const said = lines.map((line) => line.text);
+    if (key !== null) lists.push({ key, name: file.name });
+    if (key === null || said.length > 0) problems.push({ name: file.name, lines: said, used: key !== null });
+  }
+  // Counted as a change once the module uses them: a report asked for
+  // before may have been made without them.
+  await messenger.request('useLists');
+  ++listsVersion;
+  showListProblems(problems);
+  showLists();
+  document.body.dataset.listsVersion = String(listsVersion);
+  const taken = files.length - problems.filter((problem) => !problem.used).length;
+  setStatus(`${plural(taken, 'list')} of known dumps read` +
+    (taken < files.length ? `, ${files.length - taken} not` : '') +
+    `: ${plural(lists.length, 'list')} used for every image.`, taken < files.length);
+  if (shown) showImage(shown, false, false);
+}
+
+async function removeList(given) {
+  await messenger.request('removeList', [given.key]);
+  await messenger.request('useLists');
+  const at = lists.indexOf(given);
+  lists = lists.filter((other) => other !== given);
+  ++listsVersion;
+  showLists();
+  document.body.dataset.listsVersion = String(listsVersion);
+  // The focus to the next list's button, or the picker when none is left.
+  const next = $('list-list').querySelectorAll('button')[Math.min(at, lists.length - 1)];
+  (next ?? $('lists')).focus();
+  setStatus(`${given.name} removed: ${plural(lists.length, 'list')} of known dumps used.`);
+  if (shown) showImage(shown, false, false);
+}
+
 // The sample: the demo image the build wrote, gzipped, from the page's own
 // files.
 async function takeSample() {
@@ -310,6 +437,12 @@ function wire() {
     // Cleared, so that choosing the same file again is a new choice.
     input.value = '';
     take(files);
+  });
+  const listInput = $('lists');
+  listInput.addEventListener('change', () => {
+    const files = [...listInput.files];
+    listInput.value = '';
+    takeLists(files).catch((error) => setStatus(`Could not read the lists: ${error.message}`, true));
   });
   $('sample').addEventListener('click', () => {
     takeSample().catch((error) => setStatus(`Could not load the sample: ${error.message}`, true));

@@ -1,15 +1,21 @@
 // The page's entry points: each program as its main runs it, under a C name
-// that the page's worker calls with argv built in the module's memory; the
+// that the page's worker calls with argv built in the module's memory, and
+// d88info's reading of the lists of known dumps on its own; the
 // facts of d88cut's own tables; and, as data, what the extraction read and
 // the files the cut wrote.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/messages.h"
 #include "d88cut/d88cut.h"
 #include "d88cut/extraction.h"
 #include "d88cut/extraction_reads.h"
 #include "d88info/d88info.h"
+#include "d88info/known_dumps.h"
+#include "d88info/list_reading.h"
 #include "image/d88_format.h"
 #include "image/path_source.h"
 
@@ -110,7 +116,41 @@ extern "C" int d88cutMain(int argc, char** argv) {
   return runD88Cut(argc, argv, openPathSource, &written);
 }
 
-extern "C" int d88infoMain(int argc, char** argv) { return runD88Info(argc, argv); }
+namespace {
+
+// The lists of known dumps every run of d88info matches against (as if
+// given with --dat), kept from one run to the next; null for none.
+std::unique_ptr<KnownDumps> keptLists;
+
+}  // namespace
+
+extern "C" int d88infoMain(int argc, char** argv) {
+  return runD88Info(argc, argv, openPathSource, keptLists.get());
+}
+
+// Reads the lists of known dumps argv[1..] names as d88info --dat reads
+// them, saying on standard error what d88info says of them (why one cannot
+// be read, the entries one cannot use), and forgets them. Returns 0, or 1
+// iff one cannot be read.
+extern "C" int d88infoReadLists(int argc, char** argv) {
+  setProgramName("d88info");
+  const std::vector<std::string> lists(argv + 1, argv + argc);
+  KnownDumps known;
+  return readKnownDumpLists(lists, known) ? 0 : 1;
+}
+
+// Reads the lists argv[1..] names, in that order, for every later run of
+// d88info, in place of those kept before; none when there is none. Returns
+// as d88infoReadLists.
+extern "C" int d88infoKeepLists(int argc, char** argv) {
+  keptLists.reset();
+  if (argc < 2) return 0;
+  setProgramName("d88info");
+  auto known = std::make_unique<KnownDumps>();
+  if (!readKnownDumpLists(std::vector<std::string>(argv + 1, argv + argc), *known)) return 1;
+  keptLists = std::move(known);
+  return 0;
+}
 
 // Returns a JSON document, owned by the module, of the disks an image may
 // hold at most and of the 33 files in the order d88cut cuts them.

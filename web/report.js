@@ -1,6 +1,7 @@
 // The report of one image: d88info's JSON as a table of its disks, its
 // summary, the bytes past the last disk, or d88info's error.
 import { diskName } from './names.js';
+import { dumpMatchText, imageMatchText } from './match_words.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -49,6 +50,14 @@ function showHashes(report) {
   list.hidden = lines.length === 0;
 }
 
+// What the lists of known dumps say of the whole file (d88info --dat),
+// when lists are given and the file was read whole.
+function showImageMatch(report) {
+  const line = $('report-match');
+  line.hidden = !report?.match;
+  line.textContent = report?.match ? `Against the lists of known dumps, the whole file: ${imageMatchText(report.match)}` : '';
+}
+
 // Shows d88info's error for image (its stderr lines), or a read error of
 // the file itself, where the report goes.
 export function showReportError(name, size, text, notD88) {
@@ -58,6 +67,7 @@ export function showReportError(name, size, text, notD88) {
   $('maps').replaceChildren();
   $('report-trailing').hidden = true;
   showHashes(null);
+  showImageMatch(null);
   $('report-summary').textContent = size === null ? name : `${name}: ${size} bytes`;
   const error = $('report-error');
   error.textContent = text;
@@ -84,6 +94,11 @@ export function showReport(name, report, maxDisks) {
     (labelled === 0
       ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
       : `${labelled} labelled.`);
+  // The known-dump column when lists are given (d88info's JSON then has a
+  // "match", null where the file could not be read whole).
+  const matched = 'match' in report;
+  $('known-column').hidden = !matched;
+  showImageMatch(report);
   const rows = document.createDocumentFragment();
   for (const disk of report.disks) {
     const row = document.createElement('tr');
@@ -99,6 +114,7 @@ export function showReport(name, report, maxDisks) {
     cell(row, 'Sectors', String(disk.sectors), 'number');
     cell(row, 'Label', disk.labelled ? 'yes' : `no: ${disk.reason}`);
     cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
+    if (matched) cell(row, 'Known dump', disk.match ? dumpMatchText(disk.match) : 'not hashed: the file could not be read whole');
     rows.append(row);
   }
   $('disks').tBodies[0].replaceChildren(rows);

@@ -49,9 +49,45 @@ const modulePromise = createD88Module({
 // The images given, by key: { folder, name, argName, sectors (parsed, once) }.
 const images = new Map();
 let nextKey = 1;
+// The lists of known dumps given, by key: each one's path in the module.
+const lists = new Map();
+let nextListKey = 1;
 let cutCount = 0;
 let lastCut = null; // { id, files } of the last cut, until its zip is made
 
+
+const goneAnswer = (file) => ({ key: null, status: null, report: null, lines: [], unreadable: true, members: null,
+  error: goneText(file.name) });
+
+function forgetList(FS, folder) {
+  FS.chdir('/');
+  for (const name of FS.readdir(folder)) if (name !== '.' && name !== '..') FS.unlink(`${folder}/${name}`);
+  FS.rmdir(folder);
+}
+
+// Runs d88info --json --hash on image, against the lists the module keeps
+// (useLists()), as if given with --dat. Returns { status, report (parsed,
+// or null), lines (of stderr), members }: members is null for an image,
+// and for an archive its members in order, as archiveMembers gives them.
+function reportOf(module, image) {
+  const { status } = runProgram(module, module._d88infoMain, 'd88info',
+    ['--json', '--hash', image.argName], image.folder);
+  const stderr = sink.lines().filter((line) => line.stream === 2);
+  // A run that failed may have stopped inside a document: it is then
+  // read as d88info's error alone.
+  let documents = [];
+  try {
+    documents = jsonDocuments(sink.streamBytes(1));
+  } catch (error) {
+    if (status === 0) throw error;
+  }
+  if (documents.some((document) => 'member' in document)) {
+    image.archive = true;
+    return { status, report: null, lines: stderr, members: archiveMembers(documents) };
+  }
+  const report = status === 0 ? documents[0] ?? null : null;
+  return { status, report, lines: stderr, members: null };
+}
 
 function imageOf(key) {
   const image = images.get(key);
@@ -65,18 +101,12 @@ serveRequests({
     return JSON.parse(module.UTF8ToString(module._d88cutFacts()));
   },
 
-  // Mounts file and runs d88info --json --hash on it. Returns { key, status,
-  // report (parsed, or null), lines (of stderr), members }, or { error,
-  // unreadable } for a file that cannot be read. members is null for an
-  // image, and for an archive its members in order, as archiveMembers
-  // gives them.
+  // Mounts file and reports it (report()). Returns { key, status, report,
+  // lines, members }, or { error, unreadable } for a file that cannot be read.
   async open(file) {
     const module = await modulePromise;
     // A file gone or unreadable since it was chosen: said before any run.
-    if (!readable(file)) {
-      return { key: null, status: null, report: null, lines: [], unreadable: true, members: null,
-        error: goneText(file.name) };
-    }
+    if (!readable(file)) return goneAnswer(file);
     const key = nextKey++;
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
@@ -85,24 +115,59 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    const { status } = runProgram(module, module._d88infoMain, 'd88info',
-      ['--json', '--hash', image.argName], folder);
-    const lines = sink.lines();
-    const stderr = lines.filter((line) => line.stream === 2);
-    // A run that failed may have stopped inside a document: it is then
-    // read as d88info's error alone.
-    let documents = [];
+    return { key, ...reportOf(module, image) };
+  },
+
+  // Reports the image with key again, against the lists given now.
+  async report(key) {
+    const module = await modulePromise;
+    const image = imageOf(key);
+    if (!readable(image.file)) return { ...goneAnswer(image.file), key };
+    return { key, ...reportOf(module, image) };
+  },
+
+  // Takes the list of known dumps in file, as d88info --dat reads it: kept
+  // in the module's memory for the visit (the file may go), under a key,
+  // when it reads, and used from the next useLists() on; its lines are
+  // what d88info says of it (the entries it cannot use, or why it cannot
+  // be read). Returns { key (null for a list that cannot be read), lines }.
+  async addList(file) {
+    const module = await modulePromise;
+    const { FS } = module;
+    let bytes;
     try {
-      documents = jsonDocuments(sink.streamBytes(1));
-    } catch (error) {
-      if (status === 0) throw error;
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      return { key: null, lines: [{ stream: 2, text: goneText(file.name) }] };
     }
-    if (documents.some((document) => 'member' in document)) {
-      image.archive = true;
-      return { key, status, report: null, lines: stderr, members: archiveMembers(documents) };
+    const key = nextListKey++;
+    const folder = `/list-${key}`;
+    FS.mkdir(folder);
+    FS.writeFile(`${folder}/${file.name}`, bytes);
+    const { status } = runProgram(module, module._d88infoReadLists, 'd88info', [argumentName(file.name)], folder);
+    const lines = sink.lines();
+    if (status !== 0) {
+      forgetList(FS, folder);
+      return { key: null, lines };
     }
-    const report = status === 0 ? documents[0] ?? null : null;
-    return { key, status, report, lines: stderr, members: null };
+    lists.set(key, `${folder}/${file.name}`);
+    return { key, lines };
+  },
+
+  async removeList(key) {
+    const module = await modulePromise;
+    if (!lists.has(key)) return;
+    lists.delete(key);
+    forgetList(module.FS, `/list-${key}`);
+  },
+
+  // Has the module read the lists given (in the order given) once, for
+  // every later report: after lists were added or removed. Returns the
+  // lines d88info writes of them (said already when each was given).
+  async useLists() {
+    const module = await modulePromise;
+    runProgram(module, module._d88infoKeepLists, 'd88info', [...lists.values()], '/');
+    return sink.lines();
   },
 
   close(key) {

@@ -31,6 +31,7 @@ const downloads = path.join(artifacts, 'downloads');
 // ---- the images ----
 
 const kDiskSizeOffset = 0x1c;
+const kWriteProtectOffset = 0x1a;
 const diskSizeAt = (bytes, offset) => bytes.readUInt32LE(offset + kDiskSizeOffset);
 const trackOffset = (bytes, disk, track) => bytes.readUInt32LE(disk + 0x20 + 4 * track);
 
@@ -84,6 +85,50 @@ function writeImages() {
   named.fill(0, 0, 17);
   Buffer.from('GAME\x03').copy(named, 0);
   fs.writeFileSync(path.join(images, 'control.d88'), named);
+  writeLists(named);
+}
+
+// Lists of known dumps, in both forms, from the native d88info's hashes:
+// whole.dat (a datafile) knows the demo whole by SHA-1 and the unlabelled
+// disk by CRC32 and size alone; disks.xml (a software list) knows the two
+// disks of two-disks.d88 one by one, and control.d88's disk with its
+// write-protect byte set the other way. broken.xml is not well-formed;
+// problems.dat has four entries it cannot use and one it can, the first
+// disk of two-disks.d88.
+function writeLists(control) {
+  const hashes = (name) => nativeInfo(name).json;
+  const rom = (name, hash, { crcOnly = false } = {}) => `<rom name="${name}" size="${hash.size}" crc="${hash.crc32}"` +
+    (crcOnly ? '/>' : ` sha1="${hash.sha1}"/>`);
+  const demo = hashes('demo.d88');
+  const unlabelled = hashes(kUnlabelled);
+  const two = hashes('two-disks.d88');
+  const flipped = Buffer.from(control);
+  flipped[kWriteProtectOffset] = flipped[kWriteProtectOffset] === 0 ? 0x10 : 0;
+  fs.writeFileSync(path.join(images, 'flipped.d88'), flipped);
+  const flip = hashes('flipped.d88');
+  fs.rmSync(path.join(images, 'flipped.d88'));
+  fs.writeFileSync(path.join(images, 'whole.dat'), `<?xml version="1.0"?>
+<datafile><header><name>Mine</name></header>
+<game name="Demo">${rom('demo.d88', demo.hash)}</game>
+<game name="データ">${rom('data.d88', unlabelled.disks[0].hash, { crcOnly: true })}</game>
+</datafile>
+`);
+  const part = (name, hash) => `<part name="flop"><dataarea name="flop">${rom(name, hash)}</dataarea></part>`;
+  fs.writeFileSync(path.join(images, 'disks.xml'), `<?xml version="1.0"?>
+<softwarelist name="pc88">
+<software name="pair"><description>Pair</description>
+${part('pair (disk 1).d88', two.disks[0].hash)}
+${part('pair (disk 2).d88', two.disks[1].hash)}</software>
+<software name="flip">${part('flip.d88', flip.disks[0].hash)}</software>
+</softwarelist>
+`);
+  fs.writeFileSync(path.join(images, 'broken.xml'), '<datafile>\n<game name="a">\n</datafile>\n');
+  fs.writeFileSync(path.join(images, 'problems.dat'), `<datafile>
+<game name="Bad"><rom name="x.d88" crc="12345678"/><rom name="y.d88" size="1"/>
+<rom size="2" crc="00000000"/><rom name="z.d88" size="q" crc="1"/></game>
+<game name="Good">${rom('good.d88', two.disks[0].hash)}</game>
+</datafile>
+`);
 }
 
 // A one-disk D88 image built here: tracks maps a linear track to its
@@ -420,6 +465,25 @@ function expectedRow(disk) {
   };
 }
 
+// What the native d88info --dat says of name (of its member, when given)
+// against lists: its lines of matches, the image's first.
+function nativeMatches(name, lists, member = null) {
+  const args = [...lists.flatMap((list) => ['--dat', list]), ...(member ? [`--member=${member}`] : []), name];
+  const run = spawnSync(tool('d88info', 'd88info'), args, { cwd: images });
+  assert.equal(run.status, 0, run.stderr.toString());
+  return run.stdout.toString().split('\n').filter((line) => /^( {2})?(known|unknown|partly known)\b/.test(line))
+    .map((line) => line.trim());
+}
+
+// The matches the page shows for the report shown, the whole file's first,
+// once it is the report against the lists given last.
+async function shownMatches(page) {
+  const version = await page.getAttribute('body', 'data-lists-version');
+  await page.waitForSelector(`#report[data-lists-version="${version}"]`, { state: 'attached' });
+  const whole = (await page.textContent('#report-match')).replace(/^Against the lists of known dumps, the whole file: /, '');
+  return [whole, ...(await tableRows(page)).map((row) => row['Known dump'])];
+}
+
 async function listedImages(page) {
   return page.$$eval('#image-list button', (buttons) => buttons.map((b) => b.textContent));
 }
@@ -618,6 +682,66 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#cut'), false);
     await page.screenshot({ path: path.join(artifacts, 'not-d88.png') });
     await assertAccessible(page, 'not a D88 image');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('lists of known dumps: picked once, used for every image and member as d88info --dat uses them, a bad one left out', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    assert.equal(await page.isVisible('#known-column'), false);
+    assert.equal(await page.isVisible('#report-match'), false);
+    // Given after an image: the report shown is made again against them.
+    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml']
+      .map((name) => path.join(images, name)));
+    await page.waitForSelector('#list-list li:nth-child(3)');
+    assert.deepEqual(await page.$$eval('#list-list li span', (names) => names.map((name) => name.textContent)),
+      ['whole.dat', 'disks.xml', 'problems.dat']);
+    const saidOf = (list) => spawnSync(tool('d88info', 'd88info'), ['--dat', list, 'demo.d88'], { cwd: images })
+      .stderr.toString().split('\n').filter((line) => line);
+    assert.equal(await page.getAttribute('#list-problems', 'role'), 'alert');
+    assert.deepEqual(await page.$$eval('#list-problems p', (lines) => lines.map((line) => line.textContent)),
+      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.']);
+    assert.equal(saidOf('problems.dat').length, 4);
+    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 1 not: 3 lists used for every image\.$/);
+    const lists = ['whole.dat', 'disks.xml', 'problems.dat'];
+    assert.deepEqual(await shownMatches(page), nativeMatches('demo.d88', lists));
+    await page.screenshot({ path: path.join(artifacts, 'known-dumps.png'), fullPage: true });
+    await assertAccessible(page, 'lists given, one of them bad');
+
+    // Images given after the lists: known whole, per disk, by CRC32, with
+    // the write protection set the other way, and unknown.
+    await page.setInputFiles('#file', ['two-disks.d88', kUnlabelled, 'control.d88', 'short.d88']
+      .map((name) => path.join(images, name)));
+    await waitForGiving(page, 2);
+    const expected = {
+      'two-disks.d88': ['known: pc88: pair\'s disks 1-2 in one file', 'known: pc88: pair: pair (disk 1).d88',
+        'known: pc88: pair: pair (disk 2).d88'],
+      [kUnlabelled]: ['known by CRC32: Mine: データ: data.d88', 'known by CRC32: Mine: データ: data.d88'],
+      'control.d88': Array(2).fill('known, write protection differs: pc88: flip: flip.d88'),
+      'short.d88': ['unknown', 'unknown'],
+    };
+    for (const [name, words] of Object.entries(expected)) {
+      await page.click(`#image-list button:text("${name}")`);
+      const shown = await shownMatches(page);
+      assert.deepEqual(shown, nativeMatches(name, lists), name);
+      assert.deepEqual(shown, words, name);
+    }
+    // An archive: each member's matches.
+    await chooseImage(page, 'games.zip');
+    for (const member of ['a.d88', 'disks/b.d88']) {
+      await page.click(`#image-list button:text("${member}")`);
+      assert.deepEqual(await shownMatches(page), nativeMatches('games.zip', lists, member), member);
+    }
+    // A list removed: the report shown is made again without it.
+    const version = Number(await page.getAttribute('body', 'data-lists-version'));
+    await page.click('#list-list button[data-list="disks.xml"]');
+    await page.waitForSelector(`body[data-lists-version="${version + 1}"]`, { state: 'attached' });
+    const partly = await shownMatches(page);
+    assert.deepEqual(partly, nativeMatches('games.zip', ['whole.dat', 'problems.dat'], 'disks/b.d88'));
+    assert.deepEqual(partly, ['partly known: 1 of 2 disks', 'known: problems: Good: good.d88', 'unknown']);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.list), 'problems.dat');
+    await assertAccessible(page, 'a member against the lists, one removed');
     assert.deepEqual(errors, []);
     await context.close();
   });

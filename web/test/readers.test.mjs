@@ -7,6 +7,7 @@ import { mapCells } from '../disk_map.js';
 import { diskName, escapeControls, memberName } from '../names.js';
 import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
 import { crc32, storedZip } from '../zip_writer.js';
+import { imageMatchText } from '../match_words.js';
 import { execFileSync } from 'node:child_process';
 
 // One track of records R 1..count (N 1, 256 bytes), laid out from offset.
@@ -18,6 +19,21 @@ const track = (t, count, offset, lengths = {}) => ({
 const step = (t, r, record, got = 256) => ({ track: t, c: t >> 1, h: t & 1, r, asked: 256, got,
   record: record ? { offset: record.offset, n: 1, data_length: record.length, status: 0, deleted_mark: 0 } : null });
 const plan = [{ name: 'F', group: 'MA', n: 1, sectors: [[4, 2, 0, 2], [4, 2, 0, 3], [5, 2, 1, 1]] }];
+
+// The forms of d88info's words the browser test's lists do not reach; the
+// others are checked there against the native d88info.
+describe('what the lists of known dumps say of an image, worded as d88info words it', () => {
+  const cases = [
+    [{ status: 'disks_known', list: 'pc88', game: 'Game', disks: [1, 3] }, "known: pc88: Game's disks 1, 3 in one file"],
+    [{ status: 'disks_known', list: 'pc88', game: 'Game', disks: [1, 2, 4, 5, 6] },
+      "known: pc88: Game's disks 1-2, 4-6 in one file"],
+    [{ status: 'disks_known', list: null, game: null, disks: [1, 1] }, 'known: every disk, of more than one game'],
+    [{ status: 'partly_known', known_disks: 2, disk_count: 3 }, 'partly known: 2 of 3 disks'],
+    [{ status: 'known', list: 'a\u0003', game: 'G\u009b', rom: 'r', by: 'sha1', write_protection_differs: false },
+      'known: a\\x03: G\\xC2\\x9B: r'],
+  ];
+  for (const [match, words] of cases) test(words, () => assert.equal(imageMatchText(match), words));
+});
 
 describe('the map\'s cells', () => {
   const tracks = [track(4, 3, 1000, { 3: 100 }), track(5, 2, 2000)];
