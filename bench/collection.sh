@@ -93,9 +93,11 @@ done
 
 # An archive against a folder of the same images.
 archives=$out/archives
-if [ ! -d "$archives" ]; then
+if [ ! -f "$archives/disks.tar.gz" ]; then
+  rm -rf "$archives"
   mkdir -p "$archives/small" "$archives/disks"
-  find "$out/$count" -type f -name '*.d88' | sort | head -1024 | xargs cp -t "$archives/small"
+  # awk reads all that sort gives (head would end sort with SIGPIPE).
+  find "$out/$count" -type f -name '*.d88' | sort | awk 'NR <= 1024' | xargs cp -t "$archives/small"
   "$build/bench/make_format_collection" "$archives/one" 1 >/dev/null
   python3 - "$archives/one/d88/000.img" "$archives/disks" <<'EOF'
 import random, sys

@@ -10,6 +10,7 @@
 
 #include "builder/d88_builder.h"
 #include "testing/archive_writer.h"
+#include "testing/fifos_and_devices.h"
 #include "testing/format_writers.h"
 #include "testing/test_support.h"
 
@@ -150,6 +151,32 @@ TEST_F(SummaryThreadsTest, SeveralArchivesAndFoldersShareTheThreads) {
   EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
             4 * many.size() + 2)
       << text;
+}
+
+// A thread waits on a FIFO for bytes that never come; the interrupt
+// reaches the thread that prints once the FIFO has its reader. What is done
+// before the FIFO is written: all of the archive's lines, or none.
+TEST_F(SummaryThreadsTest, AnInterruptWritesAllOfAnArchiveOrNone) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs a run stopped by a signal";
+  const std::string fifo = dir.file("wait.d88");
+  if (!makeFifo(fifo)) GTEST_SKIP() << "no FIFOs here";
+  ASSERT_TRUE(writeBytes(dir.file("a.zip"), writeArchive(ArchiveKind::kZip, manyMembers())));
+  ASSERT_TRUE(writeBytes(dir.file("b.d88"), buildImage({idSectorDisk(true)})));
+  const std::string done = run({"--summary", "-j1", "a.zip"}).out;
+  const std::string none = "0 images read, 0 with the label, 0 files skipped, 0 errors\n";
+  int writer = -1;
+  const auto readerWaits = [&] {
+    writer = openFifoWriter(fifo);
+    return writer >= 0;
+  };
+  constexpr int kInterrupt = 2;  // SIGINT
+  const RunResult result =
+      runAndSignal(D88INFO_BINARY, {"d88info", "--summary", "-j4", "a.zip", "wait.d88", "b.d88"},
+                   dir.path(), {}, readerWaits, kInterrupt);
+  closeFifoWriter(writer);
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == done || result.out == none) << result.out;
 }
 
 }  // namespace
