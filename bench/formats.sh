@@ -35,7 +35,7 @@ mkdir -p "$(dirname "$out")"
 "$build/bench/make_format_collection" "$out" "$count"
 echo "== $count disks a format, $(nproc) processors"
 printf '  %-8s %10s %14s %12s\n' format KiB "summary (s)" "cut all (s)"
-for format in d88 fdi nfd0 nfd1 fdd imd td0 d88-2hd hdm dim dcp; do
+for format in d88 fdi nfd0 nfd1 fdd imd td0 td0a d88-2hd hdm dim dcp; do
   folder=$out/$format
   summary=$(median_seconds "$info" -r --summary "$folder")
   cutting=$(median_seconds cut_each "$folder")

@@ -1,8 +1,9 @@
 // Writes the collections of bench/formats.sh: COUNT disks (default 64) in
 // each format read, a folder each (FOLDER/FORMAT/NNN.img), and the same
 // disks as D88 beside them: the labelled disk of 80 cylinders x 2 heads x
-// 18 sectors of 256 bytes (FOLDER/d88, fdi, nfd0, nfd1, fdd, imd, td0) and a 2HD
-// disk of 77 x 2 x 8 sectors of 1024 bytes (FOLDER/d88-2hd, hdm, dim, dcp).
+// 18 sectors of 256 bytes (FOLDER/d88, fdi, nfd0, nfd1, fdd, imd, td0, and
+// td0a, TD0 of advanced compression) and a 2HD disk of 77 x 2 x 8 sectors
+// of 1024 bytes (FOLDER/d88-2hd, hdm, dim, dcp).
 // Each disk differs from the others in one sector.
 //   make_format_collection FOLDER [COUNT]
 #include <sys/stat.h>
@@ -55,11 +56,12 @@ int main(int argc, char** argv) {
               write(root + "/nfd0", i, writeNfd(disk, 0)) &&
               write(root + "/nfd1", i, writeNfd(disk, 1)) &&
               write(root + "/fdd", i, writeFdd(disk)) && write(root + "/imd", i, writeImd(disk)) &&
-              write(root + "/td0", i, writeTd0(disk));
+              write(root + "/td0", i, writeTd0(disk)) &&
+              write(root + "/td0a", i, writeTd0Advanced(disk));
     const DiskSpec hd = disk2hd(i);
     written = written && write(root + "/d88-2hd", i, buildDisk(hd)) &&
               write(root + "/hdm", i, writeRaw(hd, 77)) &&
-              write(root + "/dim", i, writeDim(hd, 1, 77)) &&
+              write(root + "/dim", i, writeDim(hd, 0, 77)) &&
               write(root + "/dcp", i, writeDcp(hd, 1, 77));
   }
   if (!written) {

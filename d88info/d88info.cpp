@@ -163,7 +163,7 @@ int runD88Info(int argc, char** argv, SourceOpener openSource, const KnownDumps*
   // A drop is the command line of the paths dropped: a report of each.
   const WindowStart start = windowStart(argc, argv);
   if (start.policy.form == StartForm::kHowTo) {
-    printHowTo(stdout);
+    printInfoHowTo(stdout);
     return endWindowStart(start, 0);
   }
   const auto run = std::make_unique<InfoRun>();

@@ -81,7 +81,7 @@ constexpr char kHowToUtf8[] =
 
 }  // namespace
 
-void printHowTo(std::FILE* stream) {
+void printInfoHowTo(std::FILE* stream) {
   printText(stream,
             "d88info shows what is on D88 disk images: for every disk its offset,\n"
             "name, media type, write protection, size, tracks and sectors, whether\n"

@@ -259,13 +259,17 @@ bool KnownDumps::loadFile(const std::string& path, std::vector<std::string>& war
   XML_SetCharacterDataHandler(parser, ListReader::text);
   bool parsed = true;
   bool readFailed = false;
+  // expat scans a token cut by a chunk's end again with each further
+  // chunk: chunks that grow with what was read (to 16 MiB) keep a long
+  // attribute from costing the square of its length.
+  int chunk = 1 << 16;
   for (bool last = false; parsed && !last;) {
-    constexpr int kChunk = 1 << 16;
-    void* buffer = XML_GetBuffer(parser, kChunk);
-    const std::size_t got = buffer != nullptr ? std::fread(buffer, 1, kChunk, file) : 0;
+    void* buffer = XML_GetBuffer(parser, chunk);
+    const std::size_t got = buffer != nullptr ? std::fread(buffer, 1, chunk, file) : 0;
     readFailed = std::ferror(file) != 0;
-    last = got < static_cast<std::size_t>(kChunk);
+    last = got < static_cast<std::size_t>(chunk);
     parsed = !readFailed && XML_ParseBuffer(parser, static_cast<int>(got), last) == XML_STATUS_OK;
+    chunk = std::min(chunk * 2, 1 << 24);
   }
   if (readFailed) {
     error = "cannot read the list " + shownPath(path) + ": " + std::strerror(errno);

@@ -21,7 +21,7 @@
 // named on standard error, each image member of the zip too, unless the
 // mode asks for nothing it holds; no folder receives files of two images.
 // Each image's sectors carry its own mark at byte 12, so a file tells
-// which image it came from.
+// which image it came from; one image is an IMD, read as its D88 form.
 #include <ftw.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -43,6 +43,7 @@
 #include "d88cut/disk_mode.h"
 #include "d88cut/options.h"
 #include "fuzz/scratch.h"
+#include "testing/format_writers.h"
 #include "testing/refusals.h"
 #if D88_WITH_ARCHIVES
 #include "fuzz/archive_writing.h"
@@ -83,6 +84,7 @@ enum Mark : std::uint8_t {
   kMarkSub = 0xA2,    // images/sub/a.d88
   kMarkSmall = 0xA3,  // images/small.d88 (and imglink.d88, a link to it)
   kMarkSelf = 0xA4,   // work/self.d88
+  kMarkImd = 0xA5,    // images/disk.imd, of another format
   kMarkPair = 0xB1,   // the zip's x/pair.d88
   kMarkPAIR = 0xB2,   // its PAIR.d88
   kMarkUp = 0xB3,     // its ../../up.d88
@@ -122,6 +124,9 @@ void makeImages() {
   addImage("images/small.d88", asText(buildDisk(labelledDisk(16, kMarkSmall))));
   gSelfBytes = asText(buildDisk(labelledDisk(16, kMarkSelf)));
   addImage("images/none.d88", asText(buildDisk(plain)));
+  // The listing foresees a run on an image of another format as on a D88.
+  const Bytes imd = writeImd(flagged(kMarkImd));
+  addImage("images/disk.imd", std::string(imd.begin(), imd.end()));
   addImage("images/text.txt", "not an image\n");
   addImage("images/empty.d88", "");
   writeFile(gRoot + "/trap/victim", kVictim);
@@ -143,6 +148,7 @@ void makeImages() {
       {"@sub", "../images/sub/a.d88"},
       {"@small", "../images/small.d88"},
       {"@none", "../images/none.d88"},
+      {"@imd", "../images/disk.imd"},
       {"@text", "../images/text.txt"},
       {"@empty", "../images/empty.d88"},
       {"@missing", "../images/missing.d88"},
@@ -165,6 +171,7 @@ void makeImages() {
     {"../images/sub/a.d88", {kMarkSub}},
     {"../images/small.d88", {kMarkSmall}},
     {"../images/none.d88", {}},
+    {"../images/disk.imd", {kMarkImd}},
     {"../images/text.txt", {}},
     {"../images/empty.d88", {}},
     {"../images/missing.d88", {}},
@@ -509,7 +516,7 @@ void checkAccounting(const WordReading& reading, const CapturedRun& run,
     if (image == gImageMarks.end()) continue;
     // Mode 1 on disks that hold none of the files says nothing.
     if (mode == kModeEveryDisk && (image->second.empty() || reading.disks)) continue;
-    // "no member NAME in the archives" answers for every archive.
+    // "no member NAME in A, B or C" answers for every archive of the run.
     const bool named = run.err.find(word) != std::string::npos ||
                        (reading.members && run.err.find("d88cut: no member ") != std::string::npos);
     if (image->second.empty()) {

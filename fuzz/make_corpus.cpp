@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
   seeds.emplace_back("imd", writeImd(flagged));
   seeds.emplace_back("td0", writeTd0(flagged));
   seeds.emplace_back("td0-advanced", writeTd0Advanced(flagged));
-  seeds.emplace_back("dim", writeDim(small2hd, 1, 77));
+  seeds.emplace_back("dim", writeDim(small2hd, 0, 77));
   seeds.emplace_back("dcp", writeDcp(small2dd, 4, 80));
 
   for (const auto& [name, bytes] : seeds) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for SECONDS (default 60) on its seeds, after
 # `cmake --workflow --preset fuzz`: the reader, the tool, d88cut's
-# arguments and, where libarchive is built in, archives. Any crash, leak,
+# arguments, d88info's lists of known dumps and, where libarchive is built
+# in, archives. Any crash, leak,
 # hang or broken invariant makes it fail, and so does an input that takes
 # more than PER_INPUT_SECONDS (default 2): the cost of an image is to stay
 # in proportion to its size. What the fuzzer found is kept in build/fuzz/;
@@ -25,7 +26,7 @@ shift || true
 targets=("$@")
 build=$(pwd)/build/fuzz  # absolute: tool_fuzzer works in a folder of its own
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(reader_fuzzer tool_fuzzer args_fuzzer)
+  targets=(reader_fuzzer tool_fuzzer args_fuzzer list_fuzzer)
   # Built where libarchive is (D88_WITH_ARCHIVES).
   [ ! -x "$build/fuzz/archive_fuzzer" ] || targets+=(archive_fuzzer)
 fi
@@ -54,6 +55,13 @@ for target in "${targets[@]}"; do
       fixed_runs=12000
       seeds=("$build/seeds-args")
       dict=fuzz/args.dict
+      ;;
+    # Its seeds are the committed lists alone.
+    list_fuzzer)
+      max_len=16384
+      fixed_runs=20000
+      seeds=()
+      dict=fuzz/list.dict
       ;;
     archive_fuzzer)
       max_len=65536

@@ -110,9 +110,15 @@ int collectState(const char* path, const struct stat* info, int /*type*/, FTW* w
 }  // namespace
 
 CapturedRun runCaptured(const std::vector<std::string>& words) {
+  return runCapturedEntry([](int argc, char** argv) { return runD88Cut(argc, argv); }, "d88cut",
+                          words);
+}
+
+CapturedRun runCapturedEntry(int (*entry)(int, char**), const char* program,
+                             const std::vector<std::string>& words) {
   static CaughtStream out(1, "d88cut-out");
   static CaughtStream err(2, "d88cut-err");
-  std::vector<std::string> args = {"d88cut"};
+  std::vector<std::string> args = {program};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -122,7 +128,7 @@ CapturedRun runCaptured(const std::vector<std::string>& words) {
   out.start();
   err.start();
   CapturedRun run;
-  run.status = runD88Cut(static_cast<int>(args.size()), argv.data());
+  run.status = entry(static_cast<int>(args.size()), argv.data());
   std::fflush(stdout);
   std::fflush(stderr);
   run.err = err.stop();

@@ -35,6 +35,9 @@ struct CapturedRun {
 // Runs d88cut's entry with words (argv[0] added) in the working folder,
 // standard output and standard error caught in memory.
 CapturedRun runCaptured(const std::vector<std::string>& words);
+// The same of the entry of program (d88info's, say).
+CapturedRun runCapturedEntry(int (*entry)(int, char**), const char* program,
+                             const std::vector<std::string>& words);
 
 // What stands under a folder, links not followed: each entry's path
 // (absolute) with its kind, file number, size and change time.

@@ -3,6 +3,7 @@
 // by the real programs; damaged files reported as such.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,9 @@
 #include "testing/cut_files.h"
 #include "testing/format_writers.h"
 #include "testing/lzss_huffman_encoder.h"
+#ifdef D88_WITH_LIBDSK
+#include "testing/libdsk_disk.h"
+#endif
 #include "testing/test_support.h"
 #ifdef D88_WITH_ARCHIVES
 #include "testing/archive_writer.h"
@@ -26,8 +30,8 @@ namespace {
 constexpr char kAllGaps[] = "sector IDs (made from the geometry), deleted marks, CRC state";
 
 // The disk with the label, one sector ID that no geometry makes and, on
-// tracks no file uses, a deleted sector, a data CRC error, an FM track and
-// a sector of one byte throughout.
+// tracks no file uses, a deleted sector, a data CRC error, an FM track, a
+// sector of one byte throughout and one of zeros.
 DiskSpec labelledDisk() {
   DiskSpec disk = standardDisk(true);
   disk.tracks[159].back().c = 99;
@@ -36,6 +40,7 @@ DiskSpec labelledDisk() {
   disk.tracks[158][3].status = kStatusDataCrcError;
   for (SectorRecord& record : disk.tracks[157]) record.density = kSingleDensity;
   disk.tracks[157][0].data.assign(256, 0xE5);
+  disk.tracks[157][1].data.assign(256, 0);
   return disk;
 }
 
@@ -52,6 +57,26 @@ DiskSpec disk2hd() {
 DiskSpec disk2hdWhole() {
   DiskSpec disk = disk2hd();
   disk.tracks[3] = standardTrack(3, 8, 3);
+  return disk;
+}
+
+// 80 x 2 x 9 sectors of 1024 bytes (2HS).
+DiskSpec disk2hs() {
+  DiskSpec disk;
+  for (int t = 0; t < 160; ++t) disk.tracks[t] = standardTrack(t, 9, 3);
+  return disk;
+}
+
+// 77 x 2 x 26 sectors of 256 bytes, track 0 of 26 of 128 bytes in FM
+// when fmFirst.
+DiskSpec disk2hd26(bool fmFirst) {
+  DiskSpec disk;
+  for (int t = 0; t < 154; ++t) disk.tracks[t] = standardTrack(t, 26, 1);
+  if (fmFirst) {
+    disk.tracks[0] = standardTrack(0, 26, 0);
+    for (SectorRecord& record : disk.tracks[0]) record.density = kSingleDensity;
+  }
+  disk.tracks[5].clear();  // a track not stored
   return disk;
 }
 
@@ -87,10 +112,19 @@ const FormatCase kFormats[] = {
      false, kAllGaps},
     {"raw 1.44 MB", "raw", disk2hq, [](const DiskSpec& d) { return writeRaw(d, 80); }, false, false,
      false, kAllGaps},
-    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 1, 77); }, false, false,
+    {"DIM", "DIM", disk2hd, [](const DiskSpec& d) { return writeDim(d, 0, 77); }, false, false,
      false, kAllGaps},
+    // Every track at its place, the one not marked present too.
+    {"DIM of every track", "DIM", disk2hd,
+     [](const DiskSpec& d) { return writeDim(d, 0, 77, 8192); }, false, false, false, kAllGaps},
+    {"DIM 2HS", "DIM", disk2hs, [](const DiskSpec& d) { return writeDim(d, 1, 80); }, false, false,
+     false, kAllGaps},
+    {"DIM of 26 sectors", "DIM", [] { return disk2hd26(false); },
+     [](const DiskSpec& d) { return writeDim(d, 0x11, 77); }, false, false, false, kAllGaps},
     {"DCP", "DCP", disk2hd, [](const DiskSpec& d) { return writeDcp(d, 1, 77); }, false, false,
      false, kAllGaps},
+    {"DCP of 26 sectors, track 0 in FM", "DCP", [] { return disk2hd26(true); },
+     [](const DiskSpec& d) { return writeDcp(d, 0x11, 77, 6656); }, false, false, false, kAllGaps},
 };
 
 void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.label; }
@@ -160,6 +194,10 @@ TEST_P(DiskFormatsTest, ReadAsTheSameDiskCutAndReported) {
                   std::vector<int>({want.density, want.deletedMark, want.status}));
       } else {
         EXPECT_FALSE(got.isFlagged());
+      }
+      // Where the geometry makes the IDs, it gives the density too.
+      if (!c.keepsIds) {
+        EXPECT_EQ(got.density, want.density);
       }
       EXPECT_EQ(read.data[t][i], expected.data[t][i]);
     }
@@ -232,13 +270,13 @@ const DamagedCase kDamaged[] = {
      [] { return withLe32(writeNfd(labelledDisk(), 1), 0x120 + 4 * 7, 0x7FFFFFF0); },
      "damaged NFD image: track 7's header at byte 2147483632 lies beyond the file"},
     {"NFD data cut short", [] { return cutTo(writeNfd(labelledDisk(), 1), 100000); },
-     "damaged NFD image: its sectors need 737280 bytes from byte 49600, the file has 100000"},
+     "damaged NFD image: its sectors need 737568 bytes from byte 49616, the file has 100000"},
     {"FDD data beyond the file",
      [] { return withLe32(writeFdd(labelledDisk()), 0xDC + 8, 0x10000000); },
      "damaged FDD image: the data of track 0's sector R 1 at byte 268435456 lies beyond the file"},
     {"DIM of no known type",
      [] {
-       Bytes bytes = writeDim(disk2hd(), 1, 77);
+       Bytes bytes = writeDim(disk2hd(), 0, 77);
        bytes[0] = 0x42;
        return bytes;
      },
@@ -248,7 +286,7 @@ const DamagedCase kDamaged[] = {
     {"IMD header without its end", [] { return cutTo(writeImd(labelledDisk()), 20); },
      "damaged IMD image: its header has no end (0x1A)"},
     {"IMD sectors cut short", [] { return cutTo(writeImd(labelledDisk()), 3000); },
-     "damaged IMD image: the file ends at a sector record at byte 3191"},
+     "damaged IMD image: the file ends at byte 3000, inside the sectors of cylinder 0 head 0"},
     {"IMD record of no known type",
      [] {
        Bytes bytes = writeImd(labelledDisk());
@@ -261,7 +299,7 @@ const DamagedCase kDamaged[] = {
        const Bytes bytes = writeTd0Advanced(labelledDisk());
        return cutTo(bytes, bytes.size() / 2);
      },
-     "damaged TD0 image: its compressed data ends inside a code at byte 25247"},
+     "damaged TD0 image: its compressed data ends inside a code at byte 25240"},
     {"TD0 advanced, a whole stream of half the tracks",
      [] {
        const Bytes plain = writeTd0(labelledDisk());
@@ -348,6 +386,104 @@ TEST(DiskFormatsInArchivesTest, AMemberOfAnotherFormatIsReadAndCut) {
   EXPECT_EQ(listDir(dir.file("out/a")), allNames());
   EXPECT_EQ(listDir(dir.file("out/b")), allNames());
   EXPECT_EQ(readFileText(dir.file("out/b/MB014")), fileContents("MB014"));
+}
+#endif
+
+#ifdef D88_WITH_LIBDSK
+// libdsk, a reader and writer of IMD and TD0 written apart from ours, as a
+// check of our reading of their layouts: it reads the files our writers
+// make as we do, and we read the files its writer makes as it wrote them.
+struct LibdskCase {
+  const char* label;
+  Bytes (*write)(const DiskSpec&);
+  const char* driver;       // the libdsk driver that recognises it
+  const char* compression;  // and its compression
+  // What libdsk reads a sector the dump skipped as (the writer skips the
+  // sectors of zeros), or -1: the file holds none of its bytes, and libdsk
+  // fills it with 0xF6, the filler DOS formats with, where we read zeros.
+  int skippedAs;
+};
+
+const LibdskCase kLibdskCases[] = {
+    {"IMD", writeImd, "imd", "", -1},
+    {"TD0", writeTd0, "tele", "", 0xF6},
+    // libdsk's decoder stops where its read-ahead meets the file's end,
+    // short of the last code: a byte after the stream lets it read it all.
+    {"TD0 advanced",
+     [](const DiskSpec& d) {
+       Bytes bytes = writeTd0Advanced(d);
+       bytes.push_back(0);
+       return bytes;
+     },
+     "tele", "tdlzh", 0xF6},
+};
+
+// What both readers give of a sector: libdsk keeps no deleted marks, and
+// its writer no CRC errors, so those are compared only where they are kept.
+std::vector<std::string> sectorsOf(const ReadDisk& disk, int t, bool withErrors) {
+  std::vector<std::string> sectors;
+  for (std::size_t i = 0; i < disk.tracks[t].size(); ++i) {
+    const SectorHeader& h = disk.tracks[t][i].header;
+    sectors.push_back(std::to_string(h.c) + "/" + std::to_string(h.h) + "/" + std::to_string(h.r) +
+                      "/" + std::to_string(h.n) + (h.density == kSingleDensity ? " FM" : " MFM") +
+                      (withErrors && h.status == kStatusDataCrcError ? " CRC error " : " ") +
+                      std::string(disk.data[t][i].begin(), disk.data[t][i].end()));
+  }
+  return sectors;
+}
+
+std::vector<std::string> sectorsOf(const LibdskDisk& disk, int t) {
+  std::vector<std::string> sectors;
+  for (const LibdskSector& s : disk.tracks[t]) {
+    sectors.push_back(std::to_string(s.c) + "/" + std::to_string(s.h) + "/" + std::to_string(s.r) +
+                      "/" + std::to_string(s.n) + (s.fm ? " FM" : " MFM") +
+                      (s.dataError ? " CRC error " : " ") +
+                      std::string(s.data.begin(), s.data.end()));
+  }
+  return sectors;
+}
+
+TEST(LibdskCheckTest, ReadsOurFilesAsWeDo) {
+  const ScratchDir dir;
+  for (const LibdskCase& c : kLibdskCases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeBytes(dir.file("disk.bin"), c.write(labelledDisk())));
+    LibdskDisk theirs;
+    std::string error;
+    ASSERT_TRUE(readWithLibdsk(dir.file("disk.bin"), theirs, error)) << error;
+    EXPECT_EQ(theirs.driver, c.driver);
+    EXPECT_EQ(theirs.compression, c.compression);
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file("disk.bin"), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      for (Bytes& data : ours.data[t]) {
+        const bool zeros =
+            std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b == 0; });
+        if (zeros && c.skippedAs >= 0) data.assign(data.size(), std::uint8_t(c.skippedAs));
+      }
+      EXPECT_EQ(sectorsOf(theirs, t), sectorsOf(ours, t, true));
+    }
+  }
+}
+
+TEST(LibdskCheckTest, WeReadItsFilesAsItWroteThem) {
+  const ScratchDir dir;
+  const DiskSpec disk = labelledDisk();
+  ASSERT_TRUE(writeBytes(dir.file("disk.d88"), buildImage({disk})));
+  ReadDisk expected;
+  ASSERT_TRUE(readDisk(dir.file("disk.d88"), expected));
+  for (const char* type : {"imd", "tele"}) {
+    SCOPED_TRACE(type);
+    std::string error;
+    ASSERT_TRUE(writeWithLibdsk(disk, dir.file(type), type, error)) << error;
+    ReadDisk ours;
+    ASSERT_TRUE(readDisk(dir.file(type), ours));
+    for (int t = 0; t < kTrackCount; ++t) {
+      SCOPED_TRACE("track " + std::to_string(t));
+      EXPECT_EQ(sectorsOf(ours, t, false), sectorsOf(expected, t, false));
+    }
+  }
 }
 #endif
 

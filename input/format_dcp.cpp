@@ -1,7 +1,9 @@
-// DCP and DCU: a 162-byte header, then the tracks it marks present, in
-// track order (t = 2 C + H), each its sectors' bytes alone. Byte 0 is the
-// disk's type (below), bytes 1-160 mark each track present (1) or not (0),
-// and byte 161 is 1 when every track is stored whatever the marks say.
+// DCP and DCU: a 162-byte header, then the tracks in track order
+// (t = 2 C + H), each its sectors' bytes alone: every track of the type at
+// its place, or only those the header marks present, one after another
+// (plain_tracks.h). Byte 0 is the disk's type (below), bytes 1-160 mark
+// each track present (1) or not (0), and byte 161 is 1 when every track is
+// stored whatever the marks say.
 // They have no signature: the type and marks are the format. They record
 // no IDs, deleted marks or status.
 #include <iterator>
@@ -22,7 +24,11 @@ constexpr TypedGeometry kTypes[] = {
     {0x04, {80, 2, 8, 512}},   // 2DD, 8 sectors
     {0x05, {80, 2, 9, 512}},   // 2DD, 9 sectors
     {0x08, {80, 2, 9, 1024}},  // 2HD, 9 sectors
+    // 2HD of 26 sectors of 256 bytes; the first with its track 0 of 26
+    // sectors of 128 bytes in FM, as the disks of the BASIC are laid out.
+    {0x11, {77, 2, 26, 256, 128}},
     {0x19, {80, 2, 16, 256}},  // 2DD of 256-byte sectors
+    {0x21, {77, 2, 26, 256}},
 };
 
 const Geometry* geometryOf(std::uint8_t type) {

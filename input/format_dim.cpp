@@ -1,8 +1,9 @@
-// DIM: a 256-byte header, then the tracks it marks present, in track
-// order (t = 2 C + H), each its sectors' bytes alone. Byte 0 is the disk's
-// type (below), bytes 1-170 mark each track present (1) or not, and
-// "DIFC HEADER" stands at byte 0xAB. It records no IDs, deleted marks or
-// status.
+// DIM: a 256-byte header, then the tracks in track order (t = 2 C + H),
+// each its sectors' bytes alone: every track of the type at its place, or
+// only those the header marks present, one after another (plain_tracks.h).
+// Byte 0 is the disk's type (below), bytes 1-170 mark each track present
+// (1) or not, and "DIFC HEADER" stands at byte 0xAB. It records no IDs,
+// deleted marks or status.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -18,10 +19,12 @@ constexpr int kMapEntries = 170;
 constexpr std::size_t kSignatureAt = 0xAB;
 
 constexpr TypedGeometry kTypes[] = {
-    {0x00, {80, 2, 9, 1024}},  // 2HS
-    {0x01, {77, 2, 8, 1024}},  // 2HD
+    {0x00, {77, 2, 8, 1024}},  // 2HD
+    {0x01, {80, 2, 9, 1024}},  // 2HS
     {0x02, {80, 2, 15, 512}},  // 2HC
+    {0x03, {80, 2, 9, 1024}},  // 2HDE
     {0x09, {80, 2, 18, 512}},  // 2HQ
+    {0x11, {77, 2, 26, 256}},  // 2HD of 26 sectors of 256 bytes
 };
 
 bool recognises(const std::uint8_t* head, std::size_t available, std::int64_t /*size*/) {

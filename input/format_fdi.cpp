@@ -53,7 +53,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     return false;
   }
   disk.begin(mediaOf(geometry), false, static_cast<std::size_t>(geometry.d88Bytes()));
-  return readPlainTracks(source, start, geometry, nullptr, disk, reason);
+  return readPlainTracks(source, start, geometry, nullptr, false, disk, reason);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 // Revision 0 follows the header with 163 tracks of 26 entries (C 0xFF:
 // none); revision 1 with 164 track offsets, each to a 16-byte track header
 // (16-bit sector and diagnostic counts), its sector entries and its
-// diagnostic entries (their data length, 32-bit, at byte 12, with retry
-// copies as a sector's). The data follows the header, track by track:
-// each sector's bytes and its retry copies, then each diagnostic's.
+// diagnostic entries of 16 bytes: the command, C, H, R, N, the status,
+// three controller bytes, the number of retry copies of its data at byte 9
+// and its data's length (32-bit) at byte 10. The data follows the header,
+// track by track: each sector's bytes and its retry copies, then each
+// diagnostic's and its copies.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -28,6 +30,7 @@ constexpr std::size_t kEntrySize = 16;
 constexpr int kR0Tracks = 163;
 constexpr int kR0Entries = 26;
 constexpr std::int64_t kR1TrackTable = 0x120;
+constexpr std::int64_t kTotalBound = std::int64_t{1} << 62;
 
 int revisionOf(const std::uint8_t* head, std::size_t available) {
   if (available < 16 || std::memcmp(head, "T98FDDIMAGE.R", 13) != 0 || head[14] != 0) return -1;
@@ -113,8 +116,8 @@ bool Tracks::load(int t, std::string& reason) {
 
 // The data bytes entry takes, its retry copies with it.
 std::int64_t dataBytes(const std::uint8_t (&id)[kEntrySize], bool diagnostic) {
-  const std::int64_t copies = 1 + std::int64_t{diagnostic ? id[8] : id[10]};
-  if (diagnostic) return copies * readLe32(id + 12);
+  const std::int64_t copies = 1 + std::int64_t{diagnostic ? id[9] : id[10]};
+  if (diagnostic) return copies * readLe32(id + 10);
   return id[3] > 7 ? -1 : copies * (std::int64_t{128} << id[3]);
 }
 
@@ -144,7 +147,9 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
         reason = "a sector's size code is beyond 7";
         return false;
       }
-      total += bytes;
+      // Held below what adding the data's start could overflow: a
+      // diagnostic's 32-bit length times its copies, in every entry.
+      total = bytes > kTotalBound - total ? kTotalBound : total + bytes;
       if (i < tracks.sectors) trackBytes += std::int64_t{128} << id[3];
     }
     if (tracks.sectors > 0) lastTrack = t;

@@ -33,7 +33,7 @@ bool isHdm(const std::uint8_t* /*head*/, std::size_t /*available*/, std::int64_t
 
 bool readHdm(ImageSource& source, D88Writer& disk, std::string& reason) {
   disk.begin(mediaOf(kHdm), false, static_cast<std::size_t>(kHdm.d88Bytes()));
-  return readPlainTracks(source, 0, kHdm, nullptr, disk, reason);
+  return readPlainTracks(source, 0, kHdm, nullptr, false, disk, reason);
 }
 
 bool isRaw(const std::uint8_t* /*head*/, std::size_t /*available*/, std::int64_t size) {
@@ -58,7 +58,7 @@ bool readRaw(ImageSource& source, D88Writer& disk, std::string& reason) {
     return false;
   }
   disk.begin(mediaOf(*found), false, static_cast<std::size_t>(found->d88Bytes()));
-  return readPlainTracks(source, 0, *found, nullptr, disk, reason);
+  return readPlainTracks(source, 0, *found, nullptr, false, disk, reason);
 }
 
 }  // namespace

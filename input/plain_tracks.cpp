@@ -15,7 +15,8 @@ int sizeCode(std::int64_t size) {
 bool fitsD88(const Geometry& geometry) {
   return geometry.heads >= 1 && geometry.heads <= 2 && geometry.cylinders >= 1 &&
          geometry.cylinders <= kTrackCount / 2 && geometry.sectors >= 1 &&
-         geometry.sectors <= 255 && sizeCode(geometry.sectorSize) >= 0;
+         geometry.sectors <= 255 && sizeCode(geometry.sectorSize) >= 0 &&
+         sizeCode(geometry.sectorSizeOf(0)) >= 0;
 }
 
 std::uint8_t mediaOfTracks(std::int64_t trackBytes, int lastTrack) {
@@ -24,6 +25,7 @@ std::uint8_t mediaOfTracks(std::int64_t trackBytes, int lastTrack) {
 }
 
 std::uint8_t mediaOf(const Geometry& geometry) {
+  if (geometry.cylinders == 77) return kMedia2HD;
   return mediaOfTracks(geometry.trackBytes(), geometry.cylinders * 2 - 1);
 }
 
@@ -36,15 +38,18 @@ std::string geometryWords(const Geometry& geometry) {
 }
 
 bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
-                     const bool* present, D88Writer& disk, std::string& reason) {
+                     const bool* present, bool absentStored, D88Writer& disk, std::string& reason) {
   std::int64_t at = from;
-  const int n = sizeCode(geometry.sectorSize);
-  const auto length = static_cast<std::size_t>(geometry.sectorSize);
   for (int c = 0; c < geometry.cylinders; ++c) {
     for (int h = 0; h < geometry.heads; ++h) {
       const int track = c * 2 + h;
-      if (present != nullptr && !present[track]) continue;
-      if (at + geometry.trackBytes() > source.size()) {
+      if (present != nullptr && !present[track]) {
+        if (absentStored) at += geometry.trackBytesOf(track);
+        continue;
+      }
+      const int size = geometry.sectorSizeOf(track);
+      const auto length = static_cast<std::size_t>(size);
+      if (at + geometry.trackBytesOf(track) > source.size()) {
         char text[128];
         std::snprintf(text, sizeof text, "the file ends at byte %lld, inside cylinder %d head %d",
                       static_cast<long long>(source.size()), c, h);
@@ -57,13 +62,14 @@ bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geo
         sector.c = static_cast<std::uint8_t>(c);
         sector.h = static_cast<std::uint8_t>(h);
         sector.r = static_cast<std::uint8_t>(r);
-        sector.n = static_cast<std::uint8_t>(n);
+        sector.n = static_cast<std::uint8_t>(sizeCode(size));
+        if (size != geometry.sectorSize) sector.density = kSingleDensity;
         std::uint8_t* data = disk.addSector(sector, length);
         if (data == nullptr || source.readAt(at, data, length) != length) {
           reason = data == nullptr ? "larger than 256 MiB in the D88 form" : "cannot be read";
           return false;
         }
-        at += geometry.sectorSize;
+        at += size;
       }
     }
   }
@@ -80,9 +86,15 @@ const Geometry* geometryOfType(const TypedGeometry* begin, const TypedGeometry* 
 bool readMappedTracks(ImageSource& source, std::int64_t from, const Geometry& geometry,
                       const bool* present, D88Writer& disk, std::string& reason) {
   std::int64_t tracks = 0;
-  for (int t = 0; t < geometry.cylinders * 2; ++t) tracks += present[t] ? 1 : 0;
-  const std::int64_t needed = from + tracks * geometry.trackBytes();
-  if (needed > source.size()) {
+  std::int64_t marked = 0;
+  for (int t = 0; t < geometry.cylinders * 2; ++t) {
+    if (!present[t]) continue;
+    ++tracks;
+    marked += geometry.trackBytesOf(t);
+  }
+  const bool everyTrack = source.size() >= from + geometry.diskBytes();
+  const std::int64_t needed = from + marked;
+  if (!everyTrack && needed > source.size()) {
     char text[128];
     std::snprintf(text, sizeof text, "its %lld tracks need %lld bytes, the file has %lld",
                   static_cast<long long>(tracks), static_cast<long long>(needed),
@@ -91,5 +103,5 @@ bool readMappedTracks(ImageSource& source, std::int64_t from, const Geometry& ge
     return false;
   }
   disk.begin(mediaOf(geometry), false, static_cast<std::size_t>(geometry.d88Bytes()));
-  return readPlainTracks(source, from, geometry, present, disk, reason);
+  return readPlainTracks(source, from, geometry, present, everyTrack, disk, reason);
 }

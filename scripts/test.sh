@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libarchive-dev zlib1g-dev nettle-dev libexpat1-dev libgtest-dev nlohmann-json3-dev)
+packages=(cmake ninja-build g++ pkg-config libarchive-dev zlib1g-dev nettle-dev libexpat1-dev libgtest-dev nlohmann-json3-dev libdsk4-dev)
 
 . scripts/debian_packages.sh
 install_missing "${packages[@]}"

@@ -16,8 +16,11 @@ void putLe32(Bytes& out, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void appendTracks(Bytes& out, const DiskSpec& disk, int cylinders) {
+// The tracks' data; a track without records as trackBytes zeros when
+// trackBytes is not 0.
+void appendTracks(Bytes& out, const DiskSpec& disk, int cylinders, std::size_t trackBytes = 0) {
   for (int t = 0; t < cylinders * 2; ++t) {
+    if (disk.tracks[t].empty()) out.insert(out.end(), trackBytes, 0);
     for (const SectorRecord& record : disk.tracks[t]) {
       out.insert(out.end(), record.data.begin(), record.data.end());
     }
@@ -34,6 +37,11 @@ void putNfdEntry(Bytes& out, std::size_t at, const SectorRecord& record) {
   out[at + 5] = record.deletedMark == kDeletedDataMark ? 1 : 0;
   out[at + 6] = record.status;
 }
+
+// In revision 1, a record with a data CRC error is stored with a retry's
+// copy of its data, and its track with a diagnostic of 16 bytes and a copy.
+bool hasNfdRetry(const SectorRecord& record) { return record.status == kStatusDataCrcError; }
+constexpr std::size_t kNfdDiagnosticBytes = 16;
 
 // The CRC-16 (polynomial 0xA097, from 0) that TD0's check bytes are of.
 std::uint16_t td0Crc(const std::uint8_t* bytes, std::size_t count) {
@@ -94,20 +102,38 @@ Bytes writeNfd(const DiskSpec& disk, int revision) {
       const std::vector<SectorRecord>& records = disk.tracks[t];
       if (records.empty()) continue;
       const std::size_t at = out.size();
+      const bool diagnosed = std::any_of(records.begin(), records.end(), hasNfdRetry);
       putLe32(out, 0x120 + std::size_t{4} * t, static_cast<std::uint32_t>(at));
-      out.resize(at + 16 + 16 * records.size(), 0);
+      out.resize(at + 16 + 16 * (records.size() + (diagnosed ? 1 : 0)), 0);
       putLe16(out, at, static_cast<std::uint32_t>(records.size()));
+      putLe16(out, at + 2, diagnosed ? 1 : 0);
       for (std::size_t i = 0; i < records.size(); ++i) {
         putNfdEntry(out, at + 16 + 16 * i, records[i]);
+        out[at + 16 + 16 * i + 10] = hasNfdRetry(records[i]) ? 1 : 0;
+      }
+      if (diagnosed) {
+        const std::size_t entry = at + 16 + 16 * records.size();
+        out[entry] = 0x46;  // the command: READ DATA
+        out[entry + 9] = 1;
+        putLe32(out, entry + 10, static_cast<std::uint32_t>(kNfdDiagnosticBytes));
       }
     }
   }
   putLe32(out, 0x110, static_cast<std::uint32_t>(out.size()));
   for (int t = 0; t < (revision == 0 ? 163 : kTrackCount); ++t) {
     const std::vector<SectorRecord>& records = disk.tracks[t];
+    bool diagnosed = false;
     for (std::size_t i = 0; i < records.size() && (revision == 1 || i < 26); ++i) {
       out.insert(out.end(), records[i].data.begin(), records[i].data.end());
+      if (revision == 1 && hasNfdRetry(records[i])) {
+        // The retry's copy, read otherwise.
+        out.insert(out.end(), records[i].data.begin(), records[i].data.end());
+        out.back() ^= 0xFF;
+        diagnosed = true;
+      }
     }
+    // The diagnostic's data and its copy.
+    if (diagnosed) out.insert(out.end(), 2 * kNfdDiagnosticBytes, 0xDD);
   }
   return out;
 }
@@ -144,20 +170,20 @@ Bytes writeFdd(const DiskSpec& disk) {
   return out;
 }
 
-Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders) {
+Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes) {
   Bytes out(256, 0);
   out[0] = type;
   markTracks(out, 1, disk, cylinders);
   std::memcpy(out.data() + 0xAB, "DIFC HEADER  ", 13);
-  appendTracks(out, disk, cylinders);
+  appendTracks(out, disk, cylinders, trackBytes);
   return out;
 }
 
-Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders) {
+Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes) {
   Bytes out(162, 0);
   out[0] = type;
   markTracks(out, 1, disk, cylinders);
-  appendTracks(out, disk, cylinders);
+  appendTracks(out, disk, cylinders, trackBytes);
   return out;
 }
 
@@ -216,11 +242,14 @@ Bytes writeTd0(const DiskSpec& disk) {
         static_cast<std::uint8_t>((t & 1) | (records[0].density == kSingleDensity ? 0x80 : 0)));
     out.push_back(static_cast<std::uint8_t>(td0Crc(&out[out.size() - 3], 3)));
     for (const SectorRecord& r : records) {
-      const std::uint8_t flags =
-          static_cast<std::uint8_t>((r.status == kStatusDataCrcError ? 0x02 : 0) |
-                                    (r.deletedMark == kDeletedDataMark ? 0x04 : 0));
+      const bool zeros =
+          std::all_of(r.data.begin(), r.data.end(), [](std::uint8_t b) { return b == 0; });
+      const std::uint8_t flags = static_cast<std::uint8_t>(
+          (r.status == kStatusDataCrcError ? 0x02 : 0) |
+          (r.deletedMark == kDeletedDataMark ? 0x04 : 0) | (zeros ? 0x10 : 0));
       const auto check = static_cast<std::uint8_t>(td0Crc(r.data.data(), r.data.size()));
       out.insert(out.end(), {r.c, r.h, r.r, r.n, flags, check});
+      if (zeros) continue;  // skipped: no data block
       const bool pattern = r.data.size() >= 2 && r.data.size() % 2 == 0 &&
                            std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) {
                              return b == r.data[(&b - r.data.data()) % 2];

@@ -12,15 +12,19 @@
 Bytes writeFdi(const DiskSpec& disk, int cylinders, int sectors, int sectorSize);
 // A raw dump: the tracks' data alone, of cylinders x 2 heads.
 Bytes writeRaw(const DiskSpec& disk, int cylinders);
-// NFD, revision 0 or 1.
+// NFD, revision 0 or 1; in revision 1 a record with a data CRC error is
+// stored with a retry's copy of its data (one byte differs), and its track
+// with a diagnostic and its copy.
 Bytes writeNfd(const DiskSpec& disk, int revision);
 // FDD (Virtual98); a sector whose bytes are all one value is stored as
 // that fill byte alone.
 Bytes writeFdd(const DiskSpec& disk);
-// DIM of the type byte, its tracks 0 to 2 * cylinders - 1 that hold records.
-Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders);
-// DCP of the type byte, the same tracks marked present.
-Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders);
+// DIM of the type byte, its tracks 0 to 2 * cylinders - 1 that hold records
+// marked present; when trackBytes is not 0, every track is stored, one
+// without records as that many zeros.
+Bytes writeDim(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes = 0);
+// DCP of the type byte, the same tracks marked present, stored the same.
+Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size_t trackBytes = 0);
 
 // IMD: each track in the density of its first record, its records' IDs,
 // deleted marks and data CRC errors; a sector whose bytes are all one
@@ -28,7 +32,8 @@ Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders);
 Bytes writeImd(const DiskSpec& disk);
 
 // TD0, its plain kind: each track in the density of its first record, its
-// records' IDs, deleted marks and data CRC errors, the check bytes set; a sector of one 2-byte
+// records' IDs, deleted marks and data CRC errors, the check bytes set; a
+// sector of zeros marked as one the dump skipped, without its data; a sector of one 2-byte
 // pattern stored as that pattern, every other one as runs of bytes, the
 // rest as they are.
 Bytes writeTd0(const DiskSpec& disk);

@@ -75,6 +75,13 @@ export function showReportError(name, size, text, notD88) {
   $('report-error-hint').hidden = !notD88;
 }
 
+// What a format does not record, in d88info's words for its JSON names.
+const kNotRecordedWords = {
+  sector_ids: 'sector IDs (made from the geometry)',
+  deleted_marks: 'deleted marks',
+  crc_state: 'CRC state',
+};
+
 // Shows report (d88info --json of the image called name); maxDisks is the
 // most disks an image is read for.
 export function showReport(name, report, maxDisks) {
@@ -87,7 +94,9 @@ export function showReport(name, report, maxDisks) {
   // not record (the sizes and offsets below are those of the D88 form read).
   const format = report.format && report.format !== 'D88'
     ? `${report.format} image of ${report.file_size} bytes` +
-      (report.not_recorded.length ? ` (not recorded: ${report.not_recorded.join(', ').replaceAll('_', ' ')})` : '') + ', read as '
+      (report.not_recorded.length
+        ? ` (not recorded: ${report.not_recorded.map((gap) => kNotRecordedWords[gap] ?? gap).join(', ')})` : '') +
+      ', read as '
     : '';
   $('report-summary').textContent =
     `${name}: ${format}${report.size} bytes, ${plural(report.disk_count, 'disk')}, ` +

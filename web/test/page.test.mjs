@@ -18,11 +18,27 @@ const native = process.env.D88_NATIVE;
 const artifacts = process.env.D88_ARTIFACTS;
 assert.ok(site && native && artifacts, 'set D88_SITE, D88_NATIVE and D88_ARTIFACTS');
 const tool = (folder, name) => path.join(native, folder, name);
+const kBuildNative = `the page is compared with the native programs of ${native}: build them with ` +
+  '"cmake --workflow --preset test" (as scripts/test.sh does), or configure the web build with ' +
+  '-DD88CUT_NATIVE_DIR=FOLDER naming a native build folder that has them';
 for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
   tool('builder', 'make_demo_image'), tool('bench', 'make_bench_image')]) {
-  assert.ok(fs.existsSync(program), `${program} is missing: build the native programs first ` +
-    '(scripts/test.sh)');
+  assert.ok(fs.existsSync(program), `${program} is missing: ${kBuildNative}`);
 }
+// A native program run as spawnSync runs it; one that cannot run (gone
+// since, or not a program of this machine) fails the test with a sentence,
+// never later on its missing output.
+function runNative(folder, name, args, options) {
+  const run = spawnSync(tool(folder, name), args, options);
+  if (run.error || run.signal) {
+    assert.fail(`${tool(folder, name)} could not run (${run.error?.message ?? `ended by ${run.signal}`}): ` +
+      kBuildNative);
+  }
+  return run;
+}
+
+// The site's files the page loads: all but the licences, which it links to.
+const pageFiles = () => fs.readdirSync(site).filter((name) => name !== 'licenses');
 
 const images = path.join(artifacts, 'images');
 const kUnlabelled = 'データ 0.d88';
@@ -78,6 +94,7 @@ function writeImages() {
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
   writeArchives();
+  writeFormatImages(labelled);
   writeMapImages();
   writeLargeArchive();
   // The labelled disk named "GAME" and a control byte, 0x03.
@@ -201,6 +218,54 @@ function writeMapImages() {
   }));
 }
 
+// The records of each present track of the one-disk D88 image disk:
+// [{ track, records: [{ c, h, r, n, data }] }].
+function d88Tracks(disk) {
+  const tracks = [];
+  for (let t = 0; t < 164; ++t) {
+    let at = trackOffset(disk, 0, t);
+    if (at === 0) continue;
+    const records = [];
+    for (let i = 0, count = 1; i < count; ++i) {
+      count = disk.readUInt16LE(at + 4);
+      const length = disk.readUInt16LE(at + 14);
+      records.push({ c: disk[at], h: disk[at + 1], r: disk[at + 2], n: disk[at + 3],
+        data: disk.subarray(at + 16, at + 16 + length) });
+      at += 16 + length;
+    }
+    tracks.push({ track: t, records });
+  }
+  return tracks;
+}
+
+// The labelled disk as other formats hold it, written from its records:
+// an IMD (its IDs; BIOS's first sector, track 0 R 5, with a deleted mark);
+// an FDI (its sectors' bytes alone, 80 x 2 x 18 of 256, after a header of
+// 4096 bytes); the same bytes without the header, a raw dump whose size
+// fits two geometries; and a zip of the FDI and the FDI cut short.
+function writeFormatImages(labelled) {
+  const tracks = d88Tracks(labelled);
+  const imd = [Buffer.from('IMD 1.18: 25/12/2026 12:00:00\r\nthe labelled disk\x1a', 'latin1')];
+  for (const { track, records } of tracks) {
+    imd.push(Buffer.from([5, track >> 1, track & 1, records.length, records[0].n, ...records.map((record) => record.r)]));
+    for (const { r, data } of records) imd.push(Buffer.from([track === 0 && r === 5 ? 3 : 1]), data);
+  }
+  fs.writeFileSync(path.join(images, 'disk.imd'), Buffer.concat(imd));
+  const sectors = Buffer.concat(tracks.flatMap(({ records }) => records.map((record) => record.data)));
+  const fdiHeader = Buffer.alloc(4096);
+  [0, 0x30, 4096, sectors.length, 256, 18, 2, 80].forEach((value, i) => fdiHeader.writeUInt32LE(value, 4 * i));
+  fs.writeFileSync(path.join(images, 'disk.fdi'), Buffer.concat([fdiHeader, sectors]));
+  fs.writeFileSync(path.join(images, 'disk.img'), sectors);
+  execFileSync('python3', ['-c', `
+import sys, zipfile
+folder = sys.argv[1]
+fdi = open(folder + '/disk.fdi', 'rb').read()
+with zipfile.ZipFile(folder + '/formats.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('a.fdi', fdi)
+    z.writestr('cut.fdi', fdi[:5000])
+`, images]);
+}
+
 const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
 
 // Archives, by python3's zipfile: games.zip (the demo deflated, a text
@@ -251,13 +316,13 @@ open(folder + '/cp932.zip', 'wb').write(raw.replace(b'XXXXXXXX.d88', bytes.fromh
 // The documents of native d88info --json on an archive, one per member, and
 // its standard error's lines.
 function nativeMembers(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
+  const run = runNative('d88info', 'd88info', ['--json', '--hash', name], { cwd: images });
   return { status: run.status, documents: run.stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text)),
     stderr: run.stderr.toString().split('\n').filter((line) => line) };
 }
 
 function nativeInfo(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
+  const run = runNative('d88info', 'd88info', ['--json', '--hash', name], { cwd: images });
   return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout.toString()) : null,
     stderr: run.stderr.toString() };
 }
@@ -276,7 +341,7 @@ function nativeCut(name, args) {
     fs.mkdirSync(path.dirname(path.join(folder, each)), { recursive: true });
     fs.symlinkSync(path.join(images, path.basename(each)), path.join(folder, each));
   }
-  const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
+  const run = runNative('d88cut', 'd88cut', args, { cwd: folder });
   for (const each of names) fs.unlinkSync(path.join(folder, each));
   for (const each of names) {
     if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true, force: true });
@@ -686,6 +751,54 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('images of other formats: an IMD\'s and an FDI\'s report, hashes, map and cut as native; a raw dump of two geometries and a damaged FDI in a zip named with their reasons', async () => {
+    const { page, context, errors } = await openPage();
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    for (const name of ['disk.imd', 'disk.fdi']) {
+      await dropImage(page, name);
+      const report = await assertReportMatches(page, name);
+      // What the format does not record, in d88info's words.
+      const formatLine = spawnSync(tool('d88info', 'd88info'), [name], { cwd: images }).stdout.toString().split('\n')[1];
+      const missing = /; (not recorded: .*)$/.exec(formatLine)?.[1];
+      assert.equal(missing === undefined, name === 'disk.imd', formatLine);
+      assert.equal(await page.textContent('#report-summary'), `${name}: ${report.format} image of ` +
+        `${fs.statSync(path.join(images, name)).size} bytes${missing ? ` (${missing})` : ''}, read as ${report.size} bytes, ` +
+        '1 disk, 1 labelled.');
+      assert.deepEqual(await page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent)),
+        [`The whole file: ${hashText(report.hash)}`, `Disk 0: ${hashText(report.disks[0].hash)}`]);
+      // The map: the records of d88info --sectors, the IMD's deleted mark
+      // among them, and the 33 files.
+      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const cells = await mapCells(page, 0);
+      const records = sectors.disks[0].tracks.reduce((sum, track) => sum + (track.records ?? []).length, 0);
+      assert.equal(cells.filter((cell) => cell.kind !== 'absent').length, records);
+      assert.deepEqual(cells.filter((cell) => cell.kind === 'flagged').map(({ track, row, file }) => ({ track, row, file })),
+        name === 'disk.imd' ? [{ track: 0, row: 4, file: 'BIOS' }] : []);
+      assert.equal(new Set(cells.filter((cell) => cell.file).map((cell) => cell.file)).size, 33);
+      await assertAccessible(page, `the report of ${name}`);
+      await setChoices(page, {});
+      assert.equal((await cutAndCompare(page, name, [name])).files.size, 33);
+    }
+    await page.screenshot({ path: path.join(artifacts, 'format.png'), fullPage: true });
+    // Both programs' reasons, as native d88info gives them.
+    await chooseImage(page, 'disk.img');
+    const raw = nativeInfo('disk.img');
+    assert.equal(raw.status, 1);
+    assert.equal(await page.textContent('#report-error'), raw.stderr.replace(/\n$/, ''));
+    assert.equal(await page.isVisible('#cut'), false);
+    await dropImage(page, 'formats.zip');
+    assert.deepEqual(await listedImages(page), ['formats.zip: a.fdi (1 disk)', 'formats.zip: cut.fdi (not read)']);
+    const native = nativeMembers('formats.zip');
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    await page.click('#image-list button:text("cut.fdi")');
+    const shown = `formats.zip: cut.fdi: ${native.documents[1].error}`;
+    assert.deepEqual(native.stderr, [`d88info: ${shown}`]);
+    assert.match(shown, /damaged FDI image: its header's 80 cylinders/);
+    assert.equal(await page.textContent('#report-error'), shown);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('lists of known dumps: picked once, used for every image and member as d88info --dat uses them, a bad one left out', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'demo.d88');
@@ -853,7 +966,7 @@ describe('the page', () => {
   test('warnings where they matter: the 65th disk, mode 1 with nothing to cut, later disks over earlier files, missing files', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'sixty-five.d88');
-    const native = spawnSync(tool('d88info', 'd88info'), ['sixty-five.d88'], { cwd: images }).stdout.toString();
+    const native = runNative('d88info', 'd88info', ['sixty-five.d88'], { cwd: images }).stdout.toString();
     const nativeLine = native.split('\n').find((line) => line.includes('past the end of the last disk'));
     assert.match(nativeLine, /\(at most 64 disks are read\)$/);
     const trailing = await page.textContent('#report-trailing');
@@ -926,7 +1039,7 @@ describe('the page', () => {
     assert.deepEqual(await tableRows(page), native.documents[2].disks.map(expectedRow));
     assert.match(await page.textContent('#report-summary'), /^games\.zip: disks\/b\.d88: \d+ bytes, 2 disks, 2 labelled\.$/);
     // The member's map, from its own document of d88info --json --sectors.
-    const sectors = spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', 'games.zip'],
+    const sectors = runNative('d88info', 'd88info', ['--json', '--sectors', 'games.zip'],
       { cwd: images, maxBuffer: 1 << 26 })
       .stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text));
     const cells = await mapCells(page, 1);
@@ -1043,7 +1156,7 @@ describe('the page', () => {
       'missing-sector.d88']) {
       await chooseImage(page, name);
       const cells = await mapCells(page, 0);
-      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const sectors = JSON.parse(runNative('d88info', 'd88info', ['--json', '--sectors', name], { cwd: images }).stdout);
       const flagged = sectors.disks[0].tracks.flatMap((track) => (track.records ?? [])
         .map((record, row) => ({ track: track.track, row, record }))
         .filter(({ record }) => record.status !== 0 || record.deleted_mark !== 0));
@@ -1112,7 +1225,7 @@ describe('the page', () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'control.d88');
     assert.equal(await page.textContent('#disks tbody td[data-label="Name"]'), 'GAME\\x03');
-    const text = spawnSync(tool('d88info', 'd88info'), ['control.d88'], { cwd: images }).stdout.toString();
+    const text = runNative('d88info', 'd88info', ['control.d88'], { cwd: images }).stdout.toString();
     assert.ok(text.includes('GAME\\x03'), text);
     assert.equal(await page.textContent('details.disk-map summary'), 'Map of disk 0 (GAME\\x03)');
     await chooseImage(page, 'sixteen.d88');
@@ -1286,7 +1399,7 @@ describe('the page', () => {
     });
     // (The service worker's own scripts are kept by the browser.)
     assert.deepEqual(kept.filter((name) => name !== '').sort(),
-      fs.readdirSync(site).filter((name) => !['service_worker.js', 'site_version.js'].includes(name)).sort());
+      pageFiles().filter((name) => !['service_worker.js', 'site_version.js'].includes(name)).sort());
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
@@ -1364,11 +1477,44 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the module and the page\'s files together stay under 1 MB', () => {
-    const sizes = Object.fromEntries(fs.readdirSync(site).map((name) => [name, fs.statSync(path.join(site, name)).size]));
+  test('the files the page loads and keeps offline stay under 1 MB; the licences it links to are none of them', () => {
+    // Counted: every file the page loads and keeps offline, the files its
+    // service worker keeps (as site_version.js lists them), that list and
+    // the service worker itself. Any other file of the site is named apart:
+    // the licences, which the page links to and never loads, are the only one.
+    const kept = {};
+    new Function('self', fs.readFileSync(path.join(site, 'site_version.js'), 'utf8'))(kept);
+    const counted = [...kept.kSite.files, 'site_version.js', 'service_worker.js'];
+    const sizes = Object.fromEntries(counted.map((name) => [name, fs.statSync(path.join(site, name)).size]));
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    console.log(`site: ${total} bytes (${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')})`);
+    const others = fs.readdirSync(site).filter((name) => !counted.includes(name));
+    console.log(`site: ${total} bytes, the files the page loads and keeps offline ` +
+      `(${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); not loaded by the page: ${others.join(', ') || 'none'}`);
+    assert.deepEqual(others, ['licenses']);
     assert.ok(total < 1024 * 1024, `${total} bytes`);
+  });
+
+  test('the footer links to the index of the licences of the libraries inside the page, and each text it names is there', async () => {
+    const { page, context } = await openPage();
+    // The licences are not kept for offline use: the link needs the server.
+    await context.setOffline(false);
+    await Promise.all([page.waitForURL(/\/licenses\/README\.txt$/), page.click('footer a')]);
+    assert.equal(new URL(page.url()).pathname, '/licenses/README.txt');
+    const index = await page.textContent('body');
+    for (const part of ['libarchive 3.6.2, for reading archives', 'nettle 3.8.1, for MD5 and SHA-1',
+      'zlib 1.2.13', 'liblzma', 'libbzip2', "emscripten's runtime", 'A nettle of your own',
+      "Debian's source package nettle 3.8.1-", 'SHA-256 364f3e2b77cd7dcde83fd7c45219c834e54b0c75e428b6f894a23d12dd41cbfe']) {
+      assert.ok(index.includes(part), `the index lacks '${part}'`);
+    }
+    const named = [...index.matchAll(/^ {2}text: {4}(.*?)(?:, the copyright file of Debian's package)?$/gm)]
+      .flatMap((match) => match[1].split(', '));
+    assert.deepEqual([...named, 'README.txt', 'd88cut.txt'].sort(), fs.readdirSync(path.join(site, 'licenses')).sort());
+    for (const name of ['nettle-LGPL-3.txt', 'GPL-3.txt', 'd88cut.txt']) {
+      const response = await page.request.get(`${origin}/licenses/${name}`);
+      assert.equal(response.status(), 200, name);
+      assert.match(await response.text(), name === 'd88cut.txt' ? /MIT License/ : /GNU .*GENERAL PUBLIC LICENSE/, name);
+    }
+    await context.close();
   });
 
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
