@@ -4,6 +4,7 @@
 // only folders and files of the 33 names, whatever the member names. When
 // the input is an archive that libarchive reads whole, the files cut from it
 // are, name and bytes, those that d88cut cuts from each of its image members
+// (D88, or of another format)
 // given bare; each member that gives no file and says why given bare is
 // named on standard error, and no folder holds files of two members. Before
 // the run, the same words with -l write nothing, and the run then writes the
@@ -27,10 +28,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/shown_path.h"
 #include "d88cut/d88cut.h"
 #include "fuzz/scratch.h"
 #include "image/held_source.h"
 #include "input/archive_reader.h"
+#include "input/disk_format.h"
 #include "input/image_input.h"
 #include "testing/refusals.h"
 
@@ -161,7 +164,15 @@ bool readImageMembers(const std::uint8_t* data, std::size_t size,
     // Bare, a member that also looks like an archive would be read as one.
     if (looksLikeDisk(head, bytes.size()) && looksLikeArchive(head, bytes.size())) intact = false;
     imageOfName[memberName] = -1;
-    if (looksLikeDisk(head, bytes.size())) {
+    // An image of another format is one too, known as the input layer knows
+    // it: by its first bytes and the size the archive gives (a lone .gz
+    // gives none, so a raw dump, known by its size alone, is not one there).
+    const std::int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+    const bool ofFormat =
+        !looksLikeDisk(head, bytes.size()) && !looksLikeArchive(head, bytes.size()) &&
+        recogniseFormat(head, std::min<std::size_t>(bytes.size(), kDiskHeaderSize), declared) !=
+            nullptr;
+    if (looksLikeDisk(head, bytes.size()) || ofFormat) {
       images.push_back(std::move(bytes));
       imageOfName[memberName] = static_cast<long>(images.size() - 1);
     }
@@ -204,7 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (listed.refused != runFates(run.err).refused) {
     broken("a listing's \"not written\" files are not the run's", listing.out + run.err);
   }
-  if (listed.written != filesOfOut()) {
+  // The listing shows each path as messages do: a member name's bytes
+  // that are no UTF-8 as \xHH.
+  std::set<std::string> written;
+  for (const std::string& path : filesOfOut()) written.insert(shownPath(path));
+  if (listed.written != written) {
     broken("a listing's files are not those the run wrote", listing.out);
   }
 

@@ -2,7 +2,9 @@
 // and archives of it made with libarchive's writer: zip (deflate and
 // stored, one with two image members, a text member and names that try to
 // leave the folder), 7z, tar.gz, tar.bz2, a tar of a hard link, a symbolic
-// link and a folder, and a lone gzip and xz file. The
+// link and a folder, a lone gzip and xz file, and a zip and a lone gzip of
+// images of other formats (IMD, NFD, TD0 of advanced compression, and an
+// IMD cut short). The
 // LZH seed cannot be written by libarchive: fuzz/seeds/archive_fuzzer holds
 // tiny.lzh, made from this tiny.d88 with `lha a tiny.lzh tiny.d88` (lh5).
 #include <archive_entry.h>
@@ -12,6 +14,7 @@
 
 #include "builder/d88_builder.h"
 #include "fuzz/archive_writing.h"
+#include "testing/format_writers.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -41,6 +44,12 @@ int main(int argc, char** argv) {
                          {"c.d88", {}, AE_IFLNK, "a.d88"},
                          {"sub", {}, AE_IFDIR},
                          {"notes.txt", text}};
+  const Bytes imd = writeImd(other);
+  const Members formats = {{"tiny.imd", imd},
+                           {"tiny.nfd", writeNfd(other, 1)},
+                           {"tiny.td0", writeTd0Advanced(disk)},
+                           {"cut.imd", Bytes(imd.begin(), imd.begin() + 700)}};
+  const Members lone = {{"tiny.imd", imd}};
   struct Seed {
     const char* name;
     int (*format)(archive*);
@@ -61,6 +70,8 @@ int main(int argc, char** argv) {
       {"links.tar", archive_write_set_format_pax_restricted, nullptr, nullptr, links},
       {"tiny.d88.gz", archive_write_set_format_raw, archive_write_add_filter_gzip, nullptr, one},
       {"tiny.d88.xz", archive_write_set_format_raw, archive_write_add_filter_xz, nullptr, one},
+      {"formats.zip", archive_write_set_format_zip, nullptr, nullptr, formats},
+      {"tiny.imd.gz", archive_write_set_format_raw, archive_write_add_filter_gzip, nullptr, lone},
   };
   bool ok = writeBytes(folder + "/tiny.d88", tiny);
   for (const Seed& seed : seeds) {

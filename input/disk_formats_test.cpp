@@ -3,6 +3,7 @@
 // by the real programs; damaged files reported as such.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -29,8 +30,8 @@ namespace {
 constexpr char kAllGaps[] = "sector IDs (made from the geometry), deleted marks, CRC state";
 
 // The disk with the label, one sector ID that no geometry makes and, on
-// tracks no file uses, a deleted sector, a data CRC error, an FM track and
-// a sector of one byte throughout.
+// tracks no file uses, a deleted sector, a data CRC error, an FM track, a
+// sector of one byte throughout and one of zeros.
 DiskSpec labelledDisk() {
   DiskSpec disk = standardDisk(true);
   disk.tracks[159].back().c = 99;
@@ -39,6 +40,7 @@ DiskSpec labelledDisk() {
   disk.tracks[158][3].status = kStatusDataCrcError;
   for (SectorRecord& record : disk.tracks[157]) record.density = kSingleDensity;
   disk.tracks[157][0].data.assign(256, 0xE5);
+  disk.tracks[157][1].data.assign(256, 0);
   return disk;
 }
 
@@ -284,7 +286,7 @@ const DamagedCase kDamaged[] = {
     {"IMD header without its end", [] { return cutTo(writeImd(labelledDisk()), 20); },
      "damaged IMD image: its header has no end (0x1A)"},
     {"IMD sectors cut short", [] { return cutTo(writeImd(labelledDisk()), 3000); },
-     "damaged IMD image: the file ends at a sector record at byte 3191"},
+     "damaged IMD image: the file ends at byte 3000, inside the sectors of cylinder 0 head 0"},
     {"IMD record of no known type",
      [] {
        Bytes bytes = writeImd(labelledDisk());
@@ -297,7 +299,7 @@ const DamagedCase kDamaged[] = {
        const Bytes bytes = writeTd0Advanced(labelledDisk());
        return cutTo(bytes, bytes.size() / 2);
      },
-     "damaged TD0 image: its compressed data ends inside a code at byte 25247"},
+     "damaged TD0 image: its compressed data ends inside a code at byte 25240"},
     {"TD0 advanced, a whole stream of half the tracks",
      [] {
        const Bytes plain = writeTd0(labelledDisk());
@@ -396,11 +398,15 @@ struct LibdskCase {
   Bytes (*write)(const DiskSpec&);
   const char* driver;       // the libdsk driver that recognises it
   const char* compression;  // and its compression
+  // What libdsk reads a sector the dump skipped as (the writer skips the
+  // sectors of zeros), or -1: the file holds none of its bytes, and libdsk
+  // fills it with 0xF6, the filler DOS formats with, where we read zeros.
+  int skippedAs;
 };
 
 const LibdskCase kLibdskCases[] = {
-    {"IMD", writeImd, "imd", ""},
-    {"TD0", writeTd0, "tele", ""},
+    {"IMD", writeImd, "imd", "", -1},
+    {"TD0", writeTd0, "tele", "", 0xF6},
     // libdsk's decoder stops where its read-ahead meets the file's end,
     // short of the last code: a byte after the stream lets it read it all.
     {"TD0 advanced",
@@ -409,7 +415,7 @@ const LibdskCase kLibdskCases[] = {
        bytes.push_back(0);
        return bytes;
      },
-     "tele", "tdlzh"},
+     "tele", "tdlzh", 0xF6},
 };
 
 // What both readers give of a sector: libdsk keeps no deleted marks, and
@@ -451,6 +457,11 @@ TEST(LibdskCheckTest, ReadsOurFilesAsWeDo) {
     ASSERT_TRUE(readDisk(dir.file("disk.bin"), ours));
     for (int t = 0; t < kTrackCount; ++t) {
       SCOPED_TRACE("track " + std::to_string(t));
+      for (Bytes& data : ours.data[t]) {
+        const bool zeros =
+            std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b == 0; });
+        if (zeros && c.skippedAs >= 0) data.assign(data.size(), std::uint8_t(c.skippedAs));
+      }
       EXPECT_EQ(sectorsOf(theirs, t), sectorsOf(ours, t, true));
     }
   }

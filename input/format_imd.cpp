@@ -143,13 +143,20 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     lastTrack = t > lastTrack ? t : lastTrack;
     at = track.records;
     std::int64_t trackBytes = 0;
+    // Where the file ends, said as such: not where a record was looked for.
+    const auto endsInside = [&] {
+      std::snprintf(text, sizeof text,
+                    "the file ends at byte %lld, inside the sectors of cylinder %d head %d",
+                    static_cast<long long>(source.size()), track.cylinder, track.head);
+      reason = text;
+      return false;
+    };
     for (int i = 0; i < track.count; ++i) {
       std::uint8_t type = 0;
-      if (source.readAt(at, &type, 1) != 1 || type > 8) {
-        std::snprintf(
-            text, sizeof text, "%s at byte %lld",
-            type > 8 ? "a sector record of no known type" : "the file ends at a sector record",
-            static_cast<long long>(at));
+      if (source.readAt(at, &type, 1) != 1) return endsInside();
+      if (type > 8) {
+        std::snprintf(text, sizeof text, "a sector record of no known type at byte %lld",
+                      static_cast<long long>(at));
         reason = text;
         return false;
       }
@@ -158,12 +165,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
       total += kSectorHeaderSize + size;
       trackBytes += size;
     }
-    if (at > source.size()) {
-      std::snprintf(text, sizeof text, "the file ends inside the sectors of cylinder %d head %d",
-                    track.cylinder, track.head);
-      reason = text;
-      return false;
-    }
+    if (at > source.size()) return endsInside();
     if (total > static_cast<std::int64_t>(D88Writer::kLimit)) {
       reason = "larger than 256 MiB in the D88 form";
       return false;

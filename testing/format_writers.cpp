@@ -242,11 +242,14 @@ Bytes writeTd0(const DiskSpec& disk) {
         static_cast<std::uint8_t>((t & 1) | (records[0].density == kSingleDensity ? 0x80 : 0)));
     out.push_back(static_cast<std::uint8_t>(td0Crc(&out[out.size() - 3], 3)));
     for (const SectorRecord& r : records) {
-      const std::uint8_t flags =
-          static_cast<std::uint8_t>((r.status == kStatusDataCrcError ? 0x02 : 0) |
-                                    (r.deletedMark == kDeletedDataMark ? 0x04 : 0));
+      const bool zeros =
+          std::all_of(r.data.begin(), r.data.end(), [](std::uint8_t b) { return b == 0; });
+      const std::uint8_t flags = static_cast<std::uint8_t>(
+          (r.status == kStatusDataCrcError ? 0x02 : 0) |
+          (r.deletedMark == kDeletedDataMark ? 0x04 : 0) | (zeros ? 0x10 : 0));
       const auto check = static_cast<std::uint8_t>(td0Crc(r.data.data(), r.data.size()));
       out.insert(out.end(), {r.c, r.h, r.r, r.n, flags, check});
+      if (zeros) continue;  // skipped: no data block
       const bool pattern = r.data.size() >= 2 && r.data.size() % 2 == 0 &&
                            std::all_of(r.data.begin(), r.data.end(), [&](std::uint8_t b) {
                              return b == r.data[(&b - r.data.data()) % 2];

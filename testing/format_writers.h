@@ -32,7 +32,8 @@ Bytes writeDcp(const DiskSpec& disk, std::uint8_t type, int cylinders, std::size
 Bytes writeImd(const DiskSpec& disk);
 
 // TD0, its plain kind: each track in the density of its first record, its
-// records' IDs, deleted marks and data CRC errors, the check bytes set; a sector of one 2-byte
+// records' IDs, deleted marks and data CRC errors, the check bytes set; a
+// sector of zeros marked as one the dump skipped, without its data; a sector of one 2-byte
 // pattern stored as that pattern, every other one as runs of bytes, the
 // rest as they are.
 Bytes writeTd0(const DiskSpec& disk);
