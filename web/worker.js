@@ -130,29 +130,40 @@ serveRequests({
   },
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
-  // in the module's memory for the visit (the file may go), under a key,
+  // in the module's memory for the visit (the file may go, since it is
+  // read again whenever the lists change), under a key,
   // when it reads, and used from the next useLists() on; its lines are
   // what d88info says of it (the entries it cannot use, or why it cannot
   // be read). Returns { key (null for a list that cannot be read), lines }.
   async addList(file) {
     const module = await modulePromise;
     const { FS } = module;
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      return { key: null, lines: [{ stream: 2, text: goneText(file.name) }] };
-    }
+    if (!readable(file)) return { key: null, lines: [{ stream: 2, text: goneText(file.name) }] };
     const key = nextListKey++;
     const folder = `/list-${key}`;
     FS.mkdir(folder);
-    FS.writeFile(`${folder}/${file.name}`, bytes);
+    // Read in place first, so that a file that is no list (an image
+    // picked here by mistake) is never copied.
+    keyFile(file, `list-${key}`);
+    FS.mount(module.WORKERFS, { files: [file] }, folder);
     const { status } = runProgram(module, module._d88infoReadLists, 'd88info', [argumentName(file.name)], folder);
     const lines = sink.lines();
-    if (status !== 0) {
-      forgetList(FS, folder);
+    FS.chdir('/');
+    FS.unmount(folder);
+    forgetChunks(`list-${key}`);
+    let bytes = null;
+    if (status === 0) {
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch {
+        lines.push({ stream: 2, text: goneText(file.name) });
+      }
+    }
+    if (bytes === null) {
+      FS.rmdir(folder);
       return { key: null, lines };
     }
+    FS.writeFile(`${folder}/${file.name}`, bytes);
     lists.set(key, `${folder}/${file.name}`);
     return { key, lines };
   },

@@ -805,7 +805,8 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#known-column'), false);
     assert.equal(await page.isVisible('#report-match'), false);
     // Given after an image: the report shown is made again against them.
-    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml']
+    // An image picked here by mistake is a list that is not well-formed.
+    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml', 'two-disks.d88']
       .map((name) => path.join(images, name)));
     await page.waitForSelector('#list-list li:nth-child(3)');
     assert.deepEqual(await page.$$eval('#list-list li span', (names) => names.map((name) => name.textContent)),
@@ -814,9 +815,10 @@ describe('the page', () => {
       .stderr.toString().split('\n').filter((line) => line);
     assert.equal(await page.getAttribute('#list-problems', 'role'), 'alert');
     assert.deepEqual(await page.$$eval('#list-problems p', (lines) => lines.map((line) => line.textContent)),
-      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.']);
+      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.',
+        ...saidOf('two-disks.d88'), 'two-disks.d88 is not used.']);
     assert.equal(saidOf('problems.dat').length, 4);
-    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 1 not: 3 lists used for every image\.$/);
+    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 2 not: 3 lists used for every image\.$/);
     const lists = ['whole.dat', 'disks.xml', 'problems.dat'];
     assert.deepEqual(await shownMatches(page), nativeMatches('demo.d88', lists));
     await page.screenshot({ path: path.join(artifacts, 'known-dumps.png'), fullPage: true });
