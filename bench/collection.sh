@@ -2,15 +2,20 @@
 # The collection benchmark: builds with optimisation, writes a collection of
 # COUNT files (default 10000) in nested folders (make_collection.cpp), then
 # times `d88info -r --summary` over it against one d88info a file started by
-# xargs -P over as many processors, and again with ten times the files;
-# then the peak memory of the summary over 16 zips that each hold a member
-# of a disk header and 250 MiB of zeros, at -j 16. With --hash, the summary
-# over COUNT files against md5sum and sha1sum started by xargs -P over the
-# same files with as many processes; with LISTS (a list of known dumps or a
-# folder of them), what --dat LISTS adds to that, what loading them alone
-# takes, and the peak memory with them loaded. A benchmark, not a test: it
+# xargs -P over as many processors, and again with ten times the files.
+# With --hash, the summary over COUNT files against md5sum and sha1sum
+# started by xargs -P over the same files with as many processes; with
+# LISTS (a list of known dumps or a folder of them), what --dat LISTS adds
+# to that, what loading them alone takes, and the peak memory with them
+# loaded. Then the summary of a zip and a tar.gz of 1,024 images against
+# the same images in a folder, with and without --hash: 1,024 images of
+# the collection, and 1,024 disks of 80 x 2 x 18 sectors of 256 bytes (784
+# KB), half of their sectors random bytes, so that they compress about 2:1
+# as real disks do; with BASE=REV also by the d88info of revision REV.
+# Last, the peak memory of the summary over 16 zips that each hold a member
+# of a disk header and 250 MiB of zeros, at -j 16. A benchmark, not a test: it
 # reports, it does not judge.
-#   bench/collection.sh [COUNT] [RUNS] [LISTS]
+#   bench/collection.sh [COUNT] [RUNS] [LISTS]      (BASE=main bench/collection.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-10000}
@@ -22,7 +27,7 @@ info=$build/d88info/d88info
 processors=$(nproc)
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target d88info make_collection >/dev/null
+cmake --build --preset release --target d88info make_collection make_format_collection >/dev/null
 
 . bench/timing.sh  # median_seconds
 
@@ -84,6 +89,61 @@ for files in "$count" $((count * 10)); do
     awk -v a="$summary" -v b="$first" -v n="$count" -v m="$files" \
       'BEGIN { printf "  %d times the files took %.1f times as long\n", m / n, a / b }'
   fi
+done
+
+# An archive against a folder of the same images.
+archives=$out/archives
+if [ ! -f "$archives/disks.tar.gz" ]; then
+  rm -rf "$archives"
+  mkdir -p "$archives/small" "$archives/disks"
+  # awk reads all that sort gives (head would end sort with SIGPIPE).
+  find "$out/$count" -type f -name '*.d88' | sort | awk 'NR <= 1024' | xargs cp -t "$archives/small"
+  "$build/bench/make_format_collection" "$archives/one" 1 >/dev/null
+  python3 - "$archives/one/d88/000.img" "$archives/disks" <<'EOF'
+import random, sys
+base = open(sys.argv[1], "rb").read()
+noise = random.Random(1)
+for i in range(1024):
+    image = bytearray(base)
+    # 160 tracks of 18 sectors, each a 16-byte header and 256 bytes, after
+    # the disk header: half of them random.
+    for k in range(160 * 18):
+        if (k * 7 + i) % 2 == 0:
+            at = 688 + k * 272 + 16
+            image[at:at + 256] = noise.randbytes(256)
+    open(f"{sys.argv[2]}/{i:04d}.d88", "wb").write(image)
+EOF
+  rm -rf "$archives/one"
+  for set in small disks; do
+    (cd "$archives/$set" && zip -q "../$set.zip" ./*.d88 && tar -czf "../$set.tar.gz" ./*.d88)
+  done
+fi
+programs=("$info")
+if [ -n "${BASE:-}" ]; then
+  rm -rf "$out/base-src"
+  mkdir -p "$out/base-src"
+  git archive "$BASE" | tar -x -C "$out/base-src"
+  cmake -S "$out/base-src" -B "$out/base-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DD88CUT_TESTS=OFF >/dev/null
+  cmake --build "$out/base-build" --target d88info >/dev/null
+  programs+=("$out/base-build/d88info/d88info")
+fi
+for program in "${programs[@]}"; do
+  if [ "$program" = "$info" ]; then
+    echo "== 1,024 images, an archive against a folder"
+  else
+    echo "== the same, the d88info of $BASE"
+  fi
+  for set in small disks; do
+    echo "  $set: $(du -sk "$archives/$set" | cut -f1) KiB, zip $(du -k "$archives/$set.zip" | cut -f1) KiB"
+    for hash in "" --hash; do
+      folder=$(median_seconds "$program" -r --summary $hash "$archives/$set")
+      zip=$(median_seconds "$program" -r --summary $hash "$archives/$set.zip")
+      tgz=$(median_seconds "$program" -r --summary $hash "$archives/$set.tar.gz")
+      awk -v f="$folder" -v z="$zip" -v t="$tgz" -v h="${hash:-summary}" 'BEGIN {
+        printf "    %-8s folder %.3f s, zip %.3f s (%.1f x), tar.gz %.3f s (%.1f x)\n", h, f, z, z / f, t, t / f }'
+    done
+  done
 done
 
 # Large members: each zip (250 KB) holds a disk header, track 0 at 688 and a

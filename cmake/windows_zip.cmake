@@ -6,6 +6,9 @@
 #   d88cut.txt, d88info.txt   the man pages as plain text, without their
 #                             POSIX-only passages
 #   LICENSE.txt
+#   licenses/                 README.txt, the index of the libraries inside
+#                             the programs, and their licences
+#                             (cmake/third_party_licenses.cmake)
 # Every text has CRLF line ends. The developer README stays out.
 find_program(D88CUT_GROFF groff REQUIRED)
 set(zip_texts "")
@@ -39,6 +42,14 @@ add_zip_text(README-Windows.txt ${PROJECT_SOURCE_DIR}/cmake/windows/README-Windo
              -DVERSION=${PROJECT_VERSION} -DFACTS=${program_facts})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zip/README-Windows.txt APPEND DEPENDS ${program_facts})
 add_zip_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+# licenses/: the licences of the libraries inside the programs.
+include(${PROJECT_SOURCE_DIR}/cmake/third_party_licenses.cmake)
+d88_write_licenses(DIR ${CMAKE_BINARY_DIR}/zip/licenses CRLF ON TARGETS d88cut d88info
+  TITLE "The libraries inside d88cut.exe and d88info.exe"
+  HOLDER "d88cut.exe and d88info.exe" OWN "LICENSE.txt, beside this folder"
+  PRESET windows-package REBUILD "cmake --workflow --preset windows-package"
+  RESULT "build/windows-package/packages/d88cut-${PROJECT_VERSION}-win64.zip")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/zip/licenses DESTINATION .)
 add_custom_target(man_pages ALL DEPENDS ${zip_texts})
 install(TARGETS d88cut d88info RUNTIME DESTINATION .)
 install(FILES ${zip_texts} DESTINATION .)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/messages.h"
+#include "platform/console.h"
 
 bool flushStandardOutput() {
   const bool failedBefore = std::ferror(stdout) != 0;
@@ -12,6 +13,18 @@ bool flushStandardOutput() {
   const int reason = flushFailed ? errno : 0;
   if (!failedBefore && !flushFailed) return true;
   reportWriteError(reason);
+  std::clearerr(stdout);
+  return false;
+}
+
+bool writeStandardOutput(std::string_view text) {
+  if (std::ferror(stdout) != 0) return flushStandardOutput();
+  // stdio writes out its buffer as it fills, within this call: the reason
+  // of a write that fails there is known only now.
+  errno = 0;
+  writeText(stdout, text.data(), text.size());
+  if (std::ferror(stdout) == 0) return true;
+  reportWriteError(errno);
   std::clearerr(stdout);
   return false;
 }
@@ -27,5 +40,7 @@ int closeStandardOutput(int status) {
     reportWriteError(errno);
     return 1;
   }
-  return status;
+  // A write that failed earlier, its error reported and cleared, still
+  // fails the run.
+  return status == 0 && writeErrorReported() ? 1 : status;
 }

@@ -41,6 +41,31 @@ TEST(StandardOutputTest, AFullDeviceFailsTheRunWithTheReason) {
   EXPECT_EQ(readFileText(dir.file("MB014")), fileContents("MB014"));
 }
 
+// Called by a long name, d88cut's help passes the 4,096 bytes stdio holds,
+// so that its first failed write happens inside the call that writes it:
+// the reason still reaches the message.
+TEST(StandardOutputTest, AHelpLongerThanTheStreamBufferKeepsTheReason) {
+  if (!kRunSetupSupported) GTEST_SKIP() << "needs POSIX process control";
+  ScratchDir dir;
+  const std::string longName = std::string(300, 'n') + "/d88cut";
+  RunSetup full;
+  full.stdoutPath = "/dev/full";
+  RunSetup limited;
+  limited.stdoutPath = dir.file("help.txt");
+  limited.fileSizeLimit = 1000;
+  const struct {
+    const RunSetup& setup;
+    std::string reason;
+  } cases[] = {{full, "No space left on device"}, {limited, "File too large"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const RunResult result =
+        runProgramWith(D88CUT_BINARY, {longName, "--help"}, dir.path(), {"LANG=C"}, c.setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "d88cut: write error: " + c.reason + "\n");
+  }
+}
+
 TEST(StandardOutputTest, AnOutputThatArrivesPassesTheStatusThrough) {
   if (!kRunSetupSupported) GTEST_SKIP() << "needs POSIX process control";
   ScratchDir dir;

@@ -13,6 +13,17 @@
 
 namespace {
 
+// The archives of a run, each as the messages show a path: "a.zip",
+// "a.zip or b.zip", "a.zip, b.zip or c.zip".
+std::string archivesShown(const std::vector<const char*>& archives) {
+  std::string shown;
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    if (i > 0) shown += i + 1 == archives.size() ? " or " : ", ";
+    shown += shownPath(archives[i]);
+  }
+  return shown;
+}
+
 bool isNamed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -123,10 +134,9 @@ std::vector<ImageToCut> imagesToCut(CutRun& run, std::vector<std::string>& faile
   }
   for (const std::string& name : members) {
     if (archives.empty() || isNamed(names, name)) continue;
-    const char* where = archives.size() == 1 ? archives[0] : "the archives";
     run.lines.flush();
-    printMessage("no member %s in %s\n", shownPath(name).c_str(), shownPath(where).c_str());
-    failed.push_back(std::string(where) + ": " + name);
+    printMessage("no member %s in %s\n", shownPath(name).c_str(), archivesShown(archives).c_str());
+    failed.push_back(std::string(archives[0]) + ": " + name);
   }
   return images;
 }

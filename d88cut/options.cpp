@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/decimal_number.h"
@@ -21,93 +22,94 @@
 
 namespace {
 
-void printHelp(const char* program) {
-  printText(stdout, kUsageFormat, program);
-  printText(stdout,
-            "       %s [d88file] [mode]\n"
-            "       %s [options] [--] d88file [mode]\n"
-            "       %s [options] [--] d88file d88file...\n"
-            "\n"
-            "Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 out of each disk of\n"
-            "the D88 image d88file that carries the label \"RIV3 A-DISK\", into the\n"
-            "current directory, replacing files of those names. The image is only read.\n"
-            "Each file is written to a temporary file beside it and renamed over its name\n"
-            "once complete: an earlier file is replaced whole or not at all, keeping its\n"
-            "permissions (and ACL), and a link under the name is replaced, never\n"
-            "written through.\n"
-            "\n"
-            "mode:\n"
-            "  1      extract from every disk, labelled or not\n"
-            "  2      extract from no disk\n"
-            "  other  extract from the disks that carry the label (also without mode)\n"
-            "\n"
-            "Several images: when the second argument is no mode (digits, maybe signed)\n"
-            "and names a file, looks like a file name (holds '.', '/' or '\\') or has\n"
-            "more arguments after it, every argument is an image, and each image's files\n"
-            "go into a folder named after it without its extension (a.d88 into a/) in\n"
-            "the output folder, after a line naming the image. Two images whose names\n"
-            "give one folder are kept apart, as is an image whose folder name a file\n"
-            "takes (the image g1 itself): the later one gets a-2/, then a-3/ and so on\n"
-            "(names compared without regard to case). On Windows a folder name never\n"
-            "ends in a dot or a space (bar..d88 into bar_/, foo .d88 into foo/), a\n"
-            "device name gets _ (CON.d88 into CON_/), and names are compared as Windows\n"
-            "resolves them. An image that is missing or fails is reported and the run\n"
-            "goes on.\n"
-            "\n"
-            "options, anywhere before -- (which ends them):\n"
-            "  -C, --directory=DIR   write into folder DIR, made if missing\n"
-            "      --per-disk        each disk's files into a folder disk-NN (its index)\n"
-            "      --disk=N[,N...]   look only at these disks (0 is the first; repeatable)\n"
-            "      --mode=N          the mode, for every image (then every argument is\n"
-            "                        an image)\n"
-            "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
-            "  -l, --list            write nothing: list the files each disk would give,\n"
-            "                        marking those that would not be written (and why)\n"
-            "                        and those read from flagged sectors\n"
-            "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
-            "  -q, --quiet           no header, recognition or progress lines\n"
-            "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
-            "                        it those are Shift_JIS but on a UTF-8 terminal)\n"
-            "  -h, --help            show this help\n"
-            "      --version         show the version\n"
-            "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
-            "or else the next one (-qC out, -Cout). An argument of one '-' whose first\n"
-            "letter is no option's (-1, -game.d88) is the mode or an image.\n"
-            "\n"
-            "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
-            "  d88cut -C out --per-disk games.d88\n"
-            "Every image of a folder, each into its own folder (out/games, out/tools):\n"
-            "  d88cut -C out *.d88\n"
-            "\n"
-            "On Windows, images dropped onto d88cut.exe in Explorer are each cut into a\n"
-            "folder beside them (C:\\games\\foo.d88 into C:\\games\\foo), and the window\n"
-            "waits for Enter; a double-click shows how to use it. There d88cut matches\n"
-            "'*' and '?' in an image itself, as cmd hands them on (d88cut.exe -C out *.d88).\n"
-            "\n"
-            "Exit status: 0 when every disk of every image was walked; 1 on a usage\n"
-            "error, an image that cannot be opened or read, an output file that cannot\n"
-            "be written or was kept (-k), an output name that is an image the run\n"
-            "reads, or standard output that did not take every line.\n",
-            program, program, program);
-  // Each part within one buffer of the stream: a write that fails midway
-  // through a buffer would lose its reason.
-  flushStandardOutput();
-  printText(stdout, "%s",
-            "\nd88file may also be a disk image of another format, known by its content,\n"
-            "never by its name: IMD, TD0, FDI, NFD (r0, r1), FDD (Virtual98), DIM,\n"
-            "DCP/DCU, HDM, or a raw dump whose size fits one geometry. d88info names\n"
-            "its format.\n");
+// The help's text; program is the name the usage lines give.
+std::string helpText(const char* program) {
+  const std::string name = program;
+  // The usage line as a usage error gives it: kUsageFormat holds one %s.
+  std::string text(sizeof kUsageFormat + name.size(), '\0');
+  text.resize(static_cast<std::size_t>(
+      std::max(0, std::snprintf(text.data(), text.size(), kUsageFormat, program))));
+  text += "       " + name + " [d88file] [mode]\n" +  //
+          "       " + name + " [options] [--] d88file [mode]\n" + "       " + name +
+          " [options] [--] d88file d88file...\n";
+  text +=
+      "\n"
+      "Cuts BIOS, OPMDRV, PSGDRV, MA000-MA014 and MB000-MB014 out of each disk of\n"
+      "the D88 image d88file that carries the label \"RIV3 A-DISK\", into the\n"
+      "current directory, replacing files of those names. The image is only read.\n"
+      "Each file is written to a temporary file beside it and renamed over its name\n"
+      "once complete: an earlier file is replaced whole or not at all, keeping its\n"
+      "permissions (and ACL), and a link under the name is replaced, never\n"
+      "written through.\n"
+      "\n"
+      "mode:\n"
+      "  1      extract from every disk, labelled or not\n"
+      "  2      extract from no disk\n"
+      "  other  extract from the disks that carry the label (also without mode)\n"
+      "\n"
+      "Several images: when the second argument is no mode (digits, maybe signed)\n"
+      "and names a file, looks like a file name (holds '.', '/' or '\\') or has\n"
+      "more arguments after it, every argument is an image, and each image's files\n"
+      "go into a folder named after it without its extension (a.d88 into a/) in\n"
+      "the output folder, after a line naming the image. Two images whose names\n"
+      "give one folder are kept apart, as is an image whose folder name a file\n"
+      "takes (the image g1 itself): the later one gets a-2/, then a-3/ and so on\n"
+      "(names compared without regard to case). On Windows a folder name never\n"
+      "ends in a dot or a space (bar..d88 into bar_/, foo .d88 into foo/), a\n"
+      "device name gets _ (CON.d88 into CON_/), and names are compared as Windows\n"
+      "resolves them. An image that is missing or fails is reported and the run\n"
+      "goes on.\n"
+      "\n"
+      "options, anywhere before -- (which ends them):\n"
+      "  -C, --directory=DIR   write into folder DIR, made if missing\n"
+      "      --per-disk        each disk's files into a folder disk-NN (its index)\n"
+      "      --disk=N[,N...]   look only at these disks (0 is the first; repeatable)\n"
+      "      --mode=N          the mode, for every image (then every argument is\n"
+      "                        an image)\n"
+      "      --member=NAME     of an archive, cut only this image member (repeatable)\n"
+      "  -l, --list            write nothing: list the files each disk would give,\n"
+      "                        marking those that would not be written (and why)\n"
+      "                        and those read from flagged sectors\n"
+      "  -k, --keep-old-files  leave an existing file of an output name as it is\n"
+      "  -q, --quiet           no header, recognition or progress lines\n"
+      "      --utf8            every line in UTF-8, the Japanese ones too (without\n"
+      "                        it those are Shift_JIS but on a UTF-8 terminal)\n"
+      "  -h, --help            show this help\n"
+      "      --version         show the version\n"
+      "Short options bundle: -lq is -l -q, and -C takes the rest of its argument\n"
+      "or else the next one (-qC out, -Cout). An argument of one '-' whose first\n"
+      "letter is no option's (-1, -game.d88) is the mode or an image.\n"
+      "\n"
+      "A multi-disk image, each disk's files apart (out/disk-00, out/disk-01, ...):\n"
+      "  d88cut -C out --per-disk games.d88\n"
+      "Every image of a folder, each into its own folder (out/games, out/tools):\n"
+      "  d88cut -C out *.d88\n"
+      "\n"
+      "On Windows, images dropped onto d88cut.exe in Explorer are each cut into a\n"
+      "folder beside them (C:\\games\\foo.d88 into C:\\games\\foo), and the window\n"
+      "waits for Enter; a double-click shows how to use it. There d88cut matches\n"
+      "'*' and '?' in an image itself, as cmd hands them on (d88cut.exe -C out *.d88).\n"
+      "\n"
+      "Exit status: 0 when every disk of every image was walked; 1 on a usage\n"
+      "error, an image that cannot be opened or read, an output file that cannot\n"
+      "be written or was kept (-k), an output name that is an image the run\n"
+      "reads, or standard output that did not take every line.\n";
+  text +=
+      "\nd88file may also be a disk image of another format, known by its content,\n"
+      "never by its name: IMD, TD0, FDI, NFD (r0, r1), FDD (Virtual98), DIM,\n"
+      "DCP/DCU, HDM, or a raw dump whose size fits one geometry. d88info names\n"
+      "its format.\n";
   if (readsArchives()) {
-    std::fputs(
+    text +=
         "\nd88file may be a zip, 7z, LZH, RAR or tar archive, or a .gz, .bz2 or .xz file:\n"
         "one image member is cut as the image itself; several each into a folder\n"
         "named after the member (a.d88 into a/). A hard link to an image member is\n"
         "an image of its own name; symbolic links, folders, devices and FIFOs in an\n"
         "archive are never followed or made, only named. With --member, only the\n"
         "members named are cut, and nothing of an image that is no archive; a name\n"
-        "no archive holds is an error.\n",
-        stdout);
+        "no archive holds is an error.\n";
   }
+  return text;
 }
 
 ParseOutcome usageError(const char* program) {
@@ -187,7 +189,7 @@ ParseOutcome parseCutOptions(int argc, char** argv, CutOptions& options) {
       return usageError(program);
     }
     if (options.help) {
-      printHelp(program);
+      writeStandardOutput(helpText(program));
       return ParseOutcome::kExitSuccess;
     }
     if (options.version) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -75,9 +76,8 @@ void walkError(const FoundFile& found, ImageSummary& summary) {
 int summarizeInline(const InfoOptions& options) {
   ScanOutput output(options);
   CollectionWalk walk(options.paths, options.recursive);
-  ScanBudget budget(1);
-  Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing(),
-                        options.known);
+  InlinePool pool;
+  Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing(), options.known);
   FoundFile found;
   ImageSummary summary;
   long long count = 0;
@@ -85,7 +85,7 @@ int summarizeInline(const InfoOptions& options) {
     output.showProgress(++count, walk.folder());
     if (found.error.empty()) {
       summary.path = found.path;
-      summarizer.summarize(summary);
+      summarizer.summarize(summary, pool);
     } else {
       walkError(found, summary);
     }
@@ -99,14 +99,13 @@ int summarizeInline(const InfoOptions& options) {
 // The files found and not yet printed, in a ring of 64 slots a thread (a
 // few KiB): the walk fills slot n % size for file n once file n - size is
 // printed; workers take the files in order, in runs, and fill their
-// summaries.
+// summaries. A worker that reads an archive hands the members it holds
+// whole to the others (MemberPool): they take those first, and the
+// archive's slot is done once it is read and every member summarized.
 class SummaryPipeline {
  public:
   SummaryPipeline(const InfoOptions& options, int threads)
-      : options(options),
-        threads(threads),
-        budget(threads),
-        slots(static_cast<std::size_t>(threads) * 64) {}
+      : options(options), threads(threads), slots(static_cast<std::size_t>(threads) * 64) {}
 
   int run() {
     ScanOutput output(options);
@@ -144,8 +143,10 @@ class SummaryPipeline {
       while (printed < found_ && !interrupted()) printReady(lock, output, walk.folder());
       if (interrupted()) {
         // What is done is printed in order, up to the first file not done;
-        // no worker takes another.
+        // no worker takes another file or member, nor marks one done.
         stopping = true;
+        workReady.notify_all();
+        poolChanged.notify_all();
         printDone(lock, output);
         waitForWorkers = busyWorkers == 0;
       }
@@ -162,25 +163,79 @@ class SummaryPipeline {
   struct Slot {
     ImageSummary summary;
     bool done = false;
+    bool read = false;   // its worker is through with it
+    int handedOver = 0;  // its members handed over and not yet summarized
+  };
+
+  // Members handed over together, all of one archive: small members go
+  // over a few dozen at a time, so that the threads meet less often.
+  using Batch = std::vector<std::unique_ptr<HeldMemberTask>>;
+  static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+  static constexpr std::size_t kBatchMembers = 32;
+
+  // The pool as one file's worker sees it: what it hands over is of that
+  // file's slot, gathered into batches; the last goes over at the end of
+  // the file, and any before this thread waits for the pool.
+  class SlotPool final : public MemberPool {
+   public:
+    SlotPool(SummaryPipeline& pipeline, Slot& slot) : pipeline(pipeline), slot(slot) {}
+    ~SlotPool() override { flush(); }
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    bool handsOver() const override { return true; }
+    bool reserve(std::size_t bytes, Summarizer& helper) override {
+      return pipeline.reserve(bytes, helper, *this);
+    }
+    void giveBack(std::size_t bytes) override { pipeline.giveBack(bytes); }
+    void takeLarge() override {
+      flush();
+      pipeline.takeLarge();
+    }
+    void releaseLarge() override { pipeline.releaseLarge(); }
+    void handOver(std::unique_ptr<HeldMemberTask> task) override {
+      task->archive = &slot;
+      batchBytes += task->budget.reserved();
+      batch.push_back(std::move(task));
+      if (batchBytes >= kBatchBytes || batch.size() >= kBatchMembers) flush();
+    }
+    void flush() {
+      if (batch.empty()) return;
+      pipeline.handOver(std::move(batch));
+      batch.clear();
+      batchBytes = 0;
+    }
+
+   private:
+    SummaryPipeline& pipeline;
+    Slot& slot;
+    Batch batch;
+    std::size_t batchBytes = 0;
   };
 
   std::size_t index(long long n) const {
     return static_cast<std::size_t>(n % static_cast<long long>(slots.size()));
   }
 
-  // Takes a run of the files waiting, longer when many wait, so that the
-  // threads meet at the lock less often than once a file.
+  // Takes the members handed over first, then a run of the files waiting,
+  // longer when many wait, so that the threads meet at the lock less often
+  // than once a file.
   void work() {
     keepInterruptsFromThisThread();
-    Summarizer summarizer(options.openSource, options.diskCheck(), budget, options.hashing(),
+    Summarizer summarizer(options.openSource, options.diskCheck(), options.hashing(),
                           options.known);
     bool queued[kLongestRun];
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       while (taken < found_ && slots[index(taken)].done) ++taken;  // walk errors
       if (stopping) return;
+      if (!heldMembers.empty()) {
+        summarizeHandedOver(lock, summarizer);
+        continue;
+      }
       if (taken == found_) {
-        if (ended) return;
+        // A worker still reading may hand members over.
+        if (ended && busyWorkers == 0) return;
         ++idleWorkers;
         workReady.wait(lock);
         --idleWorkers;
@@ -195,16 +250,108 @@ class SummaryPipeline {
       taken = end;
       ++busyWorkers;
       lock.unlock();
-      for (long long n = first; n < end; ++n) {
-        if (queued[n - first]) summarizer.summarize(slots[index(n)].summary);
+      bool whole = true;
+      for (long long n = first; n < end && whole; ++n) {
+        if (!queued[n - first]) continue;
+        Slot& slot = slots[index(n)];
+        SlotPool pool(*this, slot);
+        whole = summarizer.summarize(slot.summary, pool);
       }
       lock.lock();
       --busyWorkers;
+      if (stopping) return;
       for (long long n = first; n < end; ++n) {
-        if (queued[n - first]) slots[index(n)].done = true;
+        if (queued[n - first]) markRead(slots[index(n)]);
       }
-      if (printerWaits && printed >= first && printed < end) resultReady.notify_one();
+      if (ended && busyWorkers == 0) workReady.notify_all();
     }
+  }
+
+  // Summarizes the batch of members handed over first. REQUIRES: lock
+  // holds mutex, and a batch waits.
+  void summarizeHandedOver(std::unique_lock<std::mutex>& lock, Summarizer& summarizer) {
+    Batch batch = std::move(heldMembers.front());
+    heldMembers.pop_front();
+    ++busyWorkers;
+    lock.unlock();
+    std::size_t reserved = 0;
+    for (const std::unique_ptr<HeldMemberTask>& task : batch) {
+      summarizer.summarizeHeld(*task);
+      reserved += task->budget.reserved();
+    }
+    Slot& slot = *static_cast<Slot*>(batch.front()->archive);
+    const int count = static_cast<int>(batch.size());
+    batch.clear();
+    lock.lock();
+    poolFree += reserved;
+    if (poolWaiters > 0) poolChanged.notify_all();
+    --busyWorkers;
+    if (stopping) return;
+    slot.handedOver -= count;
+    if (slot.read && slot.handedOver == 0) markDone(slot);
+    if (ended && busyWorkers == 0) workReady.notify_all();
+  }
+
+  // REQUIRES: lock holds mutex.
+  void markRead(Slot& slot) {
+    slot.read = true;
+    if (slot.handedOver == 0) markDone(slot);
+  }
+  void markDone(Slot& slot) {
+    slot.done = true;
+    if (printerWaits && &slots[index(printed)] == &slot) resultReady.notify_one();
+  }
+
+  // MemberPool, for every slot.
+  bool reserve(std::size_t bytes, Summarizer& helper, SlotPool& own) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (bool flushed = false;;) {
+      if (stopping) return false;
+      if (bytes <= poolFree) {
+        poolFree -= bytes;
+        return true;
+      }
+      if (!flushed) {
+        // What this thread gathered goes over before it waits.
+        lock.unlock();
+        own.flush();
+        lock.lock();
+        flushed = true;
+        continue;
+      }
+      if (!heldMembers.empty()) {
+        summarizeHandedOver(lock, helper);
+        continue;
+      }
+      ++poolWaiters;
+      poolChanged.wait(lock);
+      --poolWaiters;
+    }
+  }
+  void giveBack(std::size_t bytes) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    poolFree += bytes;
+    if (poolWaiters > 0) poolChanged.notify_all();
+  }
+  void takeLarge() {
+    std::unique_lock<std::mutex> lock(mutex);
+    largeReleased.wait(lock, [this] { return !largeTaken; });
+    largeTaken = true;
+  }
+  void releaseLarge() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      largeTaken = false;
+    }
+    largeReleased.notify_one();
+  }
+  void handOver(Batch batch) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    static_cast<Slot*>(batch.front()->archive)->handedOver += static_cast<int>(batch.size());
+    heldMembers.push_back(std::move(batch));
+    if (idleWorkers > 0) workReady.notify_one();
+    // A thread that waits for the pool may summarize it.
+    if (poolWaiters > 0) poolChanged.notify_one();
   }
 
   // Prints the summaries that are done in order, or waits a moment for the
@@ -232,6 +379,7 @@ class SummaryPipeline {
       output.print(slot.summary);
       lock.lock();
       slot.done = false;
+      slot.read = false;
       ++printed;
     }
   }
@@ -240,7 +388,6 @@ class SummaryPipeline {
 
   const InfoOptions& options;
   const int threads;
-  ScanBudget budget;  // what the members the workers read hold in all
   std::vector<Slot> slots;
   std::mutex mutex;
   std::condition_variable workReady;
@@ -250,10 +397,19 @@ class SummaryPipeline {
   long long printed = 0;
   bool ended = false;
   bool stopping = false;  // after an interrupt: no worker takes more
-  int busyWorkers = 0;    // workers summarizing a run
+  int busyWorkers = 0;    // workers summarizing a run or a member
   // Who waits, so that a thread wakes another only when it must.
   int idleWorkers = 0;
   bool printerWaits = false;
+  // The members handed over, in the order they came; the pool's bytes
+  // not reserved, the threads waiting for them, and the one member that
+  // holds more than its share (scan_budget.h).
+  std::deque<Batch> heldMembers;
+  std::size_t poolFree = MemberPool::kPoolBytes;
+  int poolWaiters = 0;
+  std::condition_variable poolChanged;
+  bool largeTaken = false;
+  std::condition_variable largeReleased;
 };
 
 // Full reports, one image after another, on this thread: the report

@@ -8,6 +8,7 @@
 #include "common/option_table.h"
 #include "common/path_arguments.h"
 #include "common/shown_path.h"
+#include "common/standard_output.h"
 #include "common/version.h"
 #include "input/archive_reader.h"
 
@@ -16,9 +17,10 @@ namespace {
 constexpr char kUsage[] = "Usage: d88info [OPTION...] PATH...\n";
 constexpr long long kMostJobs = 1024;
 
-void printHelp() {
-  std::fputs(kUsage, stdout);
-  std::fputs(
+// The help's text.
+std::string helpText() {
+  std::string text = kUsage;
+  text +=
       "\n"
       "Shows what is on D88 images: for every disk its offset, name, media type,\n"
       "write protection, size, tracks and sectors, whether d88cut extracts from it\n"
@@ -61,15 +63,14 @@ void printHelp() {
       "IMAGE may also be of another format, known by its content: IMD, TD0, FDI,\n"
       "NFD (r0, r1), FDD (Virtual98), DIM, DCP/DCU, HDM, or a raw dump whose size\n"
       "fits one geometry; the report names it (format: FDI) and what it does not\n"
-      "record.\n",
-      stdout);
+      "record.\n";
   if (readsArchives()) {
-    std::fputs(
+    text +=
         "\nIMAGE may be an archive (zip, 7z, LZH, RAR, tar, .gz, .bz2, .xz): each image\n"
         "member is reported under a line naming it, the others named as skipped;\n"
-        "with --summary each image member is a line and counts as an image.\n",
-        stdout);
+        "with --summary each image member is a line and counts as an image.\n";
   }
+  return text;
 }
 
 int usageError(const std::string& error) {
@@ -123,7 +124,7 @@ int parseInfoOptions(int argc, char** argv, InfoOptions& options) {
     std::string error;
     if (!setOptionField(kInfoOptionTable, match, options, error)) return usageError(error);
     if (options.help) {
-      printHelp();
+      writeStandardOutput(helpText());
       return -1;
     }
     if (options.version) {

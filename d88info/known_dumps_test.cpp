@@ -241,6 +241,16 @@ TEST_F(KnownDumpsTest, BadLists) {
        "d88info: bad.xml: line 3: a: nosize has no size, not used\n"
        "d88info: bad.xml: line 4: a: big has a size that is no number, not used\n"
        "d88info: bad.xml: 2 more entries not used\n"},
+      {"one entry past the named ones",
+       "<datafile><game name=\"a\">\n<rom size=\"1\" crc=\"00000000\"/>\n"
+       "<rom name=\"nosize\" crc=\"00000000\"/>\n<rom name=\"big\" size=\"x\" crc=\"00000000\"/>\n"
+       "<rom size=\"1\"/>\n" +
+           rom + "</game></datafile>",
+       0,
+       "d88info: bad.xml: line 2: a: a file without a name in the list, not used\n"
+       "d88info: bad.xml: line 3: a: nosize has no size, not used\n"
+       "d88info: bad.xml: line 4: a: big has a size that is no number, not used\n"
+       "d88info: bad.xml: 1 more entry not used\n"},
       {"an entry listed again with other hashes",
        "<datafile><game name=\"a\">\n" + rom + "\n" +
            R"(<rom name="g2b.d88" size="960" crc="12345678"/>)" + "\n" + rom + "</game></datafile>",

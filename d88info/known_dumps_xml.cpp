@@ -100,8 +100,9 @@ class ListReader {
   // The problems past those named, and a list with nothing of use.
   void finish() {
     if (problems > kNamedProblems) {
-      warnings.push_back(shown + ": " + std::to_string(problems - kNamedProblems) +
-                         " more entries not used");
+      int more = problems - kNamedProblems;
+      warnings.push_back(shown + ": " + std::to_string(more) +
+                         (more == 1 ? " more entry not used" : " more entries not used"));
     }
     if (into.dumps.size() == firstDump) {
       warnings.push_back(shown +

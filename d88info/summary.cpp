@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "common/identification.h"
 #include "common/messages.h"
@@ -92,9 +93,9 @@ std::string groupedDigits(long long value) {
 
 }  // namespace
 
-Summarizer::Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing,
+Summarizer::Summarizer(SourceOpener opener, DiskCheck check, Hashing hashing,
                        const KnownDumps* known)
-    : openSource(opener), diskCheck(check), hashing(hashing), known(known), budget(budget) {
+    : openSource(opener), diskCheck(check), hashing(hashing), known(known) {
   image.setIndexCapacity(kScanIndexCapacity);
 }
 
@@ -114,7 +115,7 @@ bool isPlainlyNotImage(const std::string& path, long long& size, std::string& re
   return !reason.empty();
 }
 
-void Summarizer::summarize(ImageSummary& out) {
+bool Summarizer::summarize(ImageSummary& out, MemberPool& pool) {
   out.kind = SummaryKind::kImage;
   out.size = 0;
   out.reason.clear();
@@ -128,26 +129,26 @@ void Summarizer::summarize(ImageSummary& out) {
     } else {
       fail(out, "cannot open: ", input.openError());
     }
-    return;
+    return true;
   }
-  std::string reason;
   if (!input.isArchive()) {
     const NamedImage& plain = *input.next();
+    std::string reason;
     if (!input.openIn(image, reason) && !reason.empty()) {
       fail(out, reason.c_str(), 0);
-      return;
+      return true;
     }
     if (plain.state == ImageState::kNoDisk) {
       out.kind = SummaryKind::kNotImage;
       out.size = image.fileSize();
       out.reason = plain.reason;
       image.open(nullptr);
-      return;
+      return true;
     }
-    summarizeOpen(out);
+    summarizeOpen(out, input.openedAs());
     out.format = input.openedAs().format->name;
     if (out.kind == SummaryKind::kImage) out.size = input.openedAs().size;
-    return;
+    return true;
   }
   out.kind = SummaryKind::kArchive;
   ImageSummary member;
@@ -166,19 +167,13 @@ void Summarizer::summarize(ImageSummary& out) {
     member.format = "D88";
     switch (at->state) {
       case ImageState::kReadable: {
-        // Read once as a stream, held only as far as the summary reads.
-        if (!input.followIn(image, budget, reason)) {
-          fail(member, reason.c_str(), 0);
-          break;
+        const std::int64_t size = input.memberSize();
+        if (pool.handsOver() && size >= 0 &&
+            MemberPool::heldBytes(size) <= MemberPool::kHeldBytes) {
+          if (!holdForAnother(out, member, pool, size)) return false;
+          continue;
         }
-        summarizeOpen(member);
-        member.format = input.openedAs().format->name;
-        std::int64_t size = 0;
-        if (!input.finishFollowing(size, reason)) {
-          fail(member, reason.c_str(), 0);
-        } else if (member.kind == SummaryKind::kImage) {
-          member.size = size;
-        }
+        if (!summarizeFollowing(member, pool)) return false;
         break;
       }
       case ImageState::kUnreadable:
@@ -200,9 +195,68 @@ void Summarizer::summarize(ImageSummary& out) {
     fail(member, input.archiveError().c_str(), 0);
     out.members.push_back(member);
   }
+  return true;
 }
 
-void Summarizer::summarizeOpen(ImageSummary& out) {
+bool Summarizer::holdForAnother(ImageSummary& out, ImageSummary& member, MemberPool& pool,
+                                std::int64_t size) {
+  const std::size_t blocks = MemberPool::heldBytes(size);
+  if (!pool.reserve(blocks, *this)) return false;
+  auto task = std::make_unique<HeldMemberTask>(blocks);
+  input.holdMember(task->held, task->budget);
+  const bool whole = task->held.whole;
+  if (!whole) fail(member, task->held.reason.c_str(), 0);
+  out.members.push_back(member);
+  task->out = &out.members.back();
+  // An image of another format is held as it comes, whatever its archive
+  // said of its size: one that holds more than was reserved is summarized
+  // here, at once.
+  if (whole && MemberPool::heldBytes(task->held.bytes->size()) <= blocks) {
+    pool.handOver(std::move(task));
+    return true;
+  }
+  if (whole) summarizeHeld(*task);
+  task.reset();
+  pool.giveBack(blocks);
+  return true;
+}
+
+bool Summarizer::summarizeFollowing(ImageSummary& member, MemberPool& pool) {
+  if (!pool.reserve(MemberPool::kShareBytes, *this)) return false;
+  budget.drawFrom(pool);
+  std::string reason;
+  // Read once as a stream, held only as far as the summary reads.
+  if (!input.followIn(image, budget, reason)) {
+    fail(member, reason.c_str(), 0);
+  } else {
+    summarizeOpen(member, input.openedAs());
+    member.format = input.openedAs().format->name;
+    std::int64_t size = 0;
+    if (!input.finishFollowing(size, reason)) {
+      fail(member, reason.c_str(), 0);
+    } else if (member.kind == SummaryKind::kImage) {
+      member.size = size;
+    }
+  }
+  pool.giveBack(MemberPool::kShareBytes);
+  return true;
+}
+
+void Summarizer::summarizeHeld(HeldMemberTask& task) {
+  ImageSummary& out = *task.out;
+  OpenedAs opened;
+  std::string reason;
+  if (!PathImages::openHeld(task.held, image, reason, opened)) {
+    fail(out, reason.c_str(), 0);
+    return;
+  }
+  summarizeOpen(out, opened);
+  out.format = opened.format->name;
+  const std::int64_t size = task.held.format == &kD88Format ? task.held.size : opened.size;
+  if (out.kind == SummaryKind::kImage) out.size = size;
+}
+
+void Summarizer::summarizeOpen(ImageSummary& out, const OpenedAs& opened) {
   out.kind = SummaryKind::kImage;
   out.diskCount = 0;
   out.labelled = 0;
@@ -212,8 +266,7 @@ void Summarizer::summarizeOpen(ImageSummary& out) {
   // A read error fails the summary below: its hashes are then not shown.
   // A member followed as a stream is held whole for them.
   const bool hashesWanted = hashing == Hashing::kImageAndDisks || known != nullptr;
-  const bool hashed =
-      hashesWanted && hasher.hash(image, out.hashes, input.openedAs().original.get());
+  const bool hashed = hashesWanted && hasher.hash(image, out.hashes, opened.original.get());
   out.hashed = hashed && hashing == Hashing::kImageAndDisks;
   out.known = nullptr;
   if (hashed && known != nullptr) {

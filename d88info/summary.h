@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "d88info/disk_report.h"
 #include "d88info/dump_match.h"
@@ -43,38 +43,50 @@ struct ImageSummary {
   ImageMatch match;
   // kArchive: one for each file member, in archive order (an image, one
   // skipped, or one that cannot be read); then, when the archive cannot be
-  // read to its end, a kError with no member name.
-  std::vector<ImageSummary> members;
+  // read to its end, a kError with no member name. A deque: a member
+  // handed over is filled in place while the archive's thread adds more.
+  std::deque<ImageSummary> members;
 };
 
 // Reads images for their summaries, one at a time, with a reader of its own
 // (one for each thread that reads).
 class Summarizer {
  public:
-  // budget: what the members it reads may hold, shared with the other
-  // threads of the scan.
   // known: the lists of --dat, or null.
-  Summarizer(SourceOpener opener, DiskCheck check, ScanBudget& budget, Hashing hashing,
-             const KnownDumps* known);
+  Summarizer(SourceOpener opener, DiskCheck check, Hashing hashing, const KnownDumps* known);
   Summarizer(const Summarizer&) = delete;
   Summarizer& operator=(const Summarizer&) = delete;
 
   // Summarizes the file at out.path, opened through the input layer: an
-  // archive member by member (each image member read whole into memory,
-  // one at a time). A file that is no D88 image (whyNoDisk) is read no
-  // further than its first bytes, unless check is kSkipped.
-  void summarize(ImageSummary& out);
+  // archive member by member, in archive order, what they hold taken from
+  // pool (scan_budget.h). A member the pool takes over is summarized by any
+  // thread (summarizeHeld) while this one reads on; out is complete once
+  // every member handed over is. A file that is no D88 image (whyNoDisk)
+  // is read no further than its first bytes, unless check is kSkipped.
+  // Returns false iff the pool stopped the scan midway (out is then not
+  // complete).
+  bool summarize(ImageSummary& out, MemberPool& pool);
+
+  // Summarizes a member held whole into *task.out, on this thread.
+  void summarizeHeld(HeldMemberTask& task);
 
  private:
-  // Summarizes the image open in image into out.
-  void summarizeOpen(ImageSummary& out);
+  // Summarizes the image open in image into out; opened says what it was.
+  void summarizeOpen(ImageSummary& out, const OpenedAs& opened);
+  // Reads the member input stands at whole, for any thread to summarize
+  // into member once it is added to out. Returns false iff the pool
+  // stopped the scan.
+  bool holdForAnother(ImageSummary& out, ImageSummary& member, MemberPool& pool, std::int64_t size);
+  // Summarizes the member input stands at as it reads it, held only as
+  // far as its summary reads. Returns false iff the pool stopped the scan.
+  bool summarizeFollowing(ImageSummary& member, MemberPool& pool);
 
   SourceOpener openSource;
   DiskCheck diskCheck;
   Hashing hashing;
   const KnownDumps* known;
   ImageHasher hasher;
-  ThreadBudget budget;  // before input: its members give back to it
+  FollowBudget budget;  // before input: its members give back to it
   PathImages input;
   D88Image image;
   DiskReport report;

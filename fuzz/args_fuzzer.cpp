@@ -516,7 +516,7 @@ void checkAccounting(const WordReading& reading, const CapturedRun& run,
     if (image == gImageMarks.end()) continue;
     // Mode 1 on disks that hold none of the files says nothing.
     if (mode == kModeEveryDisk && (image->second.empty() || reading.disks)) continue;
-    // "no member NAME in the archives" answers for every archive.
+    // "no member NAME in A, B or C" answers for every archive of the run.
     const bool named = run.err.find(word) != std::string::npos ||
                        (reading.members && run.err.find("d88cut: no member ") != std::string::npos);
     if (image->second.empty()) {

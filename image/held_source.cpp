@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 HeldSource::~HeldSource() { clear(); }
 
 void HeldSource::clear() {
-  if (budget != nullptr) budget->giveBack(blocks.size() * kBlockSize);
+  if (budget != nullptr) budget->giveBack(takenBytes);
+  takenBytes = 0;
   blocks.clear();
   heldSize = 0;
   overLimit = false;
@@ -17,6 +19,9 @@ void HeldSource::clear() {
   budget = nullptr;
   ended = false;
   refused = false;
+  settled = false;
+  drained = -1;
+  knownSize = -1;
 }
 
 bool HeldSource::readMore(std::uint8_t* out, std::size_t count, std::size_t& got) {
@@ -28,18 +33,38 @@ bool HeldSource::readMore(std::uint8_t* out, std::size_t count, std::size_t& got
   return error == 0;
 }
 
-bool HeldSource::readBlock() {
-  blocks.push_back(std::make_unique<std::uint8_t[]>(kBlockSize));
+std::size_t HeldSource::nextBlockSize() const {
+  const std::int64_t left = knownSize - heldSize;
+  return left > 0 && left < static_cast<std::int64_t>(kBlockSize) ? static_cast<std::size_t>(left)
+                                                                  : kBlockSize;
+}
+
+bool HeldSource::readBlock(std::size_t capacity) {
+  const auto used = static_cast<std::size_t>(heldSize % static_cast<std::int64_t>(kBlockSize));
+  std::uint8_t* into = nullptr;
+  if (used != 0) {
+    // A last block made short for the size given, on a stream that goes
+    // on past it: it grows to a whole one.
+    auto whole = std::make_unique<std::uint8_t[]>(kBlockSize);
+    std::memcpy(whole.get(), blocks.back().get(), used);
+    blocks.back() = std::move(whole);
+    into = blocks.back().get() + used;
+    capacity = kBlockSize - used;
+  } else {
+    blocks.push_back(std::make_unique<std::uint8_t[]>(capacity));
+    into = blocks.back().get();
+  }
   std::size_t got = 0;
-  const bool ok = readMore(blocks.back().get(), kBlockSize, got);
+  const bool ok = readMore(into, capacity, got);
   heldSize += static_cast<std::int64_t>(got);
-  ended = !ok || got < kBlockSize;
+  ended = !ok || got < capacity;
   return !ended;
 }
 
-bool HeldSource::hold(ByteStream& stream) {
+bool HeldSource::hold(ByteStream& stream, std::int64_t size) {
   clear();
   followed = &stream;
+  knownSize = size;
   while (true) {
     if (heldSize == kLimit) {
       std::uint8_t probe = 0;
@@ -48,7 +73,7 @@ bool HeldSource::hold(ByteStream& stream) {
       overLimit = got > 0;
       break;
     }
-    if (!readBlock()) break;
+    if (!readBlock(nextBlockSize())) break;
   }
   followed = nullptr;
   // An error before the first byte: nothing of it can be read.
@@ -59,6 +84,7 @@ void HeldSource::follow(ByteStream& stream, std::int64_t size, HoldBudget& from)
   clear();
   followed = &stream;
   followedSize = size;
+  knownSize = size;
   budget = &from;
   if (size < 0) {
     holdUpTo(INT64_MAX);
@@ -68,16 +94,18 @@ void HeldSource::follow(ByteStream& stream, std::int64_t size, HoldBudget& from)
 
 void HeldSource::holdUpTo(std::int64_t end) {
   while (followed != nullptr && !ended && !refused && heldSize < end) {
-    if (!budget->take(kBlockSize)) {
+    const std::size_t capacity = nextBlockSize();
+    if (!budget->take(capacity)) {
       refused = true;
       break;
     }
-    readBlock();
+    takenBytes += capacity;
+    readBlock(capacity);
   }
 }
 
 std::int64_t HeldSource::drain() {
-  if (followed == nullptr) return heldSize;
+  if (followed == nullptr) return drained >= 0 ? drained : heldSize;
   std::int64_t total = heldSize;
   std::uint8_t scratch[16384];
   while (!ended) {
@@ -87,10 +115,19 @@ std::int64_t HeldSource::drain() {
     ended = !ok || got < sizeof scratch;
   }
   followed = nullptr;
+  drained = total;
   return total;
 }
 
-std::int64_t HeldSource::size() const { return followed != nullptr ? followedSize : heldSize; }
+std::int64_t HeldSource::settle() {
+  if (followed != nullptr) holdUpTo(followedSize);
+  settled = followed != nullptr;
+  return drain();
+}
+
+std::int64_t HeldSource::size() const {
+  return followed != nullptr || settled ? followedSize : heldSize;
+}
 
 std::size_t HeldSource::readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
   if (followed != nullptr && position >= 0 && position < followedSize) {

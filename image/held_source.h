@@ -35,7 +35,9 @@ class HeldSource final : public ImageSource {
   // Reads stream to its end. Returns false iff it gives more than kLimit
   // bytes (tooLarge()) or fails before its first byte (firstFailure()
   // says how); what arrived before an error is held all the same.
-  bool hold(ByteStream& stream);
+  // size: what the stream is said to give (-1: not known), for the blocks
+  // it is held in; it is read to its end all the same.
+  bool hold(ByteStream& stream, std::int64_t size = -1);
   bool tooLarge() const { return overLimit; }
 
   // Holds stream, of size bytes (-1: unknown, so held to its end at once,
@@ -48,6 +50,12 @@ class HeldSource final : public ImageSource {
   // Reads the rest of a followed stream without holding it. Returns the
   // bytes the stream gave in all; firstFailure() says whether it failed.
   std::int64_t drain();
+  // Holds a followed stream as far as any read could go (to its size,
+  // as far as the budget allows), then drains it. It reads from then on as
+  // it would have while following, without the stream: what a summary
+  // reads of it is what it would have read as it went, on any thread.
+  // Returns what drain returns.
+  std::int64_t settle();
   // Holds nothing any more (what it held goes back to its budget).
   void release() { clear(); }
 
@@ -59,8 +67,13 @@ class HeldSource final : public ImageSource {
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
   void clear();
-  // Reads the next block from the stream; false at its end or on an error.
-  bool readBlock();
+  // Reads the next block, of capacity bytes, from the stream; false at its
+  // end or on an error.
+  bool readBlock(std::size_t capacity);
+  // A block's capacity: kBlockSize, or less for the last of a stream of
+  // known size, which then takes no more than its size (every block but
+  // the last is whole, so that a position's block is position / kBlockSize).
+  std::size_t nextBlockSize() const;
   // Follows the stream on until end bytes are held, or it ends.
   void holdUpTo(std::int64_t end);
   // Returns false iff the stream met an error; got is what arrived anyway.
@@ -77,6 +90,10 @@ class HeldSource final : public ImageSource {
   HoldBudget* budget = nullptr;
   bool ended = false;
   bool refused = false;
+  std::int64_t knownSize = -1;  // the size follow was given; -1 none
+  std::size_t takenBytes = 0;   // from the budget
+  bool settled = false;         // size() stays followedSize once drained
+  std::int64_t drained = -1;    // what drain returned; -1 before
 };
 
 // Bytes already in memory as a ByteStream (the tests', a fuzzer's input).

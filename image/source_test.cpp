@@ -76,6 +76,17 @@ TEST(SourceTest, EveryFormGivesTheImageBytesWhereverTheReadStands) {
   BytesStream stream(bytes.data(), bytes.size());
   ASSERT_TRUE(held.hold(stream));
   checkReads(held, bytes);
+  // Told what the stream gives, or less (its last block grows when the
+  // stream goes on), or more: the same bytes.
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  for (const std::int64_t told :
+       {size, std::int64_t{5}, std::int64_t{(1 << 20) + 9}, size + 4096}) {
+    SCOPED_TRACE(told);
+    HeldSource sized;
+    BytesStream from(bytes.data(), bytes.size());
+    ASSERT_TRUE(sized.hold(from, told));
+    checkReads(sized, bytes);
+  }
 
   // A pipe is read once, to its end, and held.
   const std::string pipe = dir.file("pipe");
@@ -88,6 +99,34 @@ TEST(SourceTest, EveryFormGivesTheImageBytesWhereverTheReadStands) {
   ASSERT_NE(fromPipe, nullptr);
   EXPECT_TRUE(opening.held);
   checkReads(*fromPipe, bytes);
+}
+
+// A followed stream settled: held as far as its size, drained, then read
+// as it would have been on the way, its size the one it was given.
+TEST(SourceTest, ASettledStreamReadsAsAFollowedOne) {
+  struct Unbounded final : HoldBudget {
+    bool take(std::size_t bytes) override {
+      held += bytes;
+      return true;
+    }
+    void giveBack(std::size_t bytes) override { held -= bytes; }
+    std::size_t held = 0;
+  } budget;
+  const Bytes bytes = patterned((2 << 20) + 333);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  for (const std::int64_t given : {size, size - 1000}) {
+    SCOPED_TRACE(given);
+    {
+      HeldSource settled;
+      BytesStream stream(bytes.data(), bytes.size());
+      settled.follow(stream, given, budget);
+      EXPECT_EQ(settled.settle(), size);  // the rest is read, not held
+      EXPECT_EQ(budget.held, static_cast<std::size_t>(given));
+      if (given == size) checkReads(settled, bytes);
+      EXPECT_EQ(settled.size(), given);
+    }
+    EXPECT_EQ(budget.held, 0U);
+  }
 }
 
 TEST(SourceTest, AStreamIsHeldUpToTheLimitAndNoFurther) {

@@ -2,6 +2,8 @@
 #ifndef D88CUT_INPUT_ARCHIVE_MEMBER_H
 #define D88CUT_INPUT_ARCHIVE_MEMBER_H
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "image/d88_image.h"
@@ -16,6 +18,16 @@ enum class MemberKind {
   kHardLink,    // a hard link with no data of its own: linkTarget() names its target
   kNotFile,     // a symbolic link, device, FIFO or socket: reason() says
   kFolder,      // a folder entry: the files in it are members of their own
+};
+
+// A member read whole into memory by the thread that reads its archive,
+// to be opened later on any thread (PathImages::openHeld).
+struct HeldMember {
+  const DiskFormat* format = &kD88Format;
+  std::unique_ptr<HeldSource> bytes;
+  std::int64_t size = 0;  // the bytes it gave, for a D88 image
+  bool whole = false;     // read to its end without an error
+  std::string reason;     // when not whole: why
 };
 
 class ArchiveMember {
@@ -48,6 +60,15 @@ class ArchiveMember {
   // gave (reason() says which); size is then the member's size.
   virtual void followIn(D88Image& image, HoldBudget& budget) = 0;
   virtual bool finishFollowing(std::int64_t& size) = 0;
+  // The size the archive gives the member; -1 when it gives none.
+  virtual std::int64_t declaredSize() const = 0;
+  // REQUIRES: as openIn. Reads the member whole into held: a D88 image
+  // followed as followIn follows it, held as far as any read of it could
+  // go (HeldSource::settle), what is held taken from budget, then finished
+  // as finishFollowing finishes it; an image of another format held as
+  // openIn holds it. The reads of it then give what they would have given
+  // on the way.
+  virtual void holdWhole(HeldMember& held, HoldBudget& budget) = 0;
 };
 
 // Why a member of that kind (kNotImage or kArchive) is skipped: "not a

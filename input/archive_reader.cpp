@@ -161,6 +161,8 @@ class Member : public ArchiveMember, private ByteStream {
   const DiskFormat& format() const override { return *contentFormat; }
   void followIn(D88Image& image, HoldBudget& budget) override;
   bool finishFollowing(std::int64_t& size) override;
+  std::int64_t declaredSize() const override { return declared; }
+  void holdWhole(HeldMember& held, HoldBudget& budget) override;
 
   // Reads the member's first bytes and finds its kind; r is what
   // archive_read_next_header returned for it.
@@ -173,6 +175,12 @@ class Member : public ArchiveMember, private ByteStream {
     memberKind = MemberKind::kUnreadable;
     why = std::move(reason);
   }
+  // Reads the whole member into bytes. Returns false iff it is too large or
+  // cannot be read whole (why says which).
+  bool holdAll(HeldSource& bytes);
+  // Ends following from: true iff the member was read to its end and held
+  // as far as its reads went (else why says why not).
+  bool finish(const HeldSource& from);
 
   ArchiveReader& reader;
   std::string memberName;
@@ -182,7 +190,7 @@ class Member : public ArchiveMember, private ByteStream {
   std::uint8_t head[kDiskHeaderSize] = {};
   std::size_t headLength = 0;
   std::size_t headGiven = 0;
-  std::int64_t declaredSize = -1;  // as the archive gives it; -1 unknown
+  std::int64_t declared = -1;  // as the archive gives it; -1 unknown
   const DiskFormat* contentFormat = &kD88Format;
   HeldSource followed;
 };
@@ -200,7 +208,7 @@ void Member::examine(archive_entry* entry, int r) {
   }
   if (r == ARCHIVE_FAILED) return unreadable(reader.error());
   if (archive_entry_is_encrypted(entry)) return unreadable("encrypted");
-  if (archive_entry_size_is_set(entry)) declaredSize = archive_entry_size(entry);
+  if (archive_entry_size_is_set(entry)) declared = archive_entry_size(entry);
   while (headLength < sizeof head) {
     const la_ssize_t got =
         archive_read_data(reader.handle(), head + headLength, sizeof head - headLength);
@@ -214,7 +222,7 @@ void Member::examine(archive_entry* entry, int r) {
                : looksLikeArchive(head, headLength) ? MemberKind::kArchive
                                                     : MemberKind::kNotImage;
   if (memberKind != MemberKind::kNotImage) return;
-  if (const DiskFormat* known = recogniseFormat(head, headLength, declaredSize)) {
+  if (const DiskFormat* known = recogniseFormat(head, headLength, declared)) {
     contentFormat = known;
     memberKind = MemberKind::kImage;
   }
@@ -240,15 +248,12 @@ std::size_t Member::read(std::uint8_t* out, std::size_t count, int& error) {
   return done;
 }
 
-bool Member::openIn(D88Image& image, OpenedAs& opened) {
-  auto bytes = std::make_unique<HeldSource>();
+bool Member::holdAll(HeldSource& bytes) {
   headGiven = 0;
   why.clear();
-  const bool held = bytes->hold(*this);
-  if (held && bytes->firstFailure().error == 0) {
-    return openInFormat(*contentFormat, std::move(bytes), image, why, opened);
-  }
-  if (bytes->tooLarge()) {
+  const bool held = bytes.hold(*this, declared);
+  if (held && bytes.firstFailure().error == 0) return true;
+  if (bytes.tooLarge()) {
     char text[64];
     std::snprintf(text, sizeof text, "too large (more than %lld MiB)",
                   static_cast<long long>(HeldSource::kLimit >> 20));
@@ -256,6 +261,12 @@ bool Member::openIn(D88Image& image, OpenedAs& opened) {
   } else if (why.empty()) {
     why = kCannotRead;
   }
+  return false;
+}
+
+bool Member::openIn(D88Image& image, OpenedAs& opened) {
+  auto bytes = std::make_unique<HeldSource>();
+  if (holdAll(*bytes)) return openInFormat(*contentFormat, std::move(bytes), image, why, opened);
   image.open(nullptr);
   return false;
 }
@@ -263,21 +274,41 @@ bool Member::openIn(D88Image& image, OpenedAs& opened) {
 void Member::followIn(D88Image& image, HoldBudget& budget) {
   headGiven = 0;
   why.clear();
-  followed.follow(*this, declaredSize, budget);
+  followed.follow(*this, declared, budget);
   image.open(std::make_unique<SourceView>(followed));
 }
 
-bool Member::finishFollowing(std::int64_t& size) {
-  const bool refused = followed.overBudget();
-  size = followed.drain();
-  const bool whole = followed.firstFailure().error == 0 && !refused;
+bool Member::finish(const HeldSource& from) {
+  const bool refused = from.overBudget();
+  const bool whole = from.firstFailure().error == 0 && !refused;
   if (refused) {
     why = "too large to summarize (its reads go past what may be held)";
   } else if (!whole && why.empty()) {
     why = kCannotRead;
   }
+  return whole;
+}
+
+bool Member::finishFollowing(std::int64_t& size) {
+  size = followed.drain();
+  const bool whole = finish(followed);
   followed.release();
   return whole;
+}
+
+void Member::holdWhole(HeldMember& held, HoldBudget& budget) {
+  held.format = contentFormat;
+  held.bytes = std::make_unique<HeldSource>();
+  if (contentFormat != &kD88Format) {
+    held.whole = holdAll(*held.bytes);
+  } else {
+    headGiven = 0;
+    why.clear();
+    held.bytes->follow(*this, declared, budget);
+    held.size = held.bytes->settle();
+    held.whole = finish(*held.bytes);
+  }
+  held.reason = held.whole ? "" : why;
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ TEST_F(ArchiveTest, SeveralImageMembersEachGoIntoAFolderOfItsOwn) {
 TEST_F(ArchiveTest, AMemberThatMatchesNothingCutsNothing) {
   writeArchiveFile(ArchiveKind::kZip, {{"a.d88", bareImage()}});
   ASSERT_TRUE(writeBytes(work + "/game.d88", bareImage()));
+  const std::string more = dir.file("more.zip");
+  const std::string last = dir.file("last.zip");
+  ASSERT_TRUE(writeBytes(more, writeArchive(ArchiveKind::kZip, {{"b.d88", bareImage()}})));
+  ASSERT_TRUE(writeBytes(last, writeArchive(ArchiveKind::kZip, {{"c.d88", bareImage()}})));
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -181,6 +185,18 @@ TEST_F(ArchiveTest, AMemberThatMatchesNothingCutsNothing) {
        "d88cut: no member x.d88 in game.d88\nd88cut: no member x.d88 in " + archive + "\n",
        {}},
       {{"--member=a.d88", "game.d88", archive}, "d88cut: no member a.d88 in game.d88\n", {"a"}},
+      // Of several archives, every one is named.
+      {{"--member=x.d88", archive, more},
+       "d88cut: no member x.d88 in " + archive + " or " + more + "\n",
+       {}},
+      {{"--member=x.d88", archive, more, last},
+       "d88cut: no member x.d88 in " + archive + ", " + more + " or " + last + "\n",
+       {}},
+      {{"--member=b.d88", "--member=x.d88", archive, more, "game.d88"},
+       "d88cut: no member b.d88 in game.d88\nd88cut: no member x.d88 in game.d88\n"
+       "d88cut: no member x.d88 in " +
+           archive + " or " + more + "\n",
+       {"b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);

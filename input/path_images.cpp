@@ -163,3 +163,24 @@ bool PathImages::openAt(Walk& on, int ordinal, D88Image& image, std::string& rea
   reason = member->reason();
   return false;
 }
+
+std::int64_t PathImages::memberSize() const {
+  const bool own = input.isArchive() && current.source == current.ordinal &&
+                   walk.at == current.ordinal && walk.member != nullptr && !walk.consumed;
+  return own ? walk.member->declaredSize() : -1;
+}
+
+void PathImages::holdMember(HeldMember& held, HoldBudget& budget) {
+  walk.consumed = true;
+  walk.member->holdWhole(held, budget);
+}
+
+bool PathImages::openHeld(HeldMember& held, D88Image& image, std::string& reason,
+                          OpenedAs& opened) {
+  if (held.format != &kD88Format) {
+    return openInFormat(*held.format, std::move(held.bytes), image, reason, opened);
+  }
+  opened = OpenedAs{&kD88Format, 0, nullptr};
+  image.open(std::move(held.bytes));
+  return true;
+}

@@ -84,6 +84,19 @@ class PathImages {
   bool followIn(D88Image& image, HoldBudget& budget, std::string& reason);
   bool finishFollowing(std::int64_t& size, std::string& reason);
 
+  // REQUIRES: the image next() gave last is kReadable. The size the
+  // archive gives it when it is a member with bytes of its own (no hard
+  // link) not yet read; -1 otherwise (a plain image, or no size given).
+  std::int64_t memberSize() const;
+  // REQUIRES: memberSize() >= 0. Reads that member whole into held, what
+  // is held taken from budget (ArchiveMember::holdWhole), so that any
+  // thread may open it (openHeld) while this one walks on.
+  void holdMember(HeldMember& held, HoldBudget& budget);
+  // REQUIRES: held.whole. Opens a held member into image as followIn and
+  // openIn would have; opened says what it was. Returns false iff it
+  // cannot be read (reason says why).
+  static bool openHeld(HeldMember& held, D88Image& image, std::string& reason, OpenedAs& opened);
+
   // What the image openIn or followIn opened last was: its format and its
   // size as given (a member of another format is read whole, and then
   // followed no further).

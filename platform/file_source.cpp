@@ -42,12 +42,29 @@ bool FileSource::refill(std::int64_t at) {
   return windowLength > 0;
 }
 
+std::size_t FileSource::readDirect(std::int64_t at, std::uint8_t* out, std::size_t count) {
+  std::size_t got = 0;
+  int error = 0;
+  if (!seekFile(file, at, SEEK_SET)) {
+    error = errno != 0 ? errno : EIO;
+  } else {
+    readFile(file, out, count, got, error);
+  }
+  if (error != 0 && failure.error == 0)
+    failure = ReadFailure{error, at + static_cast<std::int64_t>(got)};
+  return got;
+}
+
 std::size_t FileSource::readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
   std::size_t done = 0;
   std::int64_t at = position;
   while (done < count) {
     const bool inWindow =
         at >= windowStart && at - windowStart < static_cast<std::int64_t>(windowLength);
+    if (!inWindow && at >= 0 && count - done >= kWindowSize) {
+      done += readDirect(at, out + done, count - done);
+      break;
+    }
     if (!inWindow && !refill(at)) break;
     const std::size_t from = static_cast<std::size_t>(at - windowStart);
     const std::size_t chunk = std::min(count - done, windowLength - from);

@@ -11,7 +11,9 @@
 #include "image/image_source.h"
 
 // A read inside the window makes no system call; a read outside it
-// refills the window from that position with one seek and one read. An
+// refills the window from that position with one seek and one read, or,
+// for a window's worth or more, reads straight into the caller's bytes
+// with one seek and one read, the window left as it was. An
 // error of the file (anything but its end) makes a read return short, as
 // the end would; the first is kept.
 class FileSource final : public ImageSource {
@@ -33,6 +35,7 @@ class FileSource final : public ImageSource {
 
  private:
   bool refill(std::int64_t at);
+  std::size_t readDirect(std::int64_t at, std::uint8_t* out, std::size_t count);
 
   std::FILE* file;
   std::int64_t fileSize;

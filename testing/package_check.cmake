@@ -34,7 +34,17 @@ ${top}/README-Windows.txt
 ${top}/d88cut.exe
 ${top}/d88cut.txt
 ${top}/d88info.exe
-${top}/d88info.txt")
+${top}/d88info.txt
+${top}/licenses/GPL-3.txt
+${top}/licenses/README.txt
+${top}/licenses/bzip2.txt
+${top}/licenses/expat.txt
+${top}/licenses/gcc.txt
+${top}/licenses/libarchive.txt
+${top}/licenses/liblzma.txt
+${top}/licenses/mingw-w64.txt
+${top}/licenses/nettle-LGPL-3.txt
+${top}/licenses/zlib.txt")
   string(REGEX REPLACE "^d88cut-(.*)-win64$" "\\1" zip_version "${top}")
   set(unpacked "${BUILD_DIR}/packages/unpacked")
   file(REMOVE_RECURSE "${unpacked}")
@@ -42,23 +52,44 @@ ${top}/d88info.txt")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${zip}" WORKING_DIRECTORY "${unpacked}"
                   COMMAND_ERROR_IS_FATAL ANY)
   set(unpacked "${unpacked}/${top}")
-  # Every text has CRLF line ends, and no line feed stands alone.
-  foreach(text LICENSE.txt README-Windows.txt d88cut.txt d88info.txt)
+  # Every text has CRLF line ends, and no line feed stands alone: its bytes
+  # as hex pairs, each followed by a space, hold "0d 0a " and no "0a " after
+  # another pair.
+  file(GLOB licences RELATIVE "${unpacked}" "${unpacked}/licenses/*")
+  foreach(text LICENSE.txt README-Windows.txt d88cut.txt d88info.txt ${licences})
     file(READ "${unpacked}/${text}" bytes HEX)
-    string(REGEX MATCHALL "(..)" pairs "${bytes}")
-    set(previous "")
-    set(crlf 0)
-    foreach(pair ${pairs})
-      if(pair STREQUAL "0a")
-        if(NOT previous STREQUAL "0d")
-          message(FATAL_ERROR "${text}: a line ends in a line feed alone")
-        endif()
-        math(EXPR crlf "${crlf} + 1")
-      endif()
-      set(previous "${pair}")
-    endforeach()
-    if(crlf EQUAL 0)
+    string(REGEX REPLACE "(..)" "\\1 " pairs "${bytes}")
+    if(pairs MATCHES "(^|[^0]. |0[^d] )0a ")
+      message(FATAL_ERROR "${text}: a line ends in a line feed alone")
+    endif()
+    if(NOT pairs MATCHES "0d 0a ")
       message(FATAL_ERROR "${text}: no line ends")
+    endif()
+  endforeach()
+  # The licences: the index names each text, and each one says what it is
+  # of.
+  file(READ "${unpacked}/licenses/README.txt" index)
+  foreach(text_and_mark "GPL-3.txt=GNU GENERAL PUBLIC LICENSE" "bzip2.txt=Julian R Seward"
+          "expat.txt=Expat maintainers" "gcc.txt=GCC RUNTIME LIBRARY EXCEPTION"
+          "libarchive.txt=Tim Kientzle" "liblzma.txt=liblzma is in the public domain"
+          "mingw-w64.txt=ZPL-2.1" "nettle-LGPL-3.txt=GNU LESSER GENERAL PUBLIC LICENSE"
+          "zlib.txt=Jean-loup Gailly and Mark Adler")
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ "${text_and_mark}")
+    set(text "${CMAKE_MATCH_1}")
+    set(mark "${CMAKE_MATCH_2}")
+    file(READ "${unpacked}/licenses/${text}" licence)
+    string(FIND "${licence}" "${mark}" at)
+    string(FIND "${index}" " ${text}" named)
+    if(at EQUAL -1 OR named EQUAL -1)
+      message(FATAL_ERROR "licenses/${text} lacks '${mark}' or is not in the index")
+    endif()
+  endforeach()
+  foreach(part "libarchive 3.6.2, for reading archives" "nettle 3.8.1, for MD5 and SHA-1"
+               "source:  Debian's source package nettle 3.8.1-" "A nettle of your own"
+               "mingw-w64's runtime" "SHA-256 364f3e2b77cd7dcde83fd7c45219c834e54b0c75e428b6f894a23d12dd41cbfe")
+    string(FIND "${index}" "${part}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "licenses/README.txt lacks '${part}':\n${index}")
     endif()
   endforeach()
   file(READ "${unpacked}/README-Windows.txt" guide)

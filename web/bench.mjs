@@ -1,6 +1,9 @@
 // The page against the native programs, in Debian's chromium: the report
-// of a 250 MB image (64 disks read, 200 MB past them) and the cut of the
-// 64-disk image with a folder per disk. Prints the median of each.
+// of a 250 MB image (64 disks read, 200 MB past them, every byte hashed)
+// and the cut of the 64-disk image with a folder per disk, each timed in
+// the page and natively in turn, run after run, so that the machine's load
+// weighs on both alike. Prints the median of each, the median of the
+// ratios of each run's pair, and the load average before and after.
 //   node web/bench.mjs [RUNS]
 // D88_SITE (default build/web/site) and D88_NATIVE (default build/package,
 // the optimised build: cmake --workflow --preset release) as for the
@@ -19,18 +22,16 @@ const runs = Number(process.argv[2] ?? 5);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'd88-page-bench-'));
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// One run of a native program in a fresh folder, in ms.
 function nativeMs(program, args, cwd) {
-  const times = [];
-  for (let i = 0; i < runs; ++i) {
-    fs.rmSync(path.join(cwd, 'out'), { recursive: true, force: true });
-    fs.mkdirSync(path.join(cwd, 'out'));
-    const started = process.hrtime.bigint();
-    const run = spawnSync(program, args, { cwd: path.join(cwd, 'out'), stdio: ['ignore', 'ignore', 'inherit'] });
-    times.push(Number(process.hrtime.bigint() - started) / 1e6);
-    if (run.status !== 0) throw new Error(`${program} exited with ${run.status}`);
-  }
-  return median(times);
+  fs.rmSync(path.join(cwd, 'out'), { recursive: true, force: true });
+  fs.mkdirSync(path.join(cwd, 'out'));
+  const started = process.hrtime.bigint();
+  const run = spawnSync(program, args, { cwd: path.join(cwd, 'out'), stdio: ['ignore', 'ignore', 'inherit'] });
+  if (run.status !== 0) throw new Error(`${program} exited with ${run.status}`);
+  return Number(process.hrtime.bigint() - started) / 1e6;
 }
+const loadText = () => os.loadavg().map((load) => load.toFixed(1)).join(' ');
 
 const bench64 = path.join(scratch, 'bench64.d88');
 execFileSync(path.join(native, 'bench', 'make_bench_image'), [bench64]);
@@ -62,29 +63,37 @@ try {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  const report = [];
-  const cut = [];
+  // The page's report runs d88info with these words; the native one the same.
+  const reportWords = ['--json', '--hash'];
+  const report = { page: [], native: [] };
+  const cut = { page: [], native: [] };
+  const loadBefore = loadText();
   for (let i = 0; i < runs; ++i) {
-    for (const [file, times] of [[big, report], [bench64, null]]) {
+    for (const [file, times] of [[big, report.page], [bench64, null]]) {
       await page.evaluate(() => delete document.body.dataset.reportMs);
       await page.setInputFiles('#file', file);
-      await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+      await page.waitForSelector('body[data-report-ms]', { state: 'attached', timeout: 60000 });
       if (times) times.push(Number(await page.getAttribute('body', 'data-report-ms')));
     }
+    report.native.push(nativeMs(path.join(native, 'd88info', 'd88info'), [...reportWords, big], scratch));
     await page.check('input[name=disks][value=all]');
     await page.check('input[name=mode][value=label]');
     await page.setChecked('#per-disk', true);
     const before = Number(await page.getAttribute('body', 'data-cuts') ?? 0);
     await page.click('#cut-button');
     await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached', timeout: 60000 });
-    cut.push(Number(await page.getAttribute('body', 'data-cut-ms')));
+    cut.page.push(Number(await page.getAttribute('body', 'data-cut-ms')));
+    cut.native.push(nativeMs(path.join(native, 'd88cut', 'd88cut'), ['--per-disk', bench64], scratch));
   }
-  const nativeReport = nativeMs(path.join(native, 'd88info', 'd88info'), ['--json', big], scratch);
-  const nativeCut = nativeMs(path.join(native, 'd88cut', 'd88cut'), ['--per-disk', bench64], scratch);
-  const line = (what, page, alone) =>
-    console.log(`${what}: ${page.toFixed(0)} ms in the page, ${alone.toFixed(0)} ms native (${(page / alone).toFixed(1)} times)`);
-  line('report of the 250 MB image', median(report), nativeReport);
-  line('per-disk cut of the 64-disk image', median(cut), nativeCut);
+  const line = (what, { page: inPage, native: alone }) => {
+    const ratios = inPage.map((ms, i) => ms / alone[i]);
+    console.log(`${what}: ${median(inPage).toFixed(0)} ms in the page, ${median(alone).toFixed(0)} ms native ` +
+      `(${(median(inPage) / median(alone)).toFixed(2)} times; of each run's pair ${median(ratios).toFixed(2)}, ` +
+      `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`);
+  };
+  line(`report of the 250 MB image (d88info ${reportWords.join(' ')})`, report);
+  line('per-disk cut of the 64-disk image', cut);
+  console.log(`load average (1, 5, 15 minutes): ${loadBefore} before, ${loadText()} after`);
   console.log(`renderer's peak resident memory over all the runs: ${rendererPeakMiB().toFixed(0)} MiB`);
 } finally {
   await browser.close();

@@ -3,11 +3,13 @@
 // WORKERFS reads each request as a slice of the File, and a slice costs a
 // good part of a millisecond however small, its bytes coming at about
 // 150 MB/s when read 1 MiB at a time, twice that 8 MiB at a time: reads go
-// through chunks of 8 MiB instead (a report of a 50 MB image reads 12
-// slices rather than 6,400). The last 8 chunks read (64 MiB, of any of the
-// images given) are kept, so that a cut after the report of an image of up
-// to 64 MiB (or of the first 64 disks of a larger one) reads no slice again;
-// at most 64 disks are read, which fit in that on every real medium.
+// through chunks of 8 MiB instead (a report of a 50 MB image reads 6
+// slices rather than 6,400). Before a report the chunks are read ahead,
+// several at a time (prefetchChunks). The last 8 chunks read (64 MiB, of
+// any of the images given) are kept, so that a cut after the report of an
+// image of up to 64 MiB (or of the first 64 disks of a larger one) reads no
+// slice again; at most 64 disks are read, which fit in that on every real
+// medium.
 const kChunk = 8 << 20;
 const kChunksKept = 8;
 const kept = new Map(); // "image key/chunk index" -> bytes, oldest first
@@ -26,21 +28,32 @@ function chunkOf(file, index) {
   return bytes;
 }
 
-// Reads the first chunks of file (as many as are kept) at once, several
-// slices at a time, which is faster than one after another: the report
-// reads them all, unless the image is larger than the 64 disks read.
+// Reads the first kReadAheadLimit bytes of file (at most) into chunks
+// before a run, kReadsAtOnce slices at a time: slices read side by side
+// arrive three times as fast as one after another, and the report's run
+// reads every byte (the hashes of the whole file). The chunks past those
+// kept stay only until trimChunks().
+const kReadAheadLimit = 256 << 20;
+const kReadsAtOnce = 8;
 export async function prefetchChunks(file) {
-  const count = Math.min(kChunksKept, Math.ceil(file.size / kChunk));
-  const reads = [];
-  for (let index = 0; index < count; ++index) {
-    reads.push(file.slice(index * kChunk, (index + 1) * kChunk).arrayBuffer().then((buffer) => {
-      kept.delete(`${fileKeys.get(file)}/${index}`);
-      if (kept.size >= kChunksKept) kept.delete(kept.keys().next().value);
-      kept.set(`${fileKeys.get(file)}/${index}`, new Uint8Array(buffer));
-    }));
-  }
+  const count = Math.ceil(Math.min(file.size, kReadAheadLimit) / kChunk);
+  let next = 0;
+  const readSome = async () => {
+    while (next < count) {
+      const index = next++;
+      const name = `${fileKeys.get(file)}/${index}`;
+      if (kept.has(name)) continue;
+      const buffer = await file.slice(index * kChunk, (index + 1) * kChunk).arrayBuffer();
+      kept.set(name, new Uint8Array(buffer));
+    }
+  };
   // A slice that cannot be read is read again, and fails, in the run.
-  await Promise.allSettled(reads);
+  await Promise.allSettled(Array.from({ length: kReadsAtOnce }, readSome));
+}
+
+// Lets go of the chunks read longest ago past the kChunksKept kept.
+export function trimChunks() {
+  while (kept.size > kChunksKept) kept.delete(kept.keys().next().value);
 }
 
 // Forgets the chunks of the image with key.

@@ -7,7 +7,7 @@ import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
-import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks } from './chunked_file.js';
+import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
 import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
@@ -66,12 +66,16 @@ function forgetList(FS, folder) {
 }
 
 // Runs d88info --json --hash on image, against the lists the module keeps
-// (useLists()), as if given with --dat. Returns { status, report (parsed,
-// or null), lines (of stderr), members }: members is null for an image,
-// and for an archive its members in order, as archiveMembers gives them.
-function reportOf(module, image) {
+// (useLists()), as if given with --dat; the run reads every byte (for the
+// hashes), read ahead first (prefetchChunks). Returns { status, report
+// (parsed, or null), lines (of stderr), members }: members is null for an
+// image, and for an archive its members in order, as archiveMembers gives
+// them.
+async function reportOf(module, image) {
+  await prefetchChunks(image.file);
   const { status } = runProgram(module, module._d88infoMain, 'd88info',
     ['--json', '--hash', image.argName], image.folder);
+  trimChunks();
   const stderr = sink.lines().filter((line) => line.stream === 2);
   // A run that failed may have stopped inside a document: it is then
   // read as d88info's error alone.
@@ -111,11 +115,10 @@ serveRequests({
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
     keyFile(file, key);
-    await prefetchChunks(file);
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    return { key, ...reportOf(module, image) };
+    return { key, ...await reportOf(module, image) };
   },
 
   // Reports the image with key again, against the lists given now.
@@ -123,33 +126,44 @@ serveRequests({
     const module = await modulePromise;
     const image = imageOf(key);
     if (!readable(image.file)) return { ...goneAnswer(image.file), key };
-    return { key, ...reportOf(module, image) };
+    return { key, ...await reportOf(module, image) };
   },
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
-  // in the module's memory for the visit (the file may go), under a key,
+  // in the module's memory for the visit (the file may go, since it is
+  // read again whenever the lists change), under a key,
   // when it reads, and used from the next useLists() on; its lines are
   // what d88info says of it (the entries it cannot use, or why it cannot
   // be read). Returns { key (null for a list that cannot be read), lines }.
   async addList(file) {
     const module = await modulePromise;
     const { FS } = module;
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      return { key: null, lines: [{ stream: 2, text: goneText(file.name) }] };
-    }
+    if (!readable(file)) return { key: null, lines: [{ stream: 2, text: goneText(file.name) }] };
     const key = nextListKey++;
     const folder = `/list-${key}`;
     FS.mkdir(folder);
-    FS.writeFile(`${folder}/${file.name}`, bytes);
+    // Read in place first, so that a file that is no list (an image
+    // picked here by mistake) is never copied.
+    keyFile(file, `list-${key}`);
+    FS.mount(module.WORKERFS, { files: [file] }, folder);
     const { status } = runProgram(module, module._d88infoReadLists, 'd88info', [argumentName(file.name)], folder);
     const lines = sink.lines();
-    if (status !== 0) {
-      forgetList(FS, folder);
+    FS.chdir('/');
+    FS.unmount(folder);
+    forgetChunks(`list-${key}`);
+    let bytes = null;
+    if (status === 0) {
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch {
+        lines.push({ stream: 2, text: goneText(file.name) });
+      }
+    }
+    if (bytes === null) {
+      FS.rmdir(folder);
       return { key: null, lines };
     }
+    FS.writeFile(`${folder}/${file.name}`, bytes);
     lists.set(key, `${folder}/${file.name}`);
     return { key, lines };
   },

@@ -5,7 +5,8 @@ import http from 'node:http';
 import path from 'node:path';
 
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml' };
+  '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
+  '.txt': 'text/plain; charset=utf-8' };
 
 // Serves the files of site on 127.0.0.1; resolves to the listening server.
 // With lastModified, as python3 -m http.server does: each file's

@@ -18,11 +18,27 @@ const native = process.env.D88_NATIVE;
 const artifacts = process.env.D88_ARTIFACTS;
 assert.ok(site && native && artifacts, 'set D88_SITE, D88_NATIVE and D88_ARTIFACTS');
 const tool = (folder, name) => path.join(native, folder, name);
+const kBuildNative = `the page is compared with the native programs of ${native}: build them with ` +
+  '"cmake --workflow --preset test" (as scripts/test.sh does), or configure the web build with ' +
+  '-DD88CUT_NATIVE_DIR=FOLDER naming a native build folder that has them';
 for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
   tool('builder', 'make_demo_image'), tool('bench', 'make_bench_image')]) {
-  assert.ok(fs.existsSync(program), `${program} is missing: build the native programs first ` +
-    '(scripts/test.sh)');
+  assert.ok(fs.existsSync(program), `${program} is missing: ${kBuildNative}`);
 }
+// A native program run as spawnSync runs it; one that cannot run (gone
+// since, or not a program of this machine) fails the test with a sentence,
+// never later on its missing output.
+function runNative(folder, name, args, options) {
+  const run = spawnSync(tool(folder, name), args, options);
+  if (run.error || run.signal) {
+    assert.fail(`${tool(folder, name)} could not run (${run.error?.message ?? `ended by ${run.signal}`}): ` +
+      kBuildNative);
+  }
+  return run;
+}
+
+// The site's files the page loads: all but the licences, which it links to.
+const pageFiles = () => fs.readdirSync(site).filter((name) => name !== 'licenses');
 
 const images = path.join(artifacts, 'images');
 const kUnlabelled = 'データ 0.d88';
@@ -300,13 +316,13 @@ open(folder + '/cp932.zip', 'wb').write(raw.replace(b'XXXXXXXX.d88', bytes.fromh
 // The documents of native d88info --json on an archive, one per member, and
 // its standard error's lines.
 function nativeMembers(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
+  const run = runNative('d88info', 'd88info', ['--json', '--hash', name], { cwd: images });
   return { status: run.status, documents: run.stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text)),
     stderr: run.stderr.toString().split('\n').filter((line) => line) };
 }
 
 function nativeInfo(name) {
-  const run = spawnSync(tool('d88info', 'd88info'), ['--json', '--hash', name], { cwd: images });
+  const run = runNative('d88info', 'd88info', ['--json', '--hash', name], { cwd: images });
   return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout.toString()) : null,
     stderr: run.stderr.toString() };
 }
@@ -325,7 +341,7 @@ function nativeCut(name, args) {
     fs.mkdirSync(path.dirname(path.join(folder, each)), { recursive: true });
     fs.symlinkSync(path.join(images, path.basename(each)), path.join(folder, each));
   }
-  const run = spawnSync(tool('d88cut', 'd88cut'), args, { cwd: folder });
+  const run = runNative('d88cut', 'd88cut', args, { cwd: folder });
   for (const each of names) fs.unlinkSync(path.join(folder, each));
   for (const each of names) {
     if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true, force: true });
@@ -789,7 +805,8 @@ describe('the page', () => {
     assert.equal(await page.isVisible('#known-column'), false);
     assert.equal(await page.isVisible('#report-match'), false);
     // Given after an image: the report shown is made again against them.
-    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml']
+    // An image picked here by mistake is a list that is not well-formed.
+    await page.setInputFiles('#lists', ['whole.dat', 'disks.xml', 'problems.dat', 'broken.xml', 'two-disks.d88']
       .map((name) => path.join(images, name)));
     await page.waitForSelector('#list-list li:nth-child(3)');
     assert.deepEqual(await page.$$eval('#list-list li span', (names) => names.map((name) => name.textContent)),
@@ -798,9 +815,10 @@ describe('the page', () => {
       .stderr.toString().split('\n').filter((line) => line);
     assert.equal(await page.getAttribute('#list-problems', 'role'), 'alert');
     assert.deepEqual(await page.$$eval('#list-problems p', (lines) => lines.map((line) => line.textContent)),
-      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.']);
+      [...saidOf('problems.dat'), 'The rest of problems.dat is used.', ...saidOf('broken.xml'), 'broken.xml is not used.',
+        ...saidOf('two-disks.d88'), 'two-disks.d88 is not used.']);
     assert.equal(saidOf('problems.dat').length, 4);
-    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 1 not: 3 lists used for every image\.$/);
+    assert.match(await page.textContent('#status'), /^3 lists of known dumps read, 2 not: 3 lists used for every image\.$/);
     const lists = ['whole.dat', 'disks.xml', 'problems.dat'];
     assert.deepEqual(await shownMatches(page), nativeMatches('demo.d88', lists));
     await page.screenshot({ path: path.join(artifacts, 'known-dumps.png'), fullPage: true });
@@ -950,7 +968,7 @@ describe('the page', () => {
   test('warnings where they matter: the 65th disk, mode 1 with nothing to cut, later disks over earlier files, missing files', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'sixty-five.d88');
-    const native = spawnSync(tool('d88info', 'd88info'), ['sixty-five.d88'], { cwd: images }).stdout.toString();
+    const native = runNative('d88info', 'd88info', ['sixty-five.d88'], { cwd: images }).stdout.toString();
     const nativeLine = native.split('\n').find((line) => line.includes('past the end of the last disk'));
     assert.match(nativeLine, /\(at most 64 disks are read\)$/);
     const trailing = await page.textContent('#report-trailing');
@@ -1023,7 +1041,7 @@ describe('the page', () => {
     assert.deepEqual(await tableRows(page), native.documents[2].disks.map(expectedRow));
     assert.match(await page.textContent('#report-summary'), /^games\.zip: disks\/b\.d88: \d+ bytes, 2 disks, 2 labelled\.$/);
     // The member's map, from its own document of d88info --json --sectors.
-    const sectors = spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', 'games.zip'],
+    const sectors = runNative('d88info', 'd88info', ['--json', '--sectors', 'games.zip'],
       { cwd: images, maxBuffer: 1 << 26 })
       .stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text));
     const cells = await mapCells(page, 1);
@@ -1140,7 +1158,7 @@ describe('the page', () => {
       'missing-sector.d88']) {
       await chooseImage(page, name);
       const cells = await mapCells(page, 0);
-      const sectors = JSON.parse(spawnSync(tool('d88info', 'd88info'), ['--json', '--sectors', name], { cwd: images }).stdout);
+      const sectors = JSON.parse(runNative('d88info', 'd88info', ['--json', '--sectors', name], { cwd: images }).stdout);
       const flagged = sectors.disks[0].tracks.flatMap((track) => (track.records ?? [])
         .map((record, row) => ({ track: track.track, row, record }))
         .filter(({ record }) => record.status !== 0 || record.deleted_mark !== 0));
@@ -1209,7 +1227,7 @@ describe('the page', () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'control.d88');
     assert.equal(await page.textContent('#disks tbody td[data-label="Name"]'), 'GAME\\x03');
-    const text = spawnSync(tool('d88info', 'd88info'), ['control.d88'], { cwd: images }).stdout.toString();
+    const text = runNative('d88info', 'd88info', ['control.d88'], { cwd: images }).stdout.toString();
     assert.ok(text.includes('GAME\\x03'), text);
     assert.equal(await page.textContent('details.disk-map summary'), 'Map of disk 0 (GAME\\x03)');
     await chooseImage(page, 'sixteen.d88');
@@ -1383,7 +1401,7 @@ describe('the page', () => {
     });
     // (The service worker's own scripts are kept by the browser.)
     assert.deepEqual(kept.filter((name) => name !== '').sort(),
-      fs.readdirSync(site).filter((name) => !['service_worker.js', 'site_version.js'].includes(name)).sort());
+      pageFiles().filter((name) => !['service_worker.js', 'site_version.js'].includes(name)).sort());
     await context.setOffline(true);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
@@ -1461,10 +1479,11 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the module and the page\'s files together stay under 1 MB', () => {
+  test('the files the page loads and keeps offline stay under 1 MB; the licences it links to are none of them', () => {
     // Counted: every file the page loads and keeps offline, the files its
     // service worker keeps (as site_version.js lists them), that list and
-    // the service worker itself. Any other file of the site is named apart.
+    // the service worker itself. Any other file of the site is named apart:
+    // the licences, which the page links to and never loads, are the only one.
     const kept = {};
     new Function('self', fs.readFileSync(path.join(site, 'site_version.js'), 'utf8'))(kept);
     const counted = [...kept.kSite.files, 'site_version.js', 'service_worker.js'];
@@ -1473,7 +1492,31 @@ describe('the page', () => {
     const others = fs.readdirSync(site).filter((name) => !counted.includes(name));
     console.log(`site: ${total} bytes, the files the page loads and keeps offline ` +
       `(${Object.entries(sizes).map(([n, b]) => `${n} ${b}`).join(', ')}); not loaded by the page: ${others.join(', ') || 'none'}`);
+    assert.deepEqual(others, ['licenses']);
     assert.ok(total < 1024 * 1024, `${total} bytes`);
+  });
+
+  test('the footer links to the index of the licences of the libraries inside the page, and each text it names is there', async () => {
+    const { page, context } = await openPage();
+    // The licences are not kept for offline use: the link needs the server.
+    await context.setOffline(false);
+    await Promise.all([page.waitForURL(/\/licenses\/README\.txt$/), page.click('footer a')]);
+    assert.equal(new URL(page.url()).pathname, '/licenses/README.txt');
+    const index = await page.textContent('body');
+    for (const part of ['libarchive 3.6.2, for reading archives', 'nettle 3.8.1, for MD5 and SHA-1',
+      'zlib 1.2.13', 'liblzma', 'libbzip2', "emscripten's runtime", 'A nettle of your own',
+      "Debian's source package nettle 3.8.1-", 'SHA-256 364f3e2b77cd7dcde83fd7c45219c834e54b0c75e428b6f894a23d12dd41cbfe']) {
+      assert.ok(index.includes(part), `the index lacks '${part}'`);
+    }
+    const named = [...index.matchAll(/^ {2}text: {4}(.*?)(?:, the copyright file of Debian's package)?$/gm)]
+      .flatMap((match) => match[1].split(', '));
+    assert.deepEqual([...named, 'README.txt', 'd88cut.txt'].sort(), fs.readdirSync(path.join(site, 'licenses')).sort());
+    for (const name of ['nettle-LGPL-3.txt', 'GPL-3.txt', 'd88cut.txt']) {
+      const response = await page.request.get(`${origin}/licenses/${name}`);
+      assert.equal(response.status(), 200, name);
+      assert.match(await response.text(), name === 'd88cut.txt' ? /MIT License/ : /GNU .*GENERAL PUBLIC LICENSE/, name);
+    }
+    await context.close();
   });
 
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
