@@ -286,9 +286,10 @@ Bytes writeTd0(const DiskSpec& disk) {
 
 Bytes writeTd0Advanced(const DiskSpec& disk) {
   const Bytes plain = writeTd0(disk);
-  Bytes out = {'t', 'd'};
-  out.insert(out.end(), plain.begin() + 2, plain.begin() + 10);
-  out.resize(12);
+  // The header as the plain kind's, "td" for "TD", its check bytes computed again.
+  Bytes out(plain.begin(), plain.begin() + 12);
+  out[0] = 't';
+  out[1] = 'd';
   putLe16(out, 10, td0Crc(out.data(), 10));
   const Bytes coded = encodeLzssHuffman(Bytes(plain.begin() + 12, plain.end()));
   out.insert(out.end(), coded.begin(), coded.end());
