@@ -65,16 +65,19 @@ function forgetList(FS, folder) {
   FS.rmdir(folder);
 }
 
-// Runs d88info --json --hash on image, against the lists the module keeps
-// (useLists()), as if given with --dat; the run reads every byte (for the
+// Runs d88info on image: for the disks' report alone (complete false),
+// d88info --json without the lists, which reads only what it needs; for the
+// complete report, d88info --json --hash against the lists the module keeps
+// (useLists()), as if given with --dat, which reads every byte (for the
 // hashes), read ahead first (prefetchChunks). Returns { status, report
 // (parsed, or null), lines (of stderr), members }: members is null for an
 // image, and for an archive its members in order, as archiveMembers gives
 // them.
-async function reportOf(module, image) {
-  await prefetchChunks(image.file);
-  const { status } = runProgram(module, module._d88infoMain, 'd88info',
-    ['--json', '--hash', image.argName], image.folder);
+async function reportOf(module, image, complete) {
+  if (complete) await prefetchChunks(image.file);
+  const { status } = complete
+    ? runProgram(module, module._d88infoMain, 'd88info', ['--json', '--hash', image.argName], image.folder)
+    : runProgram(module, module._d88infoMainWithoutLists, 'd88info', ['--json', image.argName], image.folder);
   trimChunks();
   const stderr = sink.lines().filter((line) => line.stream === 2);
   // A run that failed may have stopped inside a document: it is then
@@ -105,7 +108,8 @@ serveRequests({
     return JSON.parse(module.UTF8ToString(module._d88cutFacts()));
   },
 
-  // Mounts file and reports it (report()). Returns { key, status, report,
+  // Mounts file and reports its disks (reportOf(), not complete): the
+  // hashes and matches follow from report(). Returns { key, status, report,
   // lines, members }, or { error, unreadable } for a file that cannot be read.
   async open(file) {
     const module = await modulePromise;
@@ -118,15 +122,16 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    return { key, ...await reportOf(module, image) };
+    return { key, ...await reportOf(module, image, false) };
   },
 
-  // Reports the image with key again, against the lists given now.
+  // The complete report of the image with key (its hashes, and the
+  // matches against the lists given now), as open() answers.
   async report(key) {
     const module = await modulePromise;
     const image = imageOf(key);
     if (!readable(image.file)) return { ...goneAnswer(image.file), key };
-    return { key, ...await reportOf(module, image) };
+    return { key, ...await reportOf(module, image, true) };
   },
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
