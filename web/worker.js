@@ -7,7 +7,7 @@ import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
-import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
+import { forgetChunks, kKeptBytes, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
 import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
@@ -74,7 +74,7 @@ function forgetList(FS, folder) {
 // image, and for an archive its members in order, as archiveMembers gives
 // them.
 async function reportOf(module, image, complete) {
-  if (complete) await prefetchChunks(image.file);
+  await prefetchChunks(image.file, complete ? undefined : kKeptBytes);
   const { status } = complete
     ? runProgram(module, module._d88infoMain, 'd88info', ['--json', '--hash', image.argName], image.folder)
     : runProgram(module, module._d88infoMainWithoutLists, 'd88info', ['--json', image.argName], image.folder);
