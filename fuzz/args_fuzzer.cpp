@@ -441,9 +441,10 @@ WordReading readWords(const std::vector<std::string>& words) {
 
 // The path of a file a listing names, its folder resolved (links
 // followed), as the walk of the root names it; unresolved when the folder
-// does not exist.
+// does not exist. Messages show control bytes as \xHH, and a backslash as
+// it is: a name may hold "\xEB" as text, which is tried when no folder has
+// the bytes.
 std::string resolvedPath(const std::string& shown) {
-  // Messages show control bytes as \xHH.
   std::string path;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (shown.compare(i, 2, "\\x") == 0 && i + 3 < shown.size() &&
@@ -455,11 +456,15 @@ std::string resolvedPath(const std::string& shown) {
       path += shown[i];
     }
   }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   char resolved[PATH_MAX];
-  if (realpath(folder.c_str(), resolved) == nullptr) return "(unresolved) " + path;
-  return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+  for (const std::string& each : {path, shown}) {
+    const std::size_t slash = each.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : each.substr(0, slash + 1);
+    if (realpath(folder.c_str(), resolved) != nullptr) {
+      return std::string(resolved) + "/" + each.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
+  }
+  return "(unresolved) " + path;
 }
 
 std::string joinedLines(const std::set<std::string>& lines) {
