@@ -202,13 +202,14 @@ serveRequests({
   },
 
   // The tracks and records of disk index, from d88info --json --sectors
-  // (run once per file): of the image, or of the member named member of
-  // an archive, the position-th image member reported.
+  // (run once per file, without the kept lists, which would make it hash
+  // every byte): of the image, or of the member named member of an
+  // archive, the position-th image member reported.
   async tracks(key, index, member = null, position = 0) {
     const module = await modulePromise;
     const image = imageOf(key);
     if (!image.sectors) {
-      const { status } = runProgram(module, module._d88infoMain, 'd88info',
+      const { status } = runProgram(module, module._d88infoMainWithoutLists, 'd88info',
         ['--json', '--sectors', image.argName], image.folder);
       // In an archive one member's error leaves the others' reports whole.
       if (status !== 0 && !image.archive) throw new Error(`d88info --sectors exited with status ${status}`);
