@@ -4,7 +4,7 @@
 // and works offline.
 import { argumentName } from './arguments.js';
 import { Messenger } from './messenger.js';
-import { showReport, showReportError } from './report.js';
+import { showCompletion, showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
@@ -15,13 +15,16 @@ const messenger = new Messenger(new URL('./worker.js', import.meta.url));
 let facts = null; // the module's facts: { max_disks, files }
 
 // The images given last, in the order given: { key, name, label, argName,
-// size, report | null, error | null }, an archive giving one per member
-// (its member's name in member, skipped | null, position: which of the
-// archive's image members it is); and the one shown.
+// size, report | null, error | null, pending, failed }, an archive giving
+// one per member (its member's name in member, skipped | null, position:
+// which of the archive's image members it is); and the one shown. A report
+// comes first without the hashes and matches (pending until they follow),
+// failed holding the words of the run that was to bring them.
 let images = [];
 let shown = null;
 // Counts the times images were given: only the last giving is shown.
 let generation = 0;
+let givenAt = 0; // when the last giving began (performance.now())
 
 // The status line: an error is announced at once (role alert) and shown
 // as one.
@@ -86,10 +89,23 @@ function showImage(image, focus = true, announce = true) {
   }, (error) => setStatus(`Could not read ${image.label} again: ${error.message}`, true));
 }
 
+// What of image's report is still to come, or why it will not: for
+// showCompletion().
+const completionOf = (image) => ({ pending: Boolean(image.pending), failed: image.failed ?? null,
+  matching: lists.length > 0 });
+
+// Fills in the hashes and matches of the report shown, image's, in place.
+function showCompleted(image) {
+  showCompletion(image.report, completionOf(image));
+  // Which lists' version the report shown was made against, once complete,
+  // for whoever waits on one.
+  if (image.pending) delete $('report').dataset.listsVersion;
+  else $('report').dataset.listsVersion = String(image.listsVersion ?? 0);
+}
+
 function showReported(image, focus) {
-  // Which lists' version the report shown was made against, for whoever
-  // waits on one.
-  $('report').dataset.listsVersion = String(image.listsVersion ?? 0);
+  $('report').removeAttribute('aria-busy');
+  delete $('report').dataset.listsVersion;
   buttons.get(shown)?.setAttribute('aria-current', 'false');
   shown = image;
   buttons.get(image)?.setAttribute('aria-current', 'true');
@@ -97,6 +113,7 @@ function showReported(image, focus) {
   clearDownloads();
   if (image.report) {
     showReport(image.label, image.report, facts.max_disks);
+    showCompleted(image);
     resetForm(image, readImages());
     showCutAllCommand(readImages());
   } else {
@@ -252,13 +269,15 @@ function entriesOf(file, opened, version) {
 }
 
 // Reads file in the worker; returns its images (an archive's members), or
-// null when a later giving has taken its place.
+// null when a later giving has taken its place. Their reports are of the
+// disks alone: completeReports() brings the rest.
 async function openImage(file, mine) {
   const version = listsVersion;
   const opened = await messenger.request('open', [file]);
   // Many members read in a task of their own, apart from taking the answer.
   if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
   const entries = entriesOf(file, opened, version);
+  for (const entry of entries) entry.pending = Boolean(entry.report);
   if (mine !== generation) {
     messenger.request('close', [opened.key]);
     return null;
@@ -266,16 +285,55 @@ async function openImage(file, mine) {
   return entries;
 }
 
-// Reports image's file again against the lists given now: its entries (the
-// image, or every member of its archive) take the new reports in place.
-async function reportAgain(image) {
+// The complete report of the file with key (the worker's report()), taken
+// by its entries in images (the image, or every member of its archive): an
+// entry whose report it does not bring keeps the one it has, failed with
+// the run's words. Returns those entries, or null when none is left (the
+// result is then dropped).
+async function completeReport(key) {
   const version = listsVersion;
-  const opened = await messenger.request('report', [image.key]);
-  if (opened.unreadable) throw new Error(opened.error);
-  const same = images.filter((other) => other.key === image.key);
-  const fresh = entriesOf({ name: image.name, size: image.size }, opened, version);
-  if (fresh.length !== same.length) throw new Error(`${image.name} has changed since it was chosen: choose it again`);
-  same.forEach((entry, i) => Object.assign(entry, fresh[i], { members: entry.members }));
+  let opened;
+  try {
+    opened = await messenger.request('report', [key]);
+  } catch (error) {
+    opened = { error: error.message, unreadable: true };
+  }
+  const same = images.filter((other) => other.key === key);
+  if (same.length === 0) return null;
+  // A run asked for after this one, against later lists, may answer first.
+  if (same.some((entry) => entry.completedFor > version)) return same;
+  if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
+  const fresh = opened.unreadable ? [] : entriesOf({ name: same[0].name, size: same[0].size }, opened, version);
+  const whole = fresh.length === same.length;
+  same.forEach((entry, i) => {
+    entry.listsVersion = version;
+    entry.completedFor = version;
+    if (!entry.report) return;
+    entry.pending = false;
+    entry.failed = null;
+    if (whole && fresh[i].report) entry.report = fresh[i].report;
+    else entry.failed = (whole ? fresh[i].error : null) ?? opened.error ?? `${entry.name} has changed since it was chosen: choose it again`;
+  });
+  return same;
+}
+
+// Completes the reports of giving mine, one file at a time, in the order
+// given; each filled in place when it is the one shown. Stops once a
+// later giving has taken their place (its results dropped).
+async function completeReports(mine) {
+  const keys = [...new Set(images.filter((image) => image.pending).map((image) => image.key))];
+  for (const key of keys) {
+    const entries = await completeReport(key);
+    if (mine !== generation) return;
+    if (entries?.includes(shown)) showCompleted(shown);
+  }
+  document.body.dataset.completeMs = (performance.now() - givenAt).toFixed(1);
+}
+
+// Reports image's file again against the lists given now, in place.
+async function reportAgain(image) {
+  const entries = await completeReport(image.key);
+  if (entries === null) throw new Error(`${image.name} is no longer given`);
 }
 
 // Past this many entries (an archive's members), the steps of showing
@@ -293,6 +351,7 @@ async function takeFiles(files, folders = new Set()) {
   if (files.length === 0) return;
   const mine = ++generation;
   const started = performance.now();
+  givenAt = started;
   setStatus(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${files.length} images…`);
   const taken = [];
   for (const file of files) {
@@ -329,6 +388,7 @@ async function takeFiles(files, folders = new Set()) {
     ? `${files[0].name}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
     : files.length === 1 ? `${files[0].name}: read in ${Math.round(elapsed)} ms.`
     : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
+  await completeReports(mine);
 }
 
 function take(files, folders) {

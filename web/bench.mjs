@@ -1,7 +1,8 @@
 // The page against the native programs, in Debian's chromium: the report
-// of a 250 MB image (64 disks read, 200 MB past them, every byte hashed)
-// and the cut of the 64-disk image with a folder per disk, each timed in
-// the page and natively in turn, run after run, so that the machine's load
+// of a 250 MB image (64 disks read, 200 MB past them), its table shown
+// against d88info --json and complete with every byte hashed against
+// d88info --json --hash, and the cut of the 64-disk image with a folder
+// per disk, each timed in the page and natively in turn, run after run, so that the machine's load
 // weighs on both alike. Prints the median of each, the median of the
 // ratios of each run's pair, and the load average before and after.
 //   node web/bench.mjs [RUNS]
@@ -63,19 +64,29 @@ try {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
-  // The page's report runs d88info with these words; the native one the same.
+  // The page shows the table from a run of d88info --json, then completes
+  // it from one of d88info --json --hash; the native ones the same.
+  const tableWords = ['--json'];
   const reportWords = ['--json', '--hash'];
+  const table = { page: [], native: [] };
   const report = { page: [], native: [] };
   const cut = { page: [], native: [] };
   const loadBefore = loadText();
   for (let i = 0; i < runs; ++i) {
-    for (const [file, times] of [[big, report.page], [bench64, null]]) {
-      await page.evaluate(() => delete document.body.dataset.reportMs);
+    for (const [file, timed] of [[big, true], [bench64, false]]) {
+      await page.evaluate(() => {
+        delete document.body.dataset.reportMs;
+        delete document.body.dataset.completeMs;
+      });
       await page.setInputFiles('#file', file);
-      await page.waitForSelector('body[data-report-ms]', { state: 'attached', timeout: 60000 });
-      if (times) times.push(Number(await page.getAttribute('body', 'data-report-ms')));
+      await page.waitForSelector('body[data-complete-ms]', { state: 'attached', timeout: 60000 });
+      if (!timed) continue;
+      table.page.push(Number(await page.getAttribute('body', 'data-report-ms')));
+      report.page.push(Number(await page.getAttribute('body', 'data-complete-ms')));
     }
-    report.native.push(nativeMs(path.join(native, 'd88info', 'd88info'), [...reportWords, big], scratch));
+    const d88info = path.join(native, 'd88info', 'd88info');
+    table.native.push(nativeMs(d88info, [...tableWords, big], scratch));
+    report.native.push(nativeMs(d88info, [...reportWords, big], scratch));
     await page.check('input[name=disks][value=all]');
     await page.check('input[name=mode][value=label]');
     await page.setChecked('#per-disk', true);
@@ -91,7 +102,8 @@ try {
       `(${(median(inPage) / median(alone)).toFixed(2)} times; of each run's pair ${median(ratios).toFixed(2)}, ` +
       `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`);
   };
-  line(`report of the 250 MB image (d88info ${reportWords.join(' ')})`, report);
+  line(`table of the 250 MB image shown (d88info ${tableWords.join(' ')})`, table);
+  line(`report of the 250 MB image complete (d88info ${reportWords.join(' ')})`, report);
   line('per-disk cut of the 64-disk image', cut);
   console.log(`load average (1, 5, 15 minutes): ${loadBefore} before, ${loadText()} after`);
   console.log(`renderer's peak resident memory over all the runs: ${rendererPeakMiB().toFixed(0)} MiB`);

@@ -33,10 +33,13 @@ function chunkOf(file, index) {
 // arrive three times as fast as one after another, and the report's run
 // reads every byte (the hashes of the whole file). The chunks past those
 // kept stay only until trimChunks().
+// With limit kKeptBytes, what is kept anyway is read ahead: the 64 disks
+// an image is read for fit in that on every real medium.
 const kReadAheadLimit = 256 << 20;
+export const kKeptBytes = kChunksKept * kChunk;
 const kReadsAtOnce = 8;
-export async function prefetchChunks(file) {
-  const count = Math.ceil(Math.min(file.size, kReadAheadLimit) / kChunk);
+export async function prefetchChunks(file, limit = kReadAheadLimit) {
+  const count = Math.ceil(Math.min(file.size, limit) / kChunk);
   let next = 0;
   const readSome = async () => {
     while (next < count) {

@@ -128,6 +128,12 @@ extern "C" int d88infoMain(int argc, char** argv) {
   return runD88Info(argc, argv, openPathSource, keptLists.get());
 }
 
+// d88info without the lists kept: a run that matches nothing, so that
+// without --hash it reads only what the report of the disks needs.
+extern "C" int d88infoMainWithoutLists(int argc, char** argv) {
+  return runD88Info(argc, argv, openPathSource, nullptr);
+}
+
 // Reads the lists of known dumps argv[1..] names as d88info --dat reads
 // them, saying on standard error what d88info says of them (why one cannot
 // be read, the entries one cannot use), and forgets them. Returns 0, or 1

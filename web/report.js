@@ -35,27 +35,56 @@ const trackEntries = (disk) => disk.track_entries ?? 164;
 const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
 
 // The hashes of the whole file and of each disk (d88info --hash), a line
-// each, as d88info's text gives them; none where a read failed.
-function showHashes(report) {
+// each, as d88info's text gives them; none where a read failed. While they
+// are computed, a line that says so; when their run failed, its words.
+function showHashes(report, completion = { pending: false, failed: null }) {
   const list = $('report-hashes');
   const text = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
-  const lines = report?.hash
-    ? [`The whole file: ${text(report.hash)}`, ...report.disks.map((disk) => `Disk ${disk.index}: ${text(disk.hash)}`)]
-    : [];
+  const lines = completion.pending ? ['Computing the hashes of the whole file and of each disk…']
+    : completion.failed ? [completion.failed]
+    : report?.hash
+      ? [`The whole file: ${text(report.hash)}`, ...report.disks.map((disk) => `Disk ${disk.index}: ${text(disk.hash)}`)]
+      : [];
   list.replaceChildren(...lines.map((line) => {
     const item = document.createElement('li');
     item.textContent = line;
     return item;
   }));
+  list.classList.toggle('error', Boolean(completion.failed));
   list.hidden = lines.length === 0;
 }
 
 // What the lists of known dumps say of the whole file (d88info --dat),
-// when lists are given and the file was read whole.
-function showImageMatch(report) {
+// when lists are given and the file was read whole; while it is matched,
+// that it is.
+function showImageMatch(report, pending = false) {
   const line = $('report-match');
-  line.hidden = !report?.match;
-  line.textContent = report?.match ? `Against the lists of known dumps, the whole file: ${imageMatchText(report.match)}` : '';
+  const prefix = 'Against the lists of known dumps, the whole file: ';
+  line.hidden = !pending && !report?.match;
+  line.textContent = pending ? `${prefix}being matched…` : report?.match ? `${prefix}${imageMatchText(report.match)}` : '';
+}
+
+// Fills in, in place, what the report's second run brings (the hashes and
+// the matches against the lists), or that it is still computed (the report
+// then busy), or its run's words where the hashes go: the rest of the
+// report, and the focus in it, stay. completion is { pending, failed (the
+// words, or null), matching (whether lists are given) }.
+export function showCompletion(report, completion) {
+  $('report').setAttribute('aria-busy', String(completion.pending));
+  // The known-dump column when lists are given (d88info's JSON then has a
+  // "match", null where the file could not be read whole).
+  const matched = completion.pending ? completion.matching : !completion.failed && 'match' in report;
+  $('known-column').hidden = !matched;
+  showImageMatch(completion.failed ? null : report, completion.pending && completion.matching);
+  const rows = $('disks').tBodies[0].rows;
+  report.disks.forEach((disk, i) => {
+    const row = rows[i];
+    row.querySelector('td[data-label="Known dump"]')?.remove();
+    if (!matched) return;
+    cell(row, 'Known dump', completion.pending ? 'being matched…'
+      : disk.match ? dumpMatchText(disk.match) : 'not hashed: the file could not be read whole');
+  });
+  showHashes(report, completion);
 }
 
 // Shows d88info's error for image (its stderr lines), or a read error of
@@ -103,11 +132,6 @@ export function showReport(name, report, maxDisks) {
     (labelled === 0
       ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
       : `${labelled} labelled.`);
-  // The known-dump column when lists are given (d88info's JSON then has a
-  // "match", null where the file could not be read whole).
-  const matched = 'match' in report;
-  $('known-column').hidden = !matched;
-  showImageMatch(report);
   const rows = document.createDocumentFragment();
   for (const disk of report.disks) {
     const row = document.createElement('tr');
@@ -123,11 +147,10 @@ export function showReport(name, report, maxDisks) {
     cell(row, 'Sectors', String(disk.sectors), 'number');
     cell(row, 'Label', disk.labelled ? 'yes' : `no: ${disk.reason}`);
     cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
-    if (matched) cell(row, 'Known dump', disk.match ? dumpMatchText(disk.match) : 'not hashed: the file could not be read whole');
     rows.append(row);
   }
   $('disks').tBodies[0].replaceChildren(rows);
-  showHashes(report);
+  showCompletion(report, { pending: false, failed: null, matching: false });
   // As d88info's text says it: past the last disk read, and why it is the last.
   const trailing = $('report-trailing');
   const bytes = report.trailing_bytes;

@@ -7,7 +7,7 @@ import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
-import { forgetChunks, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
+import { forgetChunks, kKeptBytes, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
 import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
@@ -65,16 +65,19 @@ function forgetList(FS, folder) {
   FS.rmdir(folder);
 }
 
-// Runs d88info --json --hash on image, against the lists the module keeps
-// (useLists()), as if given with --dat; the run reads every byte (for the
+// Runs d88info on image: for the disks' report alone (complete false),
+// d88info --json without the lists, which reads only what it needs; for the
+// complete report, d88info --json --hash against the lists the module keeps
+// (useLists()), as if given with --dat, which reads every byte (for the
 // hashes), read ahead first (prefetchChunks). Returns { status, report
 // (parsed, or null), lines (of stderr), members }: members is null for an
 // image, and for an archive its members in order, as archiveMembers gives
 // them.
-async function reportOf(module, image) {
-  await prefetchChunks(image.file);
-  const { status } = runProgram(module, module._d88infoMain, 'd88info',
-    ['--json', '--hash', image.argName], image.folder);
+async function reportOf(module, image, complete) {
+  await prefetchChunks(image.file, complete ? undefined : kKeptBytes);
+  const { status } = complete
+    ? runProgram(module, module._d88infoMain, 'd88info', ['--json', '--hash', image.argName], image.folder)
+    : runProgram(module, module._d88infoMainWithoutLists, 'd88info', ['--json', image.argName], image.folder);
   trimChunks();
   const stderr = sink.lines().filter((line) => line.stream === 2);
   // A run that failed may have stopped inside a document: it is then
@@ -105,7 +108,8 @@ serveRequests({
     return JSON.parse(module.UTF8ToString(module._d88cutFacts()));
   },
 
-  // Mounts file and reports it (report()). Returns { key, status, report,
+  // Mounts file and reports its disks (reportOf(), not complete): the
+  // hashes and matches follow from report(). Returns { key, status, report,
   // lines, members }, or { error, unreadable } for a file that cannot be read.
   async open(file) {
     const module = await modulePromise;
@@ -118,15 +122,16 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    return { key, ...await reportOf(module, image) };
+    return { key, ...await reportOf(module, image, false) };
   },
 
-  // Reports the image with key again, against the lists given now.
+  // The complete report of the image with key (its hashes, and the
+  // matches against the lists given now), as open() answers.
   async report(key) {
     const module = await modulePromise;
     const image = imageOf(key);
     if (!readable(image.file)) return { ...goneAnswer(image.file), key };
-    return { key, ...await reportOf(module, image) };
+    return { key, ...await reportOf(module, image, true) };
   },
 
   // Takes the list of known dumps in file, as d88info --dat reads it: kept
@@ -197,13 +202,14 @@ serveRequests({
   },
 
   // The tracks and records of disk index, from d88info --json --sectors
-  // (run once per file): of the image, or of the member named member of
-  // an archive, the position-th image member reported.
+  // (run once per file, without the kept lists, which would make it hash
+  // every byte): of the image, or of the member named member of an
+  // archive, the position-th image member reported.
   async tracks(key, index, member = null, position = 0) {
     const module = await modulePromise;
     const image = imageOf(key);
     if (!image.sectors) {
-      const { status } = runProgram(module, module._d88infoMain, 'd88info',
+      const { status } = runProgram(module, module._d88infoMainWithoutLists, 'd88info',
         ['--json', '--sectors', image.argName], image.folder);
       // In an archive one member's error leaves the others' reports whole.
       if (status !== 0 && !image.archive) throw new Error(`d88info --sectors exited with status ${status}`);

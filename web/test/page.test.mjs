@@ -443,15 +443,23 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   return { page, context, errors };
 }
 
+// The report comes in two steps: the disks' table (data-report-ms), then
+// the hashes and matches of every image given (data-complete-ms).
+const forgetReportTimes = (page) => page.evaluate(() => {
+  delete document.body.dataset.reportMs;
+  delete document.body.dataset.completeMs;
+});
+const reportComplete = (page) => page.waitForSelector('body[data-complete-ms]', { state: 'attached' });
+
 async function chooseImage(page, name) {
-  await page.evaluate(() => delete document.body.dataset.reportMs);
+  await forgetReportTimes(page);
   await page.setInputFiles('#file', path.join(images, name));
-  await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+  await reportComplete(page);
 }
 
 // As a user drags a file from the desktop onto the drop zone.
 async function dropImage(page, name) {
-  await page.evaluate(() => delete document.body.dataset.reportMs);
+  await forgetReportTimes(page);
   const bytes = fs.readFileSync(path.join(images, name)).toString('base64');
   const transfer = await page.evaluateHandle(([data, fileName]) => {
     const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
@@ -461,7 +469,7 @@ async function dropImage(page, name) {
   }, [bytes, name]);
   await page.dispatchEvent('#drop', 'dragover', { dataTransfer: transfer });
   await page.dispatchEvent('#drop', 'drop', { dataTransfer: transfer });
-  await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+  await reportComplete(page);
 }
 
 // As a user drops several files at once (or one); does not wait.
@@ -866,11 +874,12 @@ describe('the page', () => {
     const started = Date.now();
     await chooseImage(page, 'bench64.d88');
     const wall = Date.now() - started;
-    const inPage = Number(await page.getAttribute('body', 'data-report-ms'));
+    const inPage = Number(await page.getAttribute('body', 'data-complete-ms'));
+    const table = Number(await page.getAttribute('body', 'data-report-ms'));
     assert.equal((await tableRows(page)).length, 64);
     await assertReportMatches(page, 'bench64.d88');
-    console.log(`64-disk report: ${inPage.toFixed(0)} ms in the page (file read, d88info, table), ` +
-      `${wall} ms from the file picker to the table`);
+    console.log(`64-disk report: the table in ${table.toFixed(0)} ms, complete with its hashes in ` +
+      `${inPage.toFixed(0)} ms in the page (file read, d88info, table), ${wall} ms from the file picker on`);
     // Speed is web/bench.mjs's to measure; this bound only catches a report
     // that has become many times slower, on any machine CI may run on.
     assert.ok(inPage < 10000, `the report took ${inPage} ms`);
@@ -1254,6 +1263,89 @@ describe('the page', () => {
     await setChoices(page, {});
     await cutInPage(page);
     assert.equal(await page.textContent('#result-title'), 'What d88cut printed: demo.d88');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the table first, the hashes after, filled in place; a late result of another image dropped; a failed second run\'s words', async () => {
+    const { page, context, errors } = await openPage();
+    // The worker's second run of each image (its hashes) held back until
+    // the test lets it go.
+    await page.evaluate(() => {
+      const post = Worker.prototype.postMessage;
+      window.heldRuns = [];
+      Worker.prototype.postMessage = function holding(message, transfer) {
+        if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
+        else post.call(this, message, transfer);
+      };
+    });
+    const letGo = () => page.evaluate(() => window.heldRuns.shift()());
+    const heldCount = () => page.evaluate(() => window.heldRuns.length);
+    const hashLines = () => page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent));
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    const nativeHashLines = (name) => {
+      const { json } = nativeInfo(name);
+      return [`The whole file: ${hashText(json.hash)}`, ...json.disks.map((disk) => `Disk ${disk.index}: ${hashText(disk.hash)}`)];
+    };
+    const computing = ['Computing the hashes of the whole file and of each disk…'];
+    const give = async (name) => {
+      await forgetReportTimes(page);
+      await page.setInputFiles('#file', path.join(images, name));
+      await page.waitForSelector('body[data-report-ms]', { state: 'attached' });
+    };
+
+    await page.setViewportSize({ width: 1200, height: 500 });
+    await give('two-disks.d88');
+    await assertReportMatches(page, 'two-disks.d88');
+    assert.deepEqual(await hashLines(), computing);
+    assert.equal(await page.getAttribute('#report', 'aria-busy'), 'true');
+    assert.equal(await page.$('#report [aria-live]'), null);
+    // A cell of the map chosen with the keys and the page scrolled: both
+    // stay when the hashes arrive.
+    await mapCells(page, 1);
+    await page.focus('details.disk-map[data-disk="1"] .map-frame');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
+    const readout = () => page.textContent('details.disk-map[data-disk="1"] .map-readout');
+    const chosen = await readout();
+    await page.evaluate(() => window.scrollTo(0, 200));
+    const scrolled = await page.evaluate(() => window.scrollY);
+    assert.ok(scrolled > 0);
+    await page.waitForFunction(() => window.heldRuns.length === 1);
+    await letGo();
+    await reportComplete(page);
+    assert.deepEqual(await hashLines(), nativeHashLines('two-disks.d88'));
+    assert.equal(await page.getAttribute('#report', 'aria-busy'), 'false');
+    assert.equal(await readout(), chosen);
+    assert.ok(await page.$eval('details.disk-map[data-disk="1"] .map-frame', (frame) => frame === document.activeElement));
+    assert.equal(await page.evaluate(() => window.scrollY), scrolled);
+    await assertAccessible(page, 'a report while its hashes are computed, then complete');
+
+    // The hashes of an image that is no longer shown are dropped.
+    await give('short.d88');
+    await give('demo.d88');
+    await page.waitForFunction(() => window.heldRuns.length === 2);
+    await letGo();
+    await page.waitForTimeout(500);
+    assert.match(await page.textContent('#report-summary'), /^demo\.d88: /);
+    assert.deepEqual(await hashLines(), computing);
+    await letGo();
+    await reportComplete(page);
+    assert.deepEqual(await hashLines(), nativeHashLines('demo.d88'));
+
+    // A file removed between the two runs: the second run's words where
+    // the hashes go.
+    const gone = path.join(images, 'gone-later.d88');
+    fs.copyFileSync(path.join(images, 'demo.d88'), gone);
+    await give('gone-later.d88');
+    await page.waitForFunction(() => window.heldRuns.length === 1);
+    fs.unlinkSync(gone);
+    await letGo();
+    await reportComplete(page);
+    assert.deepEqual(await hashLines(),
+      ['gone-later.d88 can no longer be read: it was moved or deleted after it was chosen. Choose it again.']);
+    assert.ok(await page.$eval('#report-hashes', (list) => list.classList.contains('error')));
+    assert.equal((await tableRows(page)).length, 2);
+    assert.equal(await heldCount(), 0);
     assert.deepEqual(errors, []);
     await context.close();
   });
