@@ -441,30 +441,45 @@ WordReading readWords(const std::vector<std::string>& words) {
 
 // The path of a file a listing names, its folder resolved (links
 // followed), as the walk of the root names it; unresolved when the folder
-// does not exist. Messages show control bytes as \xHH, and a backslash as
-// it is: a name may hold "\xEB" as text, which is tried when no folder has
-// the bytes.
+// does not exist. Messages show control bytes as \xHH and a backslash as it
+// is, so a name that holds "\xEB" as text is shown as one that holds the
+// byte: each \xHH is taken as either, the first reading whose folder exists
+// kept (at most 2^10 readings).
 std::string resolvedPath(const std::string& shown) {
-  std::string path;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown.compare(i, 2, "\\x") == 0 && i + 3 < shown.size() &&
+  std::vector<std::size_t> escapes;
+  for (std::size_t i = 0; i + 3 < shown.size(); ++i) {
+    if (shown.compare(i, 2, "\\x") == 0 &&
         std::isxdigit(static_cast<unsigned char>(shown[i + 2])) != 0 &&
         std::isxdigit(static_cast<unsigned char>(shown[i + 3])) != 0) {
-      path += static_cast<char>(std::stoi(shown.substr(i + 2, 2), nullptr, 16));
+      escapes.push_back(i);
       i += 3;
-    } else {
-      path += shown[i];
     }
   }
-  char resolved[PATH_MAX];
-  for (const std::string& each : {path, shown}) {
-    const std::size_t slash = each.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : each.substr(0, slash + 1);
+  const std::size_t readings = std::size_t{1} << std::min<std::size_t>(escapes.size(), 10);
+  std::string first;
+  for (std::size_t reading = 0; reading < readings; ++reading) {
+    // Bit k clear: escape k stands for its byte; set: for its text.
+    std::string path;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < escapes.size(); ++k) {
+      path += shown.substr(from, escapes[k] - from);
+      const bool text = k < 10 && ((reading >> k) & 1) != 0;
+      path +=
+          text ? shown.substr(escapes[k], 4)
+               : std::string(
+                     1, static_cast<char>(std::stoi(shown.substr(escapes[k] + 2, 2), nullptr, 16)));
+      from = escapes[k] + 4;
+    }
+    path += shown.substr(from);
+    if (reading == 0) first = path;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char resolved[PATH_MAX];
     if (realpath(folder.c_str(), resolved) != nullptr) {
-      return std::string(resolved) + "/" + each.substr(slash == std::string::npos ? 0 : slash + 1);
+      return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
     }
   }
-  return "(unresolved) " + path;
+  return "(unresolved) " + first;
 }
 
 std::string joinedLines(const std::set<std::string>& lines) {
