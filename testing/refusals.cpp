@@ -4,7 +4,19 @@
 #include <map>
 #include <vector>
 
+#include "d88cut/extraction.h"
+
 namespace {
+
+// True iff refusal ("PATH: reason") is of a file d88cut writes: a line
+// about an image whose name reads "cannot write x" is none.
+bool isFileRefusal(const std::string& refusal) {
+  const std::size_t colon = refusal.rfind(": ");
+  const std::size_t slash = refusal.rfind('/', colon);
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return colon != std::string::npos && colon > name &&
+         isCutFileName(refusal.substr(name, colon - name));
+}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -81,9 +93,11 @@ FileFates runFates(const std::string& err) {
     } else if (startsWith(line, "d88cut: not writing into ")) {
       // A folder that is a link: its files are not listed either.
     } else if (startsWith(line, "d88cut: not writing ")) {
-      fates.refused.insert(line.substr(std::strlen("d88cut: not writing ")));
+      const std::string refusal = line.substr(std::strlen("d88cut: not writing "));
+      if (isFileRefusal(refusal)) fates.refused.insert(refusal);
     } else if (startsWith(line, "d88cut: cannot write ")) {
-      fates.refused.insert(line.substr(std::strlen("d88cut: cannot write ")));
+      const std::string refusal = line.substr(std::strlen("d88cut: cannot write "));
+      if (isFileRefusal(refusal)) fates.refused.insert(refusal);
     }
   }
   return fates;
