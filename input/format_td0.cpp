@@ -148,7 +148,7 @@ bool walk(ImageSource& source, std::int64_t at, const Body& body, bool singleDen
       }
       total += kSectorHeaderSize + static_cast<std::int64_t>(size);
       if (total > static_cast<std::int64_t>(D88Writer::kLimit)) {
-        reason = "larger than 256 MiB in the D88 form";
+        reason = D88Writer::kTooLarge;
         return false;
       }
       if (disk != nullptr) {
