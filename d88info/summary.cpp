@@ -252,8 +252,7 @@ void Summarizer::summarizeHeld(HeldMemberTask& task) {
   }
   summarizeOpen(out, opened);
   out.format = opened.format->name;
-  const std::int64_t size = task.held.format == &kD88Format ? task.held.size : opened.size;
-  if (out.kind == SummaryKind::kImage) out.size = size;
+  if (out.kind == SummaryKind::kImage) out.size = opened.size;
 }
 
 void Summarizer::summarizeOpen(ImageSummary& out, const OpenedAs& opened) {

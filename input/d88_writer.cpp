@@ -94,6 +94,14 @@ void D88Writer::endTrack() {
   }
 }
 
+bool D88Writer::copySector(const WrittenSector& sector, ImageSource& source, std::int64_t at,
+                           std::size_t length, std::string& reason) {
+  std::uint8_t* data = addSector(sector, length);
+  if (data != nullptr && source.readAt(at, data, length) == length) return true;
+  reason = data == nullptr ? kTooLarge : "cannot be read";
+  return false;
+}
+
 std::unique_ptr<ImageSource> D88Writer::finish() {
   endTrack();
   putLe32(bytes.data() + kDiskSizeOffset, bytes.size());

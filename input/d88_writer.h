@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "image/image_source.h"
@@ -29,6 +30,8 @@ class D88Writer {
  public:
   // The most a converted disk may take: as much as an archive member.
   static constexpr std::size_t kLimit = std::size_t{256} << 20;
+  // Why a disk cannot be converted when it would pass kLimit.
+  static constexpr const char* kTooLarge = "larger than 256 MiB in the D88 form";
 
   // Starts the disk anew; reserve is the bytes it will take, when known.
   void begin(std::uint8_t media, bool writeProtected, std::size_t reserve);
@@ -38,6 +41,11 @@ class D88Writer {
   // data (at most 65535) and returns where they go, or nullptr when they
   // would pass kLimit.
   std::uint8_t* addSector(const WrittenSector& sector, std::size_t length);
+  // As addSector, its data the length bytes at position at of source.
+  // Returns false iff they would pass kLimit or cannot be read (reason
+  // says which).
+  bool copySector(const WrittenSector& sector, ImageSource& source, std::int64_t at,
+                  std::size_t length, std::string& reason);
   // Ends the disk: sector counts and disk size set. The disk as an image
   // source the reader takes.
   std::unique_ptr<ImageSource> finish();

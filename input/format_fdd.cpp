@@ -81,7 +81,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
       const std::size_t length = std::size_t{128} << id[3];
       std::uint8_t* data = disk.addSector(WrittenSector{id[0], id[1], id[2], id[3]}, length);
       if (data == nullptr) {
-        reason = "larger than 256 MiB in the D88 form";
+        reason = D88Writer::kTooLarge;
         return false;
       }
       const std::uint32_t at = readLe32(id + 8);

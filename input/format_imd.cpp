@@ -167,7 +167,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
     }
     if (at > source.size()) return endsInside();
     if (total > static_cast<std::int64_t>(D88Writer::kLimit)) {
-      reason = "larger than 256 MiB in the D88 form";
+      reason = D88Writer::kTooLarge;
       return false;
     }
     largestTrack = trackBytes > largestTrack ? trackBytes : largestTrack;

@@ -183,12 +183,7 @@ bool read(ImageSource& source, D88Writer& disk, std::string& reason) {
                              id[4] != 0 ? kDoubleDensity : kSingleDensity,
                              id[5] != 0 ? kDeletedDataMark : std::uint8_t{0},
                              id[6]};
-        const std::size_t length = std::size_t{128} << id[3];
-        std::uint8_t* data = disk.addSector(sector, length);
-        if (data == nullptr || source.readAt(at, data, length) != length) {
-          reason = data == nullptr ? "larger than 256 MiB in the D88 form" : "cannot be read";
-          return false;
-        }
+        if (!disk.copySector(sector, source, at, std::size_t{128} << id[3], reason)) return false;
       }
       at += bytes;
     }

@@ -148,7 +148,7 @@ bool walk(ImageSource& source, std::int64_t at, const Body& body, bool singleDen
       }
       total += kSectorHeaderSize + static_cast<std::int64_t>(size);
       if (total > static_cast<std::int64_t>(D88Writer::kLimit)) {
-        reason = "larger than 256 MiB in the D88 form";
+        reason = D88Writer::kTooLarge;
         return false;
       }
       if (disk != nullptr) {
@@ -191,21 +191,23 @@ bool readBody(const std::uint8_t* head, ImageSource& source, std::int64_t at, co
   return walk(source, at, body, single, &disk, total, reason);
 }
 
+// Reads the file's header into head. False when it is cut short (reason
+// says so).
+bool readHeader(ImageSource& source, std::uint8_t (&head)[kHeaderSize], std::string& reason) {
+  if (source.readAt(0, head, sizeof head) == sizeof head) return true;
+  reason = "its header is cut short";
+  return false;
+}
+
 bool readPlain(ImageSource& source, D88Writer& disk, std::string& reason) {
   std::uint8_t head[kHeaderSize];
-  if (source.readAt(0, head, sizeof head) != sizeof head) {
-    reason = "its header is cut short";
-    return false;
-  }
+  if (!readHeader(source, head, reason)) return false;
   return readBody(head, source, kHeaderSize, kFileBody, disk, reason);
 }
 
 bool readAdvanced(ImageSource& source, D88Writer& disk, std::string& reason) {
   std::uint8_t head[kHeaderSize];
-  if (source.readAt(0, head, sizeof head) != sizeof head) {
-    reason = "its header is cut short";
-    return false;
-  }
+  if (!readHeader(source, head, reason)) return false;
   LzssHuffmanStream stream(source, kHeaderSize);
   HeldSource decoded;
   decoded.hold(stream);

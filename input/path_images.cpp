@@ -180,7 +180,7 @@ bool PathImages::openHeld(HeldMember& held, D88Image& image, std::string& reason
   if (held.format != &kD88Format) {
     return openInFormat(*held.format, std::move(held.bytes), image, reason, opened);
   }
-  opened = OpenedAs{&kD88Format, 0, nullptr};
+  opened = OpenedAs{&kD88Format, held.size, nullptr};
   image.open(std::move(held.bytes));
   return true;
 }

@@ -93,8 +93,8 @@ class PathImages {
   // thread may open it (openHeld) while this one walks on.
   void holdMember(HeldMember& held, HoldBudget& budget);
   // REQUIRES: held.whole. Opens a held member into image as followIn and
-  // openIn would have; opened says what it was. Returns false iff it
-  // cannot be read (reason says why).
+  // openIn would have; opened says what it was (its size the bytes it
+  // gave). Returns false iff it cannot be read (reason says why).
   static bool openHeld(HeldMember& held, D88Image& image, std::string& reason, OpenedAs& opened);
 
   // What the image openIn or followIn opened last was: its format and its

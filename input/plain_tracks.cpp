@@ -64,11 +64,7 @@ bool readPlainTracks(ImageSource& source, std::int64_t from, const Geometry& geo
         sector.r = static_cast<std::uint8_t>(r);
         sector.n = static_cast<std::uint8_t>(sizeCode(size));
         if (size != geometry.sectorSize) sector.density = kSingleDensity;
-        std::uint8_t* data = disk.addSector(sector, length);
-        if (data == nullptr || source.readAt(at, data, length) != length) {
-          reason = data == nullptr ? "larger than 256 MiB in the D88 form" : "cannot be read";
-          return false;
-        }
+        if (!disk.copySector(sector, source, at, length, reason)) return false;
         at += size;
       }
     }
