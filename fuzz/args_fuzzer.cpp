@@ -22,6 +22,7 @@
 // mode asks for nothing it holds; no folder receives files of two images.
 // Each image's sectors carry its own mark at byte 12, so a file tells
 // which image it came from; one image is an IMD, read as its D88 form.
+#include <dirent.h>
 #include <ftw.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@
 #include <vector>
 
 #include "builder/d88_builder.h"
+#include "common/shown_path.h"
 #include "d88cut/d88cut.h"
 #include "d88cut/disk_mode.h"
 #include "d88cut/options.h"
@@ -442,44 +444,31 @@ WordReading readWords(const std::vector<std::string>& words) {
 // The path of a file a listing names, its folder resolved (links
 // followed), as the walk of the root names it; unresolved when the folder
 // does not exist. Messages show control bytes as \xHH and a backslash as it
-// is, so a name that holds "\xEB" as text is shown as one that holds the
-// byte: each \xHH is taken as either, the first reading whose folder exists
-// kept (at most 2^10 readings).
+// is, so "\xEB" may be a byte or text: each folder of the path is found as
+// the entry whose name is shown so.
 std::string resolvedPath(const std::string& shown) {
-  std::vector<std::size_t> escapes;
-  for (std::size_t i = 0; i + 3 < shown.size(); ++i) {
-    if (shown.compare(i, 2, "\\x") == 0 &&
-        std::isxdigit(static_cast<unsigned char>(shown[i + 2])) != 0 &&
-        std::isxdigit(static_cast<unsigned char>(shown[i + 3])) != 0) {
-      escapes.push_back(i);
-      i += 3;
+  std::string path = !shown.empty() && shown[0] == '/' ? "/" : "";
+  std::size_t from = path.size();
+  for (std::size_t slash; (slash = shown.find('/', from)) != std::string::npos; from = slash + 1) {
+    const std::string part = shown.substr(from, slash - from);
+    std::string name = part;
+    if (part.find("\\x") != std::string::npos) {
+      DIR* folder = opendir(path.empty() ? "." : path.c_str());
+      if (folder == nullptr) return "(unresolved) " + shown;
+      name.clear();
+      while (const dirent* entry = readdir(folder)) {
+        if (shownPath(entry->d_name) == part) name = entry->d_name;
+      }
+      closedir(folder);
+      if (name.empty()) return "(unresolved) " + shown;
     }
+    path += name + "/";
   }
-  const std::size_t readings = std::size_t{1} << std::min<std::size_t>(escapes.size(), 10);
-  std::string first;
-  for (std::size_t reading = 0; reading < readings; ++reading) {
-    // Bit k clear: escape k stands for its byte; set: for its text.
-    std::string path;
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < escapes.size(); ++k) {
-      path += shown.substr(from, escapes[k] - from);
-      const bool text = k < 10 && ((reading >> k) & 1) != 0;
-      path +=
-          text ? shown.substr(escapes[k], 4)
-               : std::string(
-                     1, static_cast<char>(std::stoi(shown.substr(escapes[k] + 2, 2), nullptr, 16)));
-      from = escapes[k] + 4;
-    }
-    path += shown.substr(from);
-    if (reading == 0) first = path;
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    char resolved[PATH_MAX];
-    if (realpath(folder.c_str(), resolved) != nullptr) {
-      return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
-    }
+  char resolved[PATH_MAX];
+  if (realpath(path.empty() ? "." : path.c_str(), resolved) == nullptr) {
+    return "(unresolved) " + shown;
   }
-  return "(unresolved) " + first;
+  return std::string(resolved) + "/" + shown.substr(from);
 }
 
 std::string joinedLines(const std::set<std::string>& lines) {
