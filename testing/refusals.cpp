@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "d88cut/extraction.h"
+#include "testing/test_support.h"
 
 namespace {
 
 // True iff refusal ("PATH: reason") is of a file d88cut writes: a line
-// about an image whose name reads "cannot write x" is none.
+// about an image whose name reads "cannot write x" is none. Paths are
+// joined with / or with the platform's separator (on Windows \, as d88cut
+// shows them there).
 bool isFileRefusal(const std::string& refusal) {
   const std::size_t colon = refusal.rfind(": ");
-  const std::size_t slash = refusal.rfind('/', colon);
+  const std::size_t slash = refusal.find_last_of(std::string("/") + kSeparator, colon);
   const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
   return colon != std::string::npos && colon > name &&
          isCutFileName(refusal.substr(name, colon - name));
