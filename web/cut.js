@@ -267,10 +267,14 @@ function placements(images, within = null) {
 
 // The folder the images of Cut all stand in, beside the folders d88cut
 // makes for them, so that no image takes its own folder's name: "images",
-// or "images-2", ... when an image's name without its extension is that
-// (compared without regard to case, as Windows and macOS compare names).
+// or "images-2", ... when an image's folder would be that. The module names
+// an image's folder by Windows' rules: its name after the last / or \,
+// without its extension, trailing spaces trimmed ("images .d88" goes to
+// "images"), compared without regard to case.
+const folderStem = (name) => name.replace(/^.*[/\\]/, '').replace(/(.)\.[^.]*$/, '$1').replace(/ +$/, '')
+  .toLowerCase();
 function imagesFolder(images) {
-  const stems = new Set(images.map((image) => image.name.replace(/(.)\.[^.]*$/, '$1').toLowerCase()));
+  const stems = new Set(images.map((image) => folderStem(image.name)));
   let folder = 'images';
   for (let n = 2; stems.has(folder); ++n) folder = `images-${n}`;
   return folder;

@@ -951,6 +951,26 @@ describe('the page', () => {
     assert.ok(all.files.has('game/disk-00/BIOS') && all.files.has('images/disk-01/MB014'), [...all.files.keys()].join());
     // short.d88's own warning alone: no folder refused.
     assert.deepEqual(all.stderr, ['d88cut: warning: game/disk-00/MA001: read 1792 of 2816 bytes; the file is short']);
+    // Names whose folder the module, naming folders by Windows' rules, also
+    // calls "images": the images stand in images-2/ again, and every file
+    // d88cut says it cut is in the zip (none taken for one of the images).
+    let givings = 1;
+    for (const name of ['images .d88', 'IMAGES.D88', 'old\\images.d88']) {
+      fs.copyFileSync(path.join(images, 'demo.d88'), path.join(images, name));
+      await dropFiles(page, ['game', name]);
+      await waitForGiving(page, ++givings);
+      await setChoices(page, { perDisk: true });
+      assert.match(await page.textContent('#command-all'), /^d88cut --per-disk images-2\/game /, name);
+      await cutInPage(page, '#cut-all-button');
+      const said = (await page.textContent('#output')).split('\n').filter((line) => line.startsWith('cutting ... '))
+        .map((line) => line.slice('cutting ... '.length));
+      await page.waitForSelector('#zip[data-ready="true"]');
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
+      const zipPath = path.join(downloads, `images-named-${givings}.zip`);
+      await download.saveAs(zipPath);
+      assert.deepEqual([...unzip(zipPath).keys()].sort(), said.sort(), name);
+      assert.equal(said.filter((file) => !file.startsWith('game/')).length, 33, `${name}: ${said.join()}`);
+    }
     assert.deepEqual(errors, []);
     await context.close();
   });
