@@ -270,7 +270,8 @@ const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
 
 // Archives, by python3's zipfile: games.zip (the demo deflated, a text
 // file, the two-disk image stored in a folder); notes.zip (a text file
-// alone); damaged.zip (the labelled
+// alone); unlabelled.zip (the demo's unlabelled disk twice, u1.d88 and
+// sub/u2.d88); damaged.zip (the labelled
 // disk, then the demo with a byte of its data changed: its CRC fails).
 // The LZH fixture as it is (its member's name has a CP932 extension, ①),
 // and renamed to ソフト.d88 (Shift_JIS 83 5C 83 74 83 67), which the page's
@@ -288,6 +289,9 @@ with zipfile.ZipFile(folder + '/games.zip', 'w') as z:
 with zipfile.ZipFile(folder + '/notes.zip', 'w') as z:
     z.writestr('notes.txt', 'No disk in here.\\n')
 first = int.from_bytes(demo[0x1c:0x20], 'little')
+with zipfile.ZipFile(folder + '/unlabelled.zip', 'w') as z:
+    z.writestr('u1.d88', demo[:first])
+    z.writestr('sub/u2.d88', demo[:first])
 with zipfile.ZipFile(folder + '/damaged.zip', 'w', zipfile.ZIP_STORED) as z:
     z.writestr('good.d88', demo[first:])
     z.writestr('bad.d88', demo)
@@ -1247,6 +1251,42 @@ describe('the page', () => {
       }
       await assertAccessible(page, `the map of ${name}`);
       await page.screenshot({ path: path.join(artifacts, `map-${name}.png`), fullPage: true });
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a run of several that cuts nothing of some: each one\'s verdicts, d88cut\'s pointer to d88info a link to them', async () => {
+    const { page, context, errors } = await openPage();
+    const verdict = (label, disk) => `${label}: disk ${disk.index} (${disk.name || '(no name)'}): ${disk.reason}`;
+    const members = nativeMembers('unlabelled.zip').documents;
+    const cases = [
+      // An archive's Cut: each of its members.
+      { given: ['unlabelled.zip'], cut: 'unlabelled.zip', args: ['unlabelled.zip'],
+        said: ['No file was cut. The images without a labelled disk, and why:',
+          ...members.map((member) => verdict(`unlabelled.zip: ${member.member}`, member.disks[0]))] },
+      // Cut all: the unlabelled image among others that are cut.
+      { given: [kUnlabelled, 'demo.d88'], cut: [`images/${kUnlabelled}`, 'images/demo.d88'], all: true,
+        said: ['Of these images no file was cut, as none of their disks chosen carries the label "RIV3 A-DISK":',
+          verdict(kUnlabelled, nativeInfo(kUnlabelled).json.disks[0])] },
+    ];
+    for (const [n, { given, cut, args = cut, all = false, said }] of cases.entries()) {
+      await dropFiles(page, given);
+      await waitForGiving(page, n + 1);
+      await setChoices(page, {});
+      const native = await cutAndCompare(page, cut, args, { all });
+      const pointers = native.stderr.filter((line) => /shows why\)$/.test(line));
+      assert.equal(pointers.length, said.length - 1, native.stderr.join('\n'));
+      assert.deepEqual([await page.$eval('#why-nothing', (why) => why.firstChild.textContent),
+        ...await page.$$eval('#why-nothing li', (items) => items.map((item) => item.textContent))], said);
+      // Each line's link leads to the verdicts of the image it names.
+      const links = await page.$$('#output .stderr a');
+      assert.equal(links.length, pointers.length);
+      for (const [i, link] of links.entries()) {
+        await link.click();
+        assert.equal(await page.evaluate(() => document.activeElement.id), `why-${i}`);
+      }
+      await assertAccessible(page, `the verdicts of a run of several, ${given.join(', ')}`);
     }
     assert.deepEqual(errors, []);
     await context.close();
