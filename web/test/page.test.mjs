@@ -212,6 +212,10 @@ function writeMapImages() {
         data: Buffer.alloc(t === 67 && i === 0 ? 100 : 256, i) })));
     }
   }));
+  // 164 tracks of 1,000 empty records each: far more cells than any real
+  // disk, more than a call takes arguments.
+  fs.writeFileSync(path.join(images, 'dense.d88'), buildImage(new Map(Array.from({ length: 164 }, (_, t) =>
+    [t, Array.from({ length: 1000 }, (_, i) => ({ c: t >> 1, h: t & 1, r: (i % 255) + 1, data: Buffer.alloc(0) }))]))));
   // Track 72 without R 3: MA008 (R 3 on) reads nothing, MA007 (R 1-2) whole.
   fs.writeFileSync(path.join(images, 'missing-sector.d88'), sixteenSectorImage((tracks) => {
     tracks.set(72, tracks.get(72).filter((record) => record.r !== 3));
@@ -1288,6 +1292,34 @@ describe('the page', () => {
       }
       await assertAccessible(page, `the verdicts of a run of several, ${given.join(', ')}`);
     }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a disk of far more records than a real one: its map drawn whole, in parts, and keyed', async () => {
+    const { page, context, errors } = await openPage();
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+        .observe({ type: 'longtask' });
+    });
+    await chooseImage(page, 'dense.d88');
+    // Opened from the keyboard, so that no pointer rests over the map.
+    await page.focus('details.disk-map[data-disk="0"] summary');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('details.disk-map[data-disk="0"][data-drawn="true"]', { state: 'attached' });
+    const map = 'details.disk-map[data-disk="0"]';
+    await page.waitForFunction((selector) => document.querySelectorAll(`${selector} svg rect`).length === 164000, map);
+    const legend = await page.$$eval(`${map} .map-legend li`, (items) =>
+      Object.fromEntries(items.map((item) => [item.dataset.kind, Number(/: (\d+)$/.exec(item.textContent)[1])])));
+    assert.equal(Object.values(legend).reduce((a, b) => a + b, 0), 164000);
+    assert.ok(legend.data > 163000, JSON.stringify(legend));
+    await page.focus(`${map} .map-frame`);
+    await page.keyboard.press('End');
+    await page.keyboard.press('PageDown');
+    assert.match(await page.textContent(`${map} .map-readout`), /^Track 10 \(C 5, H 0\), record 1000: C 5 H 0 R 235 N 1, /);
+    const longest = Math.max(0, ...await page.evaluate(() => window.longTasks));
+    console.log(`the map of 164,000 records: the longest main-thread task ${longest.toFixed(0)} ms`);
     assert.deepEqual(errors, []);
     await context.close();
   });
