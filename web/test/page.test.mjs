@@ -188,7 +188,7 @@ function sixteenSectorImage(change = () => {}) {
 }
 
 // A zip of 10,000 members: the demo's labelled disk, then 9,999 text
-// files.
+// files; and one of 140,000 text files, more than a call takes arguments.
 function writeLargeArchive() {
   execFileSync('python3', ['-c', `
 import sys, zipfile
@@ -199,6 +199,9 @@ with zipfile.ZipFile(folder + '/many.zip', 'w', zipfile.ZIP_STORED) as z:
     z.writestr('disk.d88', demo[first:])
     for i in range(9999):
         z.writestr('notes/%04d.txt' % i, 'note %d\\n' % i)
+with zipfile.ZipFile(folder + '/huge.zip', 'w', zipfile.ZIP_STORED) as z:
+    for i in range(140000):
+        z.writestr('n/%06d.txt' % i, 'x')
 `, images]);
 }
 
@@ -1480,6 +1483,11 @@ describe('the page', () => {
     await setChoices(page, {});
     const cut = await cutAndCompare(page, 'many.zip', ['many.zip']);
     assert.equal(cut.files.size, 33);
+    // 140,000 members: read and folded all the same.
+    await chooseImage(page, 'huge.zip');
+    assert.equal(await page.textContent('#image-list details summary'), '140,000 members skipped: not a D88 image');
+    assert.deepEqual(await listedImages(page), ['huge.zip (not read)']);
+    assert.equal(await page.textContent('#report-error'), 'huge.zip: n/000000.txt: skipped, not a D88 image');
     assert.deepEqual(errors, []);
     await context.close();
   });
