@@ -578,6 +578,7 @@ messenger.request('ready').then(
 function offerUpdate(worker) {
   $('update').hidden = false;
   $('update-reload').onclick = () => {
+    if (worker.state === 'activating' || worker.state === 'activated') return window.location.reload(); // (taken in another tab)
     navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
     worker.postMessage('take-over');
   };

@@ -1623,6 +1623,10 @@ describe('the page', () => {
       await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+      // A second tab of the page, open through the update.
+      const other = await context.newPage();
+      await other.goto(at);
+      await other.waitForSelector('body[data-ready="true"]', { state: 'attached' });
       // The new version: another page script, another index.html, another
       // version of the site, each file newer.
       const now = new Date();
@@ -1643,6 +1647,11 @@ describe('the page', () => {
       await Promise.all([page.waitForEvent('load'), page.click('#update-reload')]);
       await page.waitForSelector('body[data-build="two"]', { state: 'attached' });
       assert.equal(await page.title(), 'd88cut in the browser, two');
+      // The other tab was offered it too; its Reload, once the first tab
+      // has taken the new version, reloads it into that version.
+      await other.waitForSelector('#update:not([hidden])');
+      await Promise.all([other.waitForEvent('load'), other.click('#update-reload')]);
+      await other.waitForSelector('body[data-build="two"]', { state: 'attached' });
       // A new tab: the new version whole, the old one's cache gone.
       const tab = await context.newPage();
       await tab.goto(at);
