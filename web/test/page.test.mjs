@@ -1565,6 +1565,29 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a folder dropped from the desktop with an image: the folder named as one, the image read', async () => {
+    const { page, context, errors } = await openPage();
+    const folder = path.join(images, 'my disks');
+    fs.mkdirSync(folder, { recursive: true });
+    fs.copyFileSync(path.join(images, 'short.d88'), path.join(folder, 'short.d88'));
+    // As the browser gets a drop of files from the desktop, by their paths.
+    const cdp = await context.newCDPSession(page);
+    const { x, y } = await page.$eval('#drop', (zone) => {
+      const box = zone.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    const data = { items: [], files: [folder, path.join(images, 'demo.d88')], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+    await waitForGiving(page, 1);
+    assert.deepEqual(await listedImages(page), ['my disks (not read)', 'demo.d88 (2 disks)']);
+    assert.equal(await page.textContent('#report-error'), 'my disks is a folder: the page cannot read folders. ' +
+      'Drop the images in it, or a zip of them.');
+    await page.click('#image-list button:text("demo.d88")');
+    await assertReportMatches(page, 'demo.d88');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('the sample button: the demo image built with the page, its report and its cut', async () => {
     const { page, context, errors } = await openPage();
     await assertAccessible(page, 'a first visit');
