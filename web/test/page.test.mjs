@@ -1746,10 +1746,18 @@ describe('the page', () => {
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
     const { page, context } = await openPage({ width: 360, height: 740 });
     await chooseImage(page, 'demo.d88');
-    const width = await page.evaluate(() => document.documentElement.scrollWidth);
-    assert.ok(width <= 360, `the page is ${width} px wide`);
+    const width = () => page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(await width() <= 360, `the page is ${await width()} px wide`);
     await page.screenshot({ path: path.join(artifacts, 'narrow.png'), fullPage: true });
     await assertAccessible(page, 'a narrow window');
+    // The verdicts of what was not cut, each quoting bytes as one long word.
+    await setChoices(page, { disk: 0 });
+    await cutInPage(page);
+    assert.ok(await width() <= 360, `with the verdict of the disk chosen the page is ${await width()} px wide`);
+    await chooseImage(page, 'unlabelled.zip');
+    await setChoices(page, {});
+    await cutInPage(page);
+    assert.ok(await width() <= 360, `with the verdicts of an archive's members the page is ${await width()} px wide`);
     await context.close();
   });
 
