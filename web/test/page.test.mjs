@@ -454,6 +454,14 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   return { page, context, errors };
 }
 
+// Every task of the page's main thread over 50 ms from here on, as the
+// browser times them, into window.longTasks (their durations).
+const watchLongTasks = (page) => page.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+    .observe({ type: 'longtask', buffered: false });
+});
+
 // The report comes in two steps: the disks' table (data-report-ms), then
 // the hashes and matches of every image given (data-complete-ms).
 const forgetReportTimes = (page) => page.evaluate(() => {
@@ -1301,11 +1309,7 @@ describe('the page', () => {
 
   test('a disk of far more records than a real one: its map drawn whole, in parts, and keyed', async () => {
     const { page, context, errors } = await openPage();
-    await page.evaluate(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
-        .observe({ type: 'longtask' });
-    });
+    await watchLongTasks(page);
     await chooseImage(page, 'dense.d88');
     // Opened from the keyboard, so that no pointer rests over the map.
     await page.focus('details.disk-map[data-disk="0"] summary');
@@ -1447,12 +1451,7 @@ describe('the page', () => {
 
   test('an archive of 10,000 members: the skipped folded into one line, the page never held up', async () => {
     const { page, context, errors } = await openPage();
-    // Every task of the page over 50 ms from here on, timed by the browser.
-    await page.evaluate(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration)))
-        .observe({ type: 'longtask', buffered: false });
-    });
+    await watchLongTasks(page);
     // As a user does it, but clicked from the page itself: the browser
     // driver's own work in the page (finding what is under the pointer)
     // would count as the page's.
