@@ -9,6 +9,9 @@ const kCell = 5;
 const kStep = 6;
 const kTop = 4;
 const kLeft = 12; // room for the title of the rows
+// Cells drawn in one task: more than any real disk holds (164 tracks of 26
+// records); a disk of more is drawn in parts, a task each.
+const kCellsAtOnce = 6000;
 
 export const kKinds = [
   ['system', 'read into BIOS, OPMDRV, PSGDRV'],
@@ -20,6 +23,10 @@ export const kKinds = [
   ['flagged', 'flagged (CRC error, deleted mark or other status)'],
   ['absent', 'absent: a file\'s sector not on the disk (its run ends there), or a record past the end of the image'],
 ];
+
+// A cell's place as one number (a track holds at most 65,535 records, and
+// a few sectors no record holds after them).
+const placeOf = (track, row) => track * 0x20000 + row;
 
 const hex = (value) => `0x${(value ?? 0).toString(16).toUpperCase().padStart(2, '0')}`;
 
@@ -38,9 +45,9 @@ export function mapCells(tracks, reads, plan, imageSize) {
   const byOffset = new Map();
   const byTrack = new Map(tracks.map((track) => [track.track, track.records]));
   for (const { track, records } of tracks) {
-    records.forEach((record, row) => { if (!byOffset.has(record.offset)) byOffset.set(record.offset, `${track}/${row}`); });
+    records.forEach((record, row) => { if (!byOffset.has(record.offset)) byOffset.set(record.offset, placeOf(track, row)); });
   }
-  const owner = new Map(); // "track/row" -> { file, read }
+  const owner = new Map(); // placeOf(track, row) -> { file, read }
   const placeholders = []; // sectors no record holds: { track, c, h, r, n, file, read }
   for (const fileReads of reads.files) {
     const file = { ...planOf.get(fileReads.name), name: fileReads.name };
@@ -49,7 +56,7 @@ export function mapCells(tracks, reads, plan, imageSize) {
       const read = { step: index + 1, asked: step.asked, got: step.got, end };
       if (step.record) {
         const place = byOffset.get(step.record.offset);
-        if (place && !owner.has(place)) owner.set(place, { file, read });
+        if (place !== undefined && !owner.has(place)) owner.set(place, { file, read });
       } else {
         placeholders.push({ ...step, n: file.n, kind: 'absent', file, read });
       }
@@ -62,13 +69,13 @@ export function mapCells(tracks, reads, plan, imageSize) {
       const row = (byTrack.get(track) ?? []).findIndex((rec) => rec.c === c && rec.h === h && rec.r === r &&
         rec.n === file.n);
       if (row < 0) placeholders.push({ track, c, h, r, n: file.n, kind: 'unread', file, read });
-      else if (!owner.has(`${track}/${row}`)) owner.set(`${track}/${row}`, { file, read });
+      else if (!owner.has(placeOf(track, row))) owner.set(placeOf(track, row), { file, read });
     }
   }
   const cells = [];
   for (const { track, records } of tracks) {
     records.forEach((record, row) => {
-      const { file = null, read = null } = owner.get(`${track}/${row}`) ?? {};
+      const { file = null, read = null } = owner.get(placeOf(track, row)) ?? {};
       const flagged = record.status !== 0 || record.deleted !== 0;
       const whole = record.offset + 16 + record.length <= imageSize;
       const short = read && !read.unread && read.got < read.asked;
@@ -79,11 +86,12 @@ export function mapCells(tracks, reads, plan, imageSize) {
   }
   // A sector no record holds stands at row R-1 when the track has no
   // record there, else after the track's records.
-  const taken = new Set(cells.map((cell) => `${cell.track}/${cell.row}`));
+  // (A track's records take its first rows.)
+  const taken = new Set();
   for (const { track, c, h, r, n, kind, file, read } of placeholders) {
-    let row = Math.max(0, r - 1);
-    while (taken.has(`${track}/${row}`)) ++row;
-    taken.add(`${track}/${row}`);
+    let row = Math.max(0, r - 1, (byTrack.get(track) ?? []).length);
+    while (taken.has(placeOf(track, row))) ++row;
+    taken.add(placeOf(track, row));
     cells.push({ track, row, kind, file, record: null, wanted: { c, h, r, n }, read });
   }
   return cells;
@@ -133,28 +141,50 @@ function svgElement(name, attributes) {
 // sideways.
 export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   const cells = mapCells(tracks, reads, plan, imageSize);
-  const lastTrack = Math.max(159, ...cells.map((cell) => cell.track));
-  const rows = Math.max(18, ...cells.map((cell) => cell.row + 1));
+  // (A loop: a disk may hold more cells than a call can take arguments.)
+  let lastTrack = 159;
+  let rows = 18;
+  for (const cell of cells) {
+    lastTrack = Math.max(lastTrack, cell.track);
+    rows = Math.max(rows, cell.row + 1);
+  }
   const left = kLeft;
   const width = left + (lastTrack + 1) * kStep;
   const height = kTop + rows * kStep + 24;
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'map', 'aria-hidden': 'true' });
   // Its width in units, for the narrow screen's size in CSS px (style.css).
   svg.style.setProperty('--map-units', String(width));
+  // By placeOf(track, row): { cell, rect } (the rect once drawn).
   const grid = new Map();
   // The cells in track order, each track's in record order: what N and P walk.
   const order = [...cells].sort((a, b) => a.track - b.track || a.row - b.row);
+  const position = new Map(order.map((cell, i) => [cell, i]));
+  const byTrack = new Map();
   for (const cell of order) {
-    const rect = svgElement('rect', {
-      x: left + cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
-    });
-    rect.dataset.track = cell.track;
-    rect.dataset.row = cell.row;
-    rect.dataset.kind = cell.kind;
-    if (cell.file) rect.dataset.file = cell.file.name;
-    svg.append(rect);
-    grid.set(`${cell.track}/${cell.row}`, { cell, rect });
+    if (!byTrack.has(cell.track)) byTrack.set(cell.track, []);
+    byTrack.get(cell.track).push(cell);
+    grid.set(placeOf(cell.track, cell.row), { cell, rect: null });
   }
+  const drawCells = (from) => {
+    const part = document.createDocumentFragment();
+    for (const cell of order.slice(from, from + kCellsAtOnce)) {
+      const rect = svgElement('rect', {
+        x: left + cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
+      });
+      rect.dataset.track = cell.track;
+      rect.dataset.row = cell.row;
+      rect.dataset.kind = cell.kind;
+      if (cell.file) rect.dataset.file = cell.file.name;
+      part.append(rect);
+      grid.get(placeOf(cell.track, cell.row)).rect = rect;
+    }
+    svg.append(part);
+    // The rest a task later, unless the map has been taken away meanwhile.
+    if (from + kCellsAtOnce < order.length) {
+      setTimeout(() => { if (from === 0 || svg.isConnected) drawCells(from + kCellsAtOnce); }, 0);
+    }
+  };
+  drawCells(0);
   for (let t = 0; t <= lastTrack; t += 20) {
     const label = svgElement('text', { x: left + t * kStep, y: kTop + rows * kStep + 8, class: 'map-axis' });
     label.textContent = String(t);
@@ -174,14 +204,14 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   readout.textContent = 'Hover over or tap a sector, or focus the map and use the arrow keys.';
   let cursor = null;
   const show = (entry) => {
-    cursor?.rect.classList.remove('cursor');
+    cursor?.rect?.classList.remove('cursor');
     cursor = entry;
-    entry.rect.classList.add('cursor');
+    entry.rect?.classList.add('cursor');
     readout.textContent = describeCell(entry.cell);
   };
   const pick = (event) => {
     const { track, row } = event.target.dataset ?? {};
-    const entry = grid.get(`${track}/${row}`);
+    const entry = grid.get(placeOf(Number(track), Number(row)));
     if (entry) show(entry);
   };
   svg.addEventListener('mouseover', pick);
@@ -196,9 +226,9 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     'by 10 tracks, N and P to the next and previous cell of another kind');
   frame.append(svg);
   frame.addEventListener('focus', () => {
-    if (!cursor && order.length > 0) show(grid.get(`${order[0].track}/${order[0].row}`));
+    if (!cursor && order.length > 0) show(at(order[0].track, order[0].row));
   });
-  const at = (track, row) => grid.get(`${track}/${row}`);
+  const at = (track, row) => grid.get(placeOf(track, row));
   // The cell of track nearest to row, or none when the track has none.
   const nearest = (track, row) => {
     for (let d = 0; d < rows; ++d) {
@@ -207,7 +237,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     }
     return null;
   };
-  const rowsOf = (track) => order.filter((cell) => cell.track === track);
+  const rowsOf = (track) => byTrack.get(track);
   const moves = {
     ArrowLeft: ({ track, row }) => walk(track, row, -1, 0),
     ArrowRight: ({ track, row }) => walk(track, row, 1, 0),
@@ -239,7 +269,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     return null;
   }
   function otherKind(cell, by) {
-    const index = order.indexOf(cell);
+    const index = position.get(cell);
     for (let i = index + by; i >= 0 && i < order.length; i += by) {
       if (order[i].kind !== cell.kind) return at(order[i].track, order[i].row);
     }
@@ -252,7 +282,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     const entry = move(cursor.cell);
     if (entry) {
       show(entry);
-      entry.rect.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+      entry.rect?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
     }
   });
 
