@@ -49,14 +49,18 @@ class KeyNumbers {
   // Forgets every key; the next key is given 0.
   void clear() {
     count = 0;
-    if (++generation == 0) {
-      // After 2^32 clears the oldest slots would look current again.
+    if (generation == kLastGeneration) {
+      // Past it the oldest slots would look current again.
       for (Slot& slot : slots) slot.generation = 0;
       generation = 1;
+    } else {
+      ++generation;
     }
   }
 
  private:
+  static constexpr std::uint32_t kLastGeneration = 0xFFFFFFFFU;
+
   // A slot is in use iff its generation is the table's.
   struct Slot {
     Key key;
@@ -75,7 +79,7 @@ class KeyNumbers {
     old.swap(slots);
     mask = slots.size() - 1;
     shift = 64;
-    for (std::size_t size = slots.size(); size > 1; size >>= 1) --shift;
+    for (std::size_t width = slots.size(); width > 1; width >>= 1) --shift;
     for (const Slot& slot : old) {
       if (slot.generation != generation) continue;
       std::size_t at = slotOf(slot.key);

@@ -296,7 +296,7 @@ void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
   walk.next = last.position + kSectorHeaderSize + last.header.dataLength;
 }
 
-Tally TrackWalks::tally(const TrackWalk& walk, WalkKind kind) const {
+Tally TrackWalks::tallyOf(const TrackWalk& walk, WalkKind kind) const {
   const unsigned bit = 1U << kind;
   if ((walk.kindsFound & bit) == 0) return Tally{};
   // The tallies of the kinds found before this one stand before it.
@@ -304,7 +304,7 @@ Tally TrackWalks::tally(const TrackWalk& walk, WalkKind kind) const {
   for (unsigned earlier = walk.kindsFound & (bit - 1); earlier != 0; earlier &= earlier - 1) {
     ++before;
   }
-  return tallies[static_cast<std::size_t>(walk.talliesAt + before)];
+  return tallies[static_cast<std::size_t>(walk.talliesAt) + static_cast<std::size_t>(before)];
 }
 
 TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t fileSize) {
@@ -419,7 +419,8 @@ Tally TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int6
 Tally TrackWalks::wrongCylinderHead(const TrackWalk& walk, int track) const {
   int matching = 0;
   for (int k = 0; k < walk.trackCount; ++k) {
-    const TrackMatch& match = matches[static_cast<std::size_t>(walk.tracksAt + k)];
+    const TrackMatch& match =
+        matches[static_cast<std::size_t>(walk.tracksAt) + static_cast<std::size_t>(k)];
     if (match.track == track) matching = match.count;
   }
   Tally tally;

@@ -135,7 +135,7 @@ class TrackWalks {
   Tally pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end);
 
   // The walk's records of kind `kind`.
-  Tally tally(const TrackWalk& walk, WalkKind kind) const;
+  Tally tallyOf(const TrackWalk& walk, WalkKind kind) const;
 
   // Records of the walk whose C or H are not those of `track`.
   Tally wrongCylinderHead(const TrackWalk& walk, int track) const;
