@@ -12,7 +12,7 @@
 // an image of up to 64 MiB (or of the first 64 disks of a larger one) reads
 // no slice again; at most 64 disks are read, which fit in that on every
 // real medium.
-import { canShareMemory, readAhead } from './shared_read_ahead.js';
+import { canShareMemory, readAhead, renewReader } from './shared_read_ahead.js';
 
 const kChunk = 8 << 20;
 const kChunksKept = 8;
@@ -96,7 +96,7 @@ export async function prefetchChunks(file, end, { during = false } = {}) {
   for (let index = 0; index < Math.ceil(Math.min(end, file.size) / kChunk); ++index) {
     if (!kept.has(chunkName(file, index))) missing.push(index);
   }
-  if (during && canShareMemory()) {
+  if (during && missing.length > 0 && canShareMemory()) {
     const arriving = await readAhead(file, kChunk, missing, kReadsAtOnce);
     missing.forEach((index, i) => kept.set(chunkName(file, index), arriving[i]));
     return;
@@ -113,9 +113,17 @@ export async function prefetchChunks(file, end, { during = false } = {}) {
   await Promise.allSettled(Array.from({ length: kReadsAtOnce }, readSome));
 }
 
-// Lets go of the chunks read longest ago past the kChunksKept kept.
+// Lets go of the chunks read longest ago past the kChunksKept kept, after
+// a run. Of the chunks a reader was bringing, those there are kept as
+// bytes, the others forgotten, and the reader renewed (renewReader()).
 export function trimChunks() {
   while (kept.size > kChunksKept) letGo(kept.keys().next().value);
+  for (const [name, chunk] of kept) {
+    if (!chunk.arrived) continue;
+    if (chunk.isThere()) kept.set(name, { bytes: chunk.bytes });
+    else kept.delete(name);
+  }
+  renewReader();
 }
 
 // Forgets the chunks of the image with key.

@@ -13,6 +13,8 @@ const kWaitMs = 10000;
 let reader = null;
 let readerReady = null;
 let requests = 0;
+let untaken = 0; // requests posted, not yet taken
+let used = false; // since the reader started
 
 // Whether this worker can share memory with a reader of its own.
 export const canShareMemory = () => self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
@@ -28,6 +30,20 @@ function startReader() {
   return readerReady;
 }
 
+// Lets go of the reader, and of what its thread still holds (the slices it
+// read, its views of the chunks: a thread left idle may keep them long),
+// and starts another for the next run, once it has been asked for chunks
+// and holds no request not yet taken. The chunks it was asked for and has
+// not brought will not come.
+export function renewReader() {
+  if (!used || untaken > 0) return;
+  used = false;
+  reader.terminate();
+  reader = null;
+  readerReady = null;
+  startReader();
+}
+
 // A chunk whose bytes (shared) come from the reader.
 class ArrivingChunk {
   constructor(buffer, marks, slot) {
@@ -40,6 +56,11 @@ class ArrivingChunk {
   // or did not come in time: the caller reads them itself then.
   arrived() {
     if (Atomics.load(this.marks, this.slot) === 0) Atomics.wait(this.marks, this.slot, 0, kWaitMs);
+    return Atomics.load(this.marks, this.slot) === kArrived;
+  }
+
+  // Whether the bytes are there, without waiting.
+  isThere() {
     return Atomics.load(this.marks, this.slot) === kArrived;
   }
 
@@ -61,10 +82,13 @@ export async function readAhead(file, chunkSize, indexes, atOnce) {
     buffer: new SharedArrayBuffer(Math.min(chunkSize, file.size - index * chunkSize)),
   }));
   const id = ++requests;
+  used = true;
+  ++untaken;
   const taken = new Promise((resolve) => {
     const listener = (event) => {
       if (event.data !== id) return;
       reader.removeEventListener('message', listener);
+      --untaken;
       resolve();
     };
     reader.addEventListener('message', listener);

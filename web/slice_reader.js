@@ -29,6 +29,9 @@ function readChunks({ file, chunkSize, chunks, marks, atOnce }) {
           .arrayBuffer());
         if (bytes.length !== buffer.byteLength) throw new Error('short');
         new Uint8Array(buffer).set(bytes);
+        // Its memory given back now, not at this idle thread's next
+        // collection.
+        bytes.buffer.transfer?.(0);
       } catch {
         // The module's worker then reads the chunk itself, and fails as a
         // disk would.
