@@ -473,6 +473,17 @@ const forgetReportTimes = (page) => page.evaluate(() => {
 });
 const reportComplete = (page) => page.waitForSelector('body[data-complete-ms]', { state: 'attached' });
 
+// From now on the worker's second run of each image (its hashes) is held
+// back, in window.heldRuns, until the test lets it go (heldRuns.shift()()).
+const holdHashRuns = (page) => page.evaluate(() => {
+  const post = Worker.prototype.postMessage;
+  window.heldRuns = [];
+  Worker.prototype.postMessage = function holding(message, transfer) {
+    if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
+    else post.call(this, message, transfer);
+  };
+});
+
 async function chooseImage(page, name) {
   await forgetReportTimes(page);
   await page.setInputFiles('#file', path.join(images, name));
@@ -1375,16 +1386,7 @@ describe('the page', () => {
 
   test('the table first, the hashes after, filled in place; a late result of another image dropped; a failed second run\'s words', async () => {
     const { page, context, errors } = await openPage();
-    // The worker's second run of each image (its hashes) held back until
-    // the test lets it go.
-    await page.evaluate(() => {
-      const post = Worker.prototype.postMessage;
-      window.heldRuns = [];
-      Worker.prototype.postMessage = function holding(message, transfer) {
-        if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
-        else post.call(this, message, transfer);
-      };
-    });
+    await holdHashRuns(page);
     const letGo = () => page.evaluate(() => window.heldRuns.shift()());
     const heldCount = () => page.evaluate(() => window.heldRuns.length);
     const hashLines = () => page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent));
@@ -1604,14 +1606,7 @@ describe('the page', () => {
 
     // Removed while its hashes' run waits, then before a cut.
     const goneText = (name) => `${name} can no longer be read: it was moved or deleted after it was chosen. Choose it again.`;
-    await page.evaluate(() => {
-      const post = Worker.prototype.postMessage;
-      window.heldRuns = [];
-      Worker.prototype.postMessage = function holding(message, transfer) {
-        if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
-        else post.call(this, message, transfer);
-      };
-    });
+    await holdHashRuns(page);
     const gone = path.join(images, 'gone-isolated.d88');
     fs.copyFileSync(path.join(images, 'large.d88'), gone);
     await forgetReportTimes(page);
