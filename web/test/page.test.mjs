@@ -1491,7 +1491,23 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the map on a phone (390x844): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+  test('the map on a touch screen (a 390x844 phone, an 820x1180 tablet): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+    // A tablet held upright: wider than a phone, touched all the same.
+    const tablet = await browser.newContext({ viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true });
+    tablet.on('request', (request) => requests.push(request.url()));
+    const onTablet = await tablet.newPage();
+    await onTablet.goto(`${origin}/`);
+    await onTablet.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await chooseImage(onTablet, 'demo.d88');
+    await mapCells(onTablet, 1);
+    const tabletMap = 'details.disk-map[data-disk="1"]';
+    const tabletCell = await onTablet.$eval(`${tabletMap} rect`, (rect) => rect.getBoundingClientRect().width);
+    assert.ok(tabletCell >= 8, `a cell on the tablet is ${tabletCell} px`);
+    assert.ok(await onTablet.evaluate(() => document.documentElement.scrollWidth) <= 820);
+    await onTablet.tap(`${tabletMap} rect[data-track="0"][data-row="5"]`);
+    assert.match(await onTablet.textContent(`${tabletMap} .map-readout`), /^Track 0 \(C 0, H 0\), record 6: .*file BIOS, sector 2$/);
+    await tablet.close();
+
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     context.on('request', (request) => requests.push(request.url()));
     const page = await context.newPage();
