@@ -407,7 +407,7 @@ async function takeFiles(files, folders = new Set()) {
       for (const key of new Set(taken.map((earlier) => earlier.key))) messenger.request('close', [key]);
       return;
     }
-    taken.push(...entries);
+    for (const entry of entries) taken.push(entry); // (more members than a call takes arguments)
   }
   for (const key of new Set(images.map((old) => old.key))) messenger.request('close', [key]);
   images = taken;
@@ -629,6 +629,7 @@ messenger.request('ready').then(
 function offerUpdate(worker) {
   $('update').hidden = false;
   $('update-reload').onclick = () => {
+    if (worker.state === 'activating' || worker.state === 'activated') return window.location.reload(); // (taken in another tab)
     navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
     worker.postMessage('take-over');
   };

@@ -114,9 +114,11 @@ function listItems(element, intro, items) {
 // lines a span, appended 12 spans (4,800 lines) a task so that the output
 // of a long run (an archive of 10,000 members) never holds the page up. Resolves
 // once every line is shown. d88cut's pointer to d88info becomes a link to
-// whyRow (else the first unlabelled disk's row of the report).
+// whyTarget(n) of the nth such line (by default the first unlabelled disk's
+// row of the report).
 const kPart = 400;
-function showOutput(lines, whyRow = null) {
+const firstUnlabelledRow = () => document.querySelector('#disks tbody tr.unlabelled');
+function showOutput(lines, whyTarget = firstUnlabelledRow) {
   const pre = $('output');
   pre.replaceChildren();
   if (lines.length === 0) {
@@ -125,6 +127,7 @@ function showOutput(lines, whyRow = null) {
   }
   const spans = [];
   let span = null;
+  let noLabels = 0;
   for (const line of lines) {
     const className = line.stream === 2 ? 'stderr' : 'stdout';
     const noLabel = line.stream === 2 ? kNoLabel.exec(line.text) : null;
@@ -135,6 +138,7 @@ function showOutput(lines, whyRow = null) {
     }
     if (noLabel) {
       span.noLabel = noLabel;
+      span.nth = noLabels++;
       span = null;
     } else {
       span.lines.push(line.text);
@@ -154,7 +158,7 @@ function showOutput(lines, whyRow = null) {
       link.title = 'the report above shows why';
       link.addEventListener('click', (event) => {
         event.preventDefault();
-        (whyRow ?? document.querySelector('#disks tbody tr.unlabelled') ?? $('report-title')).focus();
+        (whyTarget(part.nth) ?? $('report-title')).focus();
       });
       element.append(before, link, `${after}\n`);
     } else {
@@ -231,6 +235,35 @@ async function explainNothing(chosen, disks, facts, tracksOf) {
   listItems(why, 'No file was cut, though mode 1 takes every disk: the files\' sectors are absent.', items);
 }
 
+// Of images (those a run of several covers, in its order), those of which
+// d88cut cuts nothing by label: a chosen disk, none labelled. Each is
+// named in one of d88cut's lines that point to d88info, in the same order.
+const withoutLabel = (images) => (everyMode() ? []
+  : images.filter((image) => chosenDisks(image).length > 0 && processedDisks(image).length === 0));
+
+// Of a run of several images (an archive's members each one), the label
+// verdicts of the chosen disks of each image of which nothing is cut by
+// label, a line an image, with the form's choices when the run starts.
+const verdictsOf = (images) => withoutLabel(images).map((image) => `${image.label}: ${chosenDisks(image)
+  .map((disk) => `disk ${disk.index} (${diskName(disk)}): ${disk.reason}`).join('; ')}`);
+
+// Shows verdicts (of verdictsOf) after a run of several that cut count
+// files, an item an image (why-N, where the nth line of d88cut that
+// points to d88info leads); nothing when there are none.
+function explainSeveral(verdicts, count) {
+  const why = $('why-nothing');
+  if (verdicts.length === 0) return;
+  listItems(why, count === 0 ? 'No file was cut. The images without a labelled disk, and why:'
+    : 'Of these images no file was cut, as none of their disks chosen carries the label "RIV3 A-DISK":',
+  verdicts);
+  why.querySelectorAll('li').forEach((item, n) => {
+    item.id = `why-${n}`;
+    item.tabIndex = -1;
+  });
+}
+
+const whyItem = (n) => document.getElementById(`why-${n}`);
+
 // The names of the 33 that no folder kept: with a folder per disk, per
 // processed disk; else in the one folder.
 function showMissing(result, disks, facts) {
@@ -267,10 +300,14 @@ function placements(images, within = null) {
 
 // The folder the images of Cut all stand in, beside the folders d88cut
 // makes for them, so that no image takes its own folder's name: "images",
-// or "images-2", ... when an image's name without its extension is that
-// (compared without regard to case, as Windows and macOS compare names).
+// or "images-2", ... when an image's folder would be that. The module names
+// an image's folder by Windows' rules: its name after the last / or \,
+// without its extension, trailing spaces trimmed ("images .d88" goes to
+// "images"), compared without regard to case.
+const folderStem = (name) => name.replace(/^.*[/\\]/, '').replace(/(.)\.[^.]*$/, '$1').replace(/ +$/, '')
+  .toLowerCase();
 function imagesFolder(images) {
-  const stems = new Set(images.map((image) => image.name.replace(/(.)\.[^.]*$/, '$1').toLowerCase()));
+  const stems = new Set(images.map((image) => folderStem(image.name)));
   let folder = 'images';
   for (let n = 2; stems.has(folder); ++n) folder = `images-${n}`;
   return folder;
@@ -305,14 +342,15 @@ export function showCutAllCommand(images) {
 // dropped (result.dropped).
 export async function runCutAll(images, messenger, isCurrent = () => true) {
   const folder = imagesFolder(images);
+  const verdicts = verdictsOf(cutAllImages(images));
   const result = await messenger.request('cut', [placements(images, folder), cutAllArguments(images), folder]);
   if (!isCurrent()) return { ...result, dropped: true };
   result.zip = messenger.request('zip', [result.id]);
-  await showCut(result, 'images', `${images.length} images`, () => {}, null, () => {
+  await showCut(result, 'images', `${images.length} images`, (count) => explainSeveral(verdicts, count), null, () => {
     $('per-disk').checked = true;
     perDiskTouched = true;
     $('cut-form').requestSubmit($('cut-all-button'));
-  });
+  }, whyItem);
   return result;
 }
 
@@ -324,6 +362,7 @@ export async function runCut(image, messenger, facts, tracksOf, isCurrent = () =
   const chosen = chosenDisks(image);
   const disks = processedDisks(image);
   const whole = image.archive && !image.singleImage && !oneDisk();
+  const verdicts = whole ? verdictsOf(cutImages(image)) : [];
   const result = await messenger.request('cut', [placements([image]), cutArguments(image)]);
   if (!isCurrent()) return { ...result, dropped: true };
   result.zip = messenger.request('zip', [result.id]);
@@ -333,9 +372,10 @@ export async function runCut(image, messenger, facts, tracksOf, isCurrent = () =
     updateForm(image);
     $('cut-form').requestSubmit($('cut-button'));
   };
-  // The members of an archive each in a folder: d88cut's lines say it all.
+  // The members of an archive each in a folder: d88cut's lines say what
+  // each gave, the verdicts why a member gave nothing.
   if (whole) {
-    await showCut(result, image.name, image.name, () => {}, null, again);
+    await showCut(result, image.name, image.name, (count) => explainSeveral(verdicts, count), null, again, whyItem);
     return result;
   }
   await showCut(result, image.name, image.label, async (count) => {
@@ -344,7 +384,7 @@ export async function runCut(image, messenger, facts, tracksOf, isCurrent = () =
     } else {
       showMissing(result, disks, facts);
     }
-  }, disks, again, chosen.length === 1 ? document.getElementById(`disk-${chosen[0].index}`) : null);
+  }, disks, again, chosen.length === 1 ? () => document.getElementById(`disk-${chosen[0].index}`) : undefined);
   return result;
 }
 
@@ -357,12 +397,12 @@ const kNoLabel = /^(d88cut: no (?:chosen )?disk of .* carries the label "RIV3 A-
 // d88cut's lines do not, and focus there. With again (a cut with a folder
 // per disk), says when later disks' files replaced earlier ones: disks
 // (those cut, of one image) or, for several images or members, null.
-// whyRow: the chosen disk's row of the report, for showOutput.
-async function showCut(result, name, heading, explain, disks, again, whyRow = null) {
+// whyTarget: where d88cut's nth pointer to d88info leads, for showOutput.
+async function showCut(result, name, heading, explain, disks, again, whyTarget = undefined) {
   $('result').hidden = false;
   $('result-error').hidden = true;
   $('result-title').textContent = `What d88cut printed: ${heading}`;
-  await showOutput(result.lines, whyRow);
+  await showOutput(result.lines, whyTarget);
   const count = result.files.length;
   $('exit-status').textContent =
     `Exit status ${result.status}` +

@@ -9,6 +9,9 @@ const kCell = 5;
 const kStep = 6;
 const kTop = 4;
 const kLeft = 12; // room for the title of the rows
+// Cells drawn in one task: more than any real disk holds (164 tracks of 26
+// records); a disk of more is drawn in parts, a task each.
+const kCellsAtOnce = 6000;
 
 export const kKinds = [
   ['system', 'read into BIOS, OPMDRV, PSGDRV'],
@@ -133,28 +136,50 @@ function svgElement(name, attributes) {
 // sideways.
 export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   const cells = mapCells(tracks, reads, plan, imageSize);
-  const lastTrack = Math.max(159, ...cells.map((cell) => cell.track));
-  const rows = Math.max(18, ...cells.map((cell) => cell.row + 1));
+  // (A loop: a disk may hold more cells than a call can take arguments.)
+  let lastTrack = 159;
+  let rows = 18;
+  for (const cell of cells) {
+    lastTrack = Math.max(lastTrack, cell.track);
+    rows = Math.max(rows, cell.row + 1);
+  }
   const left = kLeft;
   const width = left + (lastTrack + 1) * kStep;
   const height = kTop + rows * kStep + 24;
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'map', 'aria-hidden': 'true' });
   // Its width in units, for the narrow screen's size in CSS px (style.css).
   svg.style.setProperty('--map-units', String(width));
+  // By "track/row": { cell, rect } (the rect once drawn).
   const grid = new Map();
   // The cells in track order, each track's in record order: what N and P walk.
   const order = [...cells].sort((a, b) => a.track - b.track || a.row - b.row);
+  const position = new Map(order.map((cell, i) => [cell, i]));
+  const byTrack = new Map();
   for (const cell of order) {
-    const rect = svgElement('rect', {
-      x: left + cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
-    });
-    rect.dataset.track = cell.track;
-    rect.dataset.row = cell.row;
-    rect.dataset.kind = cell.kind;
-    if (cell.file) rect.dataset.file = cell.file.name;
-    svg.append(rect);
-    grid.set(`${cell.track}/${cell.row}`, { cell, rect });
+    if (!byTrack.has(cell.track)) byTrack.set(cell.track, []);
+    byTrack.get(cell.track).push(cell);
+    grid.set(`${cell.track}/${cell.row}`, { cell, rect: null });
   }
+  const drawCells = (from) => {
+    const part = document.createDocumentFragment();
+    for (const cell of order.slice(from, from + kCellsAtOnce)) {
+      const rect = svgElement('rect', {
+        x: left + cell.track * kStep, y: kTop + cell.row * kStep, width: kCell, height: kCell, class: `kind-${cell.kind}`,
+      });
+      rect.dataset.track = cell.track;
+      rect.dataset.row = cell.row;
+      rect.dataset.kind = cell.kind;
+      if (cell.file) rect.dataset.file = cell.file.name;
+      part.append(rect);
+      grid.get(`${cell.track}/${cell.row}`).rect = rect;
+    }
+    svg.append(part);
+    // The rest a task later, unless the map has been taken away meanwhile.
+    if (from + kCellsAtOnce < order.length) {
+      setTimeout(() => { if (from === 0 || svg.isConnected) drawCells(from + kCellsAtOnce); }, 0);
+    }
+  };
+  drawCells(0);
   for (let t = 0; t <= lastTrack; t += 20) {
     const label = svgElement('text', { x: left + t * kStep, y: kTop + rows * kStep + 8, class: 'map-axis' });
     label.textContent = String(t);
@@ -174,9 +199,9 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   readout.textContent = 'Hover over or tap a sector, or focus the map and use the arrow keys.';
   let cursor = null;
   const show = (entry) => {
-    cursor?.rect.classList.remove('cursor');
+    cursor?.rect?.classList.remove('cursor');
     cursor = entry;
-    entry.rect.classList.add('cursor');
+    entry.rect?.classList.add('cursor');
     readout.textContent = describeCell(entry.cell);
   };
   const pick = (event) => {
@@ -207,7 +232,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     }
     return null;
   };
-  const rowsOf = (track) => order.filter((cell) => cell.track === track);
+  const rowsOf = (track) => byTrack.get(track);
   const moves = {
     ArrowLeft: ({ track, row }) => walk(track, row, -1, 0),
     ArrowRight: ({ track, row }) => walk(track, row, 1, 0),
@@ -239,7 +264,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     return null;
   }
   function otherKind(cell, by) {
-    const index = order.indexOf(cell);
+    const index = position.get(cell);
     for (let i = index + by; i >= 0 && i < order.length; i += by) {
       if (order[i].kind !== cell.kind) return at(order[i].track, order[i].row);
     }
@@ -252,7 +277,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     const entry = move(cursor.cell);
     if (entry) {
       show(entry);
-      entry.rect.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+      entry.rect?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
     }
   });
 

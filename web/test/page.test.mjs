@@ -188,7 +188,7 @@ function sixteenSectorImage(change = () => {}) {
 }
 
 // A zip of 10,000 members: the demo's labelled disk, then 9,999 text
-// files.
+// files; and one of 140,000 text files, more than a call takes arguments.
 function writeLargeArchive() {
   execFileSync('python3', ['-c', `
 import sys, zipfile
@@ -199,6 +199,9 @@ with zipfile.ZipFile(folder + '/many.zip', 'w', zipfile.ZIP_STORED) as z:
     z.writestr('disk.d88', demo[first:])
     for i in range(9999):
         z.writestr('notes/%04d.txt' % i, 'note %d\\n' % i)
+with zipfile.ZipFile(folder + '/huge.zip', 'w', zipfile.ZIP_STORED) as z:
+    for i in range(140000):
+        z.writestr('n/%06d.txt' % i, 'x')
 `, images]);
 }
 
@@ -212,6 +215,10 @@ function writeMapImages() {
         data: Buffer.alloc(t === 67 && i === 0 ? 100 : 256, i) })));
     }
   }));
+  // 164 tracks of 1,000 empty records each: far more cells than any real
+  // disk, more than a call takes arguments.
+  fs.writeFileSync(path.join(images, 'dense.d88'), buildImage(new Map(Array.from({ length: 164 }, (_, t) =>
+    [t, Array.from({ length: 1000 }, (_, i) => ({ c: t >> 1, h: t & 1, r: (i % 255) + 1, data: Buffer.alloc(0) }))]))));
   // Track 72 without R 3: MA008 (R 3 on) reads nothing, MA007 (R 1-2) whole.
   fs.writeFileSync(path.join(images, 'missing-sector.d88'), sixteenSectorImage((tracks) => {
     tracks.set(72, tracks.get(72).filter((record) => record.r !== 3));
@@ -270,7 +277,8 @@ const testdata = new URL('../../input/testdata/', import.meta.url).pathname;
 
 // Archives, by python3's zipfile: games.zip (the demo deflated, a text
 // file, the two-disk image stored in a folder); notes.zip (a text file
-// alone); damaged.zip (the labelled
+// alone); unlabelled.zip (the demo's unlabelled disk twice, u1.d88 and
+// sub/u2.d88); damaged.zip (the labelled
 // disk, then the demo with a byte of its data changed: its CRC fails).
 // The LZH fixture as it is (its member's name has a CP932 extension, ①),
 // and renamed to ソフト.d88 (Shift_JIS 83 5C 83 74 83 67), which the page's
@@ -288,6 +296,9 @@ with zipfile.ZipFile(folder + '/games.zip', 'w') as z:
 with zipfile.ZipFile(folder + '/notes.zip', 'w') as z:
     z.writestr('notes.txt', 'No disk in here.\\n')
 first = int.from_bytes(demo[0x1c:0x20], 'little')
+with zipfile.ZipFile(folder + '/unlabelled.zip', 'w') as z:
+    z.writestr('u1.d88', demo[:first])
+    z.writestr('sub/u2.d88', demo[:first])
 with zipfile.ZipFile(folder + '/damaged.zip', 'w', zipfile.ZIP_STORED) as z:
     z.writestr('good.d88', demo[first:])
     z.writestr('bad.d88', demo)
@@ -951,6 +962,26 @@ describe('the page', () => {
     assert.ok(all.files.has('game/disk-00/BIOS') && all.files.has('images/disk-01/MB014'), [...all.files.keys()].join());
     // short.d88's own warning alone: no folder refused.
     assert.deepEqual(all.stderr, ['d88cut: warning: game/disk-00/MA001: read 1792 of 2816 bytes; the file is short']);
+    // Names whose folder the module, naming folders by Windows' rules, also
+    // calls "images": the images stand in images-2/ again, and every file
+    // d88cut says it cut is in the zip (none taken for one of the images).
+    let givings = 1;
+    for (const name of ['images .d88', 'IMAGES.D88', 'old\\images.d88']) {
+      fs.copyFileSync(path.join(images, 'demo.d88'), path.join(images, name));
+      await dropFiles(page, ['game', name]);
+      await waitForGiving(page, ++givings);
+      await setChoices(page, { perDisk: true });
+      assert.match(await page.textContent('#command-all'), /^d88cut --per-disk images-2\/game /, name);
+      await cutInPage(page, '#cut-all-button');
+      const said = (await page.textContent('#output')).split('\n').filter((line) => line.startsWith('cutting ... '))
+        .map((line) => line.slice('cutting ... '.length));
+      await page.waitForSelector('#zip[data-ready="true"]');
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#zip')]);
+      const zipPath = path.join(downloads, `images-named-${givings}.zip`);
+      await download.saveAs(zipPath);
+      assert.deepEqual([...unzip(zipPath).keys()].sort(), said.sort(), name);
+      assert.equal(said.filter((file) => !file.startsWith('game/')).length, 33, `${name}: ${said.join()}`);
+    }
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -1232,6 +1263,70 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a run of several that cuts nothing of some: each one\'s verdicts, d88cut\'s pointer to d88info a link to them', async () => {
+    const { page, context, errors } = await openPage();
+    const verdict = (label, disk) => `${label}: disk ${disk.index} (${disk.name || '(no name)'}): ${disk.reason}`;
+    const members = nativeMembers('unlabelled.zip').documents;
+    const cases = [
+      // An archive's Cut: each of its members.
+      { given: ['unlabelled.zip'], cut: 'unlabelled.zip', args: ['unlabelled.zip'],
+        said: ['No file was cut. The images without a labelled disk, and why:',
+          ...members.map((member) => verdict(`unlabelled.zip: ${member.member}`, member.disks[0]))] },
+      // Cut all: the unlabelled image among others that are cut.
+      { given: [kUnlabelled, 'demo.d88'], cut: [`images/${kUnlabelled}`, 'images/demo.d88'], all: true,
+        said: ['Of these images no file was cut, as none of their disks chosen carries the label "RIV3 A-DISK":',
+          verdict(kUnlabelled, nativeInfo(kUnlabelled).json.disks[0])] },
+    ];
+    for (const [n, { given, cut, args = cut, all = false, said }] of cases.entries()) {
+      await dropFiles(page, given);
+      await waitForGiving(page, n + 1);
+      await setChoices(page, {});
+      const native = await cutAndCompare(page, cut, args, { all });
+      const pointers = native.stderr.filter((line) => /shows why\)$/.test(line));
+      assert.equal(pointers.length, said.length - 1, native.stderr.join('\n'));
+      assert.deepEqual([await page.$eval('#why-nothing', (why) => why.firstChild.textContent),
+        ...await page.$$eval('#why-nothing li', (items) => items.map((item) => item.textContent))], said);
+      // Each line's link leads to the verdicts of the image it names.
+      const links = await page.$$('#output .stderr a');
+      assert.equal(links.length, pointers.length);
+      for (const [i, link] of links.entries()) {
+        await link.click();
+        assert.equal(await page.evaluate(() => document.activeElement.id), `why-${i}`);
+      }
+      await assertAccessible(page, `the verdicts of a run of several, ${given.join(', ')}`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a disk of far more records than a real one: its map drawn whole, in parts, and keyed', async () => {
+    const { page, context, errors } = await openPage();
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+        .observe({ type: 'longtask' });
+    });
+    await chooseImage(page, 'dense.d88');
+    // Opened from the keyboard, so that no pointer rests over the map.
+    await page.focus('details.disk-map[data-disk="0"] summary');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('details.disk-map[data-disk="0"][data-drawn="true"]', { state: 'attached' });
+    const map = 'details.disk-map[data-disk="0"]';
+    await page.waitForFunction((selector) => document.querySelectorAll(`${selector} svg rect`).length === 164000, map);
+    const legend = await page.$$eval(`${map} .map-legend li`, (items) =>
+      Object.fromEntries(items.map((item) => [item.dataset.kind, Number(/: (\d+)$/.exec(item.textContent)[1])])));
+    assert.equal(Object.values(legend).reduce((a, b) => a + b, 0), 164000);
+    assert.ok(legend.data > 163000, JSON.stringify(legend));
+    await page.focus(`${map} .map-frame`);
+    await page.keyboard.press('End');
+    await page.keyboard.press('PageDown');
+    assert.match(await page.textContent(`${map} .map-readout`), /^Track 10 \(C 5, H 0\), record 1000: C 5 H 0 R 235 N 1, /);
+    const longest = Math.max(0, ...await page.evaluate(() => window.longTasks));
+    console.log(`the map of 164,000 records: the longest main-thread task ${longest.toFixed(0)} ms`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a disk name with a control byte is shown as d88info writes it, an empty one as "(no name)"', async () => {
     const { page, context, errors } = await openPage();
     await chooseImage(page, 'control.d88');
@@ -1388,6 +1483,11 @@ describe('the page', () => {
     await setChoices(page, {});
     const cut = await cutAndCompare(page, 'many.zip', ['many.zip']);
     assert.equal(cut.files.size, 33);
+    // 140,000 members: read and folded all the same.
+    await chooseImage(page, 'huge.zip');
+    assert.equal(await page.textContent('#image-list details summary'), '140,000 members skipped: not a D88 image');
+    assert.deepEqual(await listedImages(page), ['huge.zip (not read)']);
+    assert.equal(await page.textContent('#report-error'), 'huge.zip: n/000000.txt: skipped, not a D88 image');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -1465,6 +1565,29 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a folder dropped from the desktop with an image: the folder named as one, the image read', async () => {
+    const { page, context, errors } = await openPage();
+    const folder = path.join(images, 'my disks');
+    fs.mkdirSync(folder, { recursive: true });
+    fs.copyFileSync(path.join(images, 'short.d88'), path.join(folder, 'short.d88'));
+    // As the browser gets a drop of files from the desktop, by their paths.
+    const cdp = await context.newCDPSession(page);
+    const { x, y } = await page.$eval('#drop', (zone) => {
+      const box = zone.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    const data = { items: [], files: [folder, path.join(images, 'demo.d88')], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+    await waitForGiving(page, 1);
+    assert.deepEqual(await listedImages(page), ['my disks (not read)', 'demo.d88 (2 disks)']);
+    assert.equal(await page.textContent('#report-error'), 'my disks is a folder: the page cannot read folders. ' +
+      'Drop the images in it, or a zip of them.');
+    await page.click('#image-list button:text("demo.d88")');
+    await assertReportMatches(page, 'demo.d88');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('the sample button: the demo image built with the page, its report and its cut', async () => {
     const { page, context, errors } = await openPage();
     await assertAccessible(page, 'a first visit');
@@ -1523,6 +1646,10 @@ describe('the page', () => {
       await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+      // A second tab of the page, open through the update.
+      const other = await context.newPage();
+      await other.goto(at);
+      await other.waitForSelector('body[data-ready="true"]', { state: 'attached' });
       // The new version: another page script, another index.html, another
       // version of the site, each file newer.
       const now = new Date();
@@ -1543,6 +1670,11 @@ describe('the page', () => {
       await Promise.all([page.waitForEvent('load'), page.click('#update-reload')]);
       await page.waitForSelector('body[data-build="two"]', { state: 'attached' });
       assert.equal(await page.title(), 'd88cut in the browser, two');
+      // The other tab was offered it too; its Reload, once the first tab
+      // has taken the new version, reloads it into that version.
+      await other.waitForSelector('#update:not([hidden])');
+      await Promise.all([other.waitForEvent('load'), other.click('#update-reload')]);
+      await other.waitForSelector('body[data-build="two"]', { state: 'attached' });
       // A new tab: the new version whole, the old one's cache gone.
       const tab = await context.newPage();
       await tab.goto(at);
@@ -1614,10 +1746,18 @@ describe('the page', () => {
   test('narrow window: the table becomes one block per disk, nothing wider than the screen', async () => {
     const { page, context } = await openPage({ width: 360, height: 740 });
     await chooseImage(page, 'demo.d88');
-    const width = await page.evaluate(() => document.documentElement.scrollWidth);
-    assert.ok(width <= 360, `the page is ${width} px wide`);
+    const width = () => page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(await width() <= 360, `the page is ${await width()} px wide`);
     await page.screenshot({ path: path.join(artifacts, 'narrow.png'), fullPage: true });
     await assertAccessible(page, 'a narrow window');
+    // The verdicts of what was not cut, each quoting bytes as one long word.
+    await setChoices(page, { disk: 0 });
+    await cutInPage(page);
+    assert.ok(await width() <= 360, `with the verdict of the disk chosen the page is ${await width()} px wide`);
+    await chooseImage(page, 'unlabelled.zip');
+    await setChoices(page, {});
+    await cutInPage(page);
+    assert.ok(await width() <= 360, `with the verdicts of an archive's members the page is ${await width()} px wide`);
     await context.close();
   });
 
