@@ -24,6 +24,10 @@ export const kKinds = [
   ['absent', 'absent: a file\'s sector not on the disk (its run ends there), or a record past the end of the image'],
 ];
 
+// A cell's place as one number (a track holds at most 65,535 records, and
+// a few sectors no record holds after them).
+const placeOf = (track, row) => track * 0x20000 + row;
+
 const hex = (value) => `0x${(value ?? 0).toString(16).toUpperCase().padStart(2, '0')}`;
 
 // The cells of a disk: { track, row, kind, file, record, read } for each
@@ -41,9 +45,9 @@ export function mapCells(tracks, reads, plan, imageSize) {
   const byOffset = new Map();
   const byTrack = new Map(tracks.map((track) => [track.track, track.records]));
   for (const { track, records } of tracks) {
-    records.forEach((record, row) => { if (!byOffset.has(record.offset)) byOffset.set(record.offset, `${track}/${row}`); });
+    records.forEach((record, row) => { if (!byOffset.has(record.offset)) byOffset.set(record.offset, placeOf(track, row)); });
   }
-  const owner = new Map(); // "track/row" -> { file, read }
+  const owner = new Map(); // placeOf(track, row) -> { file, read }
   const placeholders = []; // sectors no record holds: { track, c, h, r, n, file, read }
   for (const fileReads of reads.files) {
     const file = { ...planOf.get(fileReads.name), name: fileReads.name };
@@ -52,7 +56,7 @@ export function mapCells(tracks, reads, plan, imageSize) {
       const read = { step: index + 1, asked: step.asked, got: step.got, end };
       if (step.record) {
         const place = byOffset.get(step.record.offset);
-        if (place && !owner.has(place)) owner.set(place, { file, read });
+        if (place !== undefined && !owner.has(place)) owner.set(place, { file, read });
       } else {
         placeholders.push({ ...step, n: file.n, kind: 'absent', file, read });
       }
@@ -65,13 +69,13 @@ export function mapCells(tracks, reads, plan, imageSize) {
       const row = (byTrack.get(track) ?? []).findIndex((rec) => rec.c === c && rec.h === h && rec.r === r &&
         rec.n === file.n);
       if (row < 0) placeholders.push({ track, c, h, r, n: file.n, kind: 'unread', file, read });
-      else if (!owner.has(`${track}/${row}`)) owner.set(`${track}/${row}`, { file, read });
+      else if (!owner.has(placeOf(track, row))) owner.set(placeOf(track, row), { file, read });
     }
   }
   const cells = [];
   for (const { track, records } of tracks) {
     records.forEach((record, row) => {
-      const { file = null, read = null } = owner.get(`${track}/${row}`) ?? {};
+      const { file = null, read = null } = owner.get(placeOf(track, row)) ?? {};
       const flagged = record.status !== 0 || record.deleted !== 0;
       const whole = record.offset + 16 + record.length <= imageSize;
       const short = read && !read.unread && read.got < read.asked;
@@ -82,11 +86,12 @@ export function mapCells(tracks, reads, plan, imageSize) {
   }
   // A sector no record holds stands at row R-1 when the track has no
   // record there, else after the track's records.
-  const taken = new Set(cells.map((cell) => `${cell.track}/${cell.row}`));
+  // (A track's records take its first rows.)
+  const taken = new Set();
   for (const { track, c, h, r, n, kind, file, read } of placeholders) {
-    let row = Math.max(0, r - 1);
-    while (taken.has(`${track}/${row}`)) ++row;
-    taken.add(`${track}/${row}`);
+    let row = Math.max(0, r - 1, (byTrack.get(track) ?? []).length);
+    while (taken.has(placeOf(track, row))) ++row;
+    taken.add(placeOf(track, row));
     cells.push({ track, row, kind, file, record: null, wanted: { c, h, r, n }, read });
   }
   return cells;
@@ -132,8 +137,8 @@ function svgElement(name, attributes) {
 // cell hovered, tapped or reached with the keys (arrows: the next cell;
 // Home/End: the first and last record of the track; PageUp/PageDown: 10
 // tracks back or on; N and P: the next or previous cell of another kind).
-// On a narrow screen the map keeps cells of at least 8 CSS px and scrolls
-// sideways.
+// On a narrow screen or a touch screen the map keeps cells of at least 8
+// CSS px and scrolls sideways (style.css).
 export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   const cells = mapCells(tracks, reads, plan, imageSize);
   // (A loop: a disk may hold more cells than a call can take arguments.)
@@ -149,7 +154,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'map', 'aria-hidden': 'true' });
   // Its width in units, for the narrow screen's size in CSS px (style.css).
   svg.style.setProperty('--map-units', String(width));
-  // By "track/row": { cell, rect } (the rect once drawn).
+  // By placeOf(track, row): { cell, rect } (the rect once drawn).
   const grid = new Map();
   // The cells in track order, each track's in record order: what N and P walk.
   const order = [...cells].sort((a, b) => a.track - b.track || a.row - b.row);
@@ -158,7 +163,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   for (const cell of order) {
     if (!byTrack.has(cell.track)) byTrack.set(cell.track, []);
     byTrack.get(cell.track).push(cell);
-    grid.set(`${cell.track}/${cell.row}`, { cell, rect: null });
+    grid.set(placeOf(cell.track, cell.row), { cell, rect: null });
   }
   const drawCells = (from) => {
     const part = document.createDocumentFragment();
@@ -171,7 +176,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
       rect.dataset.kind = cell.kind;
       if (cell.file) rect.dataset.file = cell.file.name;
       part.append(rect);
-      grid.get(`${cell.track}/${cell.row}`).rect = rect;
+      grid.get(placeOf(cell.track, cell.row)).rect = rect;
     }
     svg.append(part);
     // The rest a task later, unless the map has been taken away meanwhile.
@@ -206,7 +211,7 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   };
   const pick = (event) => {
     const { track, row } = event.target.dataset ?? {};
-    const entry = grid.get(`${track}/${row}`);
+    const entry = grid.get(placeOf(Number(track), Number(row)));
     if (entry) show(entry);
   };
   svg.addEventListener('mouseover', pick);
@@ -221,9 +226,9 @@ export function drawMap(container, disk, tracks, reads, plan, imageSize) {
     'by 10 tracks, N and P to the next and previous cell of another kind');
   frame.append(svg);
   frame.addEventListener('focus', () => {
-    if (!cursor && order.length > 0) show(grid.get(`${order[0].track}/${order[0].row}`));
+    if (!cursor && order.length > 0) show(at(order[0].track, order[0].row));
   });
-  const at = (track, row) => grid.get(`${track}/${row}`);
+  const at = (track, row) => grid.get(placeOf(track, row));
   // The cell of track nearest to row, or none when the track has none.
   const nearest = (track, row) => {
     for (let d = 0; d < rows; ++d) {

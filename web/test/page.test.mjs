@@ -454,6 +454,14 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   return { page, context, errors };
 }
 
+// Every task of the page's main thread over 50 ms from here on, as the
+// browser times them, into window.longTasks (their durations).
+const watchLongTasks = (page) => page.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
+    .observe({ type: 'longtask', buffered: false });
+});
+
 // The report comes in two steps: the disks' table (data-report-ms), then
 // the hashes and matches of every image given (data-complete-ms).
 const forgetReportTimes = (page) => page.evaluate(() => {
@@ -1301,11 +1309,7 @@ describe('the page', () => {
 
   test('a disk of far more records than a real one: its map drawn whole, in parts, and keyed', async () => {
     const { page, context, errors } = await openPage();
-    await page.evaluate(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); })
-        .observe({ type: 'longtask' });
-    });
+    await watchLongTasks(page);
     await chooseImage(page, 'dense.d88');
     // Opened from the keyboard, so that no pointer rests over the map.
     await page.focus('details.disk-map[data-disk="0"] summary');
@@ -1447,12 +1451,7 @@ describe('the page', () => {
 
   test('an archive of 10,000 members: the skipped folded into one line, the page never held up', async () => {
     const { page, context, errors } = await openPage();
-    // Every task of the page over 50 ms from here on, timed by the browser.
-    await page.evaluate(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration)))
-        .observe({ type: 'longtask', buffered: false });
-    });
+    await watchLongTasks(page);
     // As a user does it, but clicked from the page itself: the browser
     // driver's own work in the page (finding what is under the pointer)
     // would count as the page's.
@@ -1492,7 +1491,23 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the map on a phone (390x844): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+  test('the map on a touch screen (a 390x844 phone, an 820x1180 tablet): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+    // A tablet held upright: wider than a phone, touched all the same.
+    const tablet = await browser.newContext({ viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true });
+    tablet.on('request', (request) => requests.push(request.url()));
+    const onTablet = await tablet.newPage();
+    await onTablet.goto(`${origin}/`);
+    await onTablet.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await chooseImage(onTablet, 'demo.d88');
+    await mapCells(onTablet, 1);
+    const tabletMap = 'details.disk-map[data-disk="1"]';
+    const tabletCell = await onTablet.$eval(`${tabletMap} rect`, (rect) => rect.getBoundingClientRect().width);
+    assert.ok(tabletCell >= 8, `a cell on the tablet is ${tabletCell} px`);
+    assert.ok(await onTablet.evaluate(() => document.documentElement.scrollWidth) <= 820);
+    await onTablet.tap(`${tabletMap} rect[data-track="0"][data-row="5"]`);
+    assert.match(await onTablet.textContent(`${tabletMap} .map-readout`), /^Track 0 \(C 0, H 0\), record 6: .*file BIOS, sector 2$/);
+    await tablet.close();
+
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     context.on('request', (request) => requests.push(request.url()));
     const page = await context.newPage();
