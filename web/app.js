@@ -132,8 +132,9 @@ function showReported(image, focus) {
   if (image.report) {
     showReport(image.label, image.report, facts.max_disks, completionOf(image));
     noteListsVersion(image);
-    resetForm(image, readImages());
-    showCutAllCommand(readImages());
+    const read = readImages();
+    resetForm(image, read);
+    showCutAllCommand(read);
   } else {
     showReportError(image.label, image.archive ? null : image.size ?? null, image.error, image.notD88);
     $('cut').hidden = true;
@@ -144,8 +145,10 @@ function showReported(image, focus) {
 
 // The files given last that d88info could read (an archive once, by its
 // first image member read).
-const readImages = () => images.filter((image, i) => image.report &&
-  images.findIndex((other) => other.key === image.key && other.report) === i);
+function readImages() {
+  const keys = new Set();
+  return images.filter((image) => image.report && !keys.has(image.key) && keys.add(image.key));
+}
 
 // The button of each image listed (made as the list is laid out).
 let buttons = new WeakMap();
@@ -606,8 +609,9 @@ function wire() {
   $('cut-form').addEventListener('change', (event) => {
     if (event.target.id === 'disk-choice') $('disks-one').checked = true;
     if (shown?.report) {
-      updateForm(shown, event, readImages());
-      showCutAllCommand(readImages());
+      const read = readImages();
+      updateForm(shown, event, read);
+      showCutAllCommand(read);
     }
   });
 }
