@@ -38,35 +38,49 @@ function setStatus(text, isError = false) {
 // The tracks of disk index of the image shown, from the worker.
 const tracksOf = (image) => (index) => messenger.request('tracks', [image.key, index, image.member, image.position]);
 
-function showMaps(image) {
-  const maps = $('maps');
-  maps.replaceChildren();
-  if (!image.report) return;
-  for (const disk of image.report.disks) {
-    const details = document.createElement('details');
-    details.className = 'disk-map';
-    details.dataset.disk = disk.index;
-    const summary = document.createElement('summary');
-    summary.textContent = `Map of disk ${disk.index} (${diskName(disk)})`;
+// A closed map of a disk, cloned for each disk of the image shown: its
+// map is drawn when first opened (drawMapOnOpen()).
+let closedMap = null;
+function newClosedMap() {
+  if (!closedMap) {
+    closedMap = document.createElement('details');
+    closedMap.className = 'disk-map';
     const body = document.createElement('div');
     body.textContent = 'Reading the disk\'s sectors…';
-    details.append(summary, body);
-    details.addEventListener('toggle', () => {
-      if (!details.open || details.dataset.drawn) return;
-      details.dataset.drawn = 'pending';
-      Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member])]).then(
-        ([tracks, reads]) => {
-          if (shown !== image) return;
-          drawMap(body, disk, tracks, reads, facts.files, image.report.size);
-          details.dataset.drawn = 'true';
-        },
-        (error) => {
-          body.textContent = `The sectors could not be read: ${error.message}`;
-          details.dataset.drawn = 'error';
-        });
-    });
+    closedMap.append(document.createElement('summary'), body);
+  }
+  return closedMap.cloneNode(true);
+}
+
+function showMaps(image) {
+  const maps = document.createDocumentFragment();
+  for (const disk of image.report?.disks ?? []) {
+    const details = newClosedMap();
+    details.dataset.disk = disk.index;
+    details.firstChild.textContent = `Map of disk ${disk.index} (${diskName(disk)})`;
     maps.append(details);
   }
+  $('maps').replaceChildren(maps);
+}
+
+// Draws the map of details, one of the image shown's, when it is first
+// opened (its toggle event, taken by the maps' box as it passes down).
+function drawMapOnOpen({ target: details }) {
+  if (!details.matches?.('details.disk-map') || !details.open || details.dataset.drawn) return;
+  const image = shown;
+  const disk = image.report.disks.find((each) => String(each.index) === details.dataset.disk);
+  const body = details.lastChild;
+  details.dataset.drawn = 'pending';
+  Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member])]).then(
+    ([tracks, reads]) => {
+      if (shown !== image) return;
+      drawMap(body, disk, tracks, reads, facts.files, image.report.size);
+      details.dataset.drawn = 'true';
+    },
+    (error) => {
+      body.textContent = `The sectors could not be read: ${error.message}`;
+      details.dataset.drawn = 'error';
+    });
 }
 
 // Counts the calls of showImage: only the last one shows its image.
@@ -94,13 +108,17 @@ function showImage(image, focus = true, announce = true) {
 const completionOf = (image) => ({ pending: Boolean(image.pending), failed: image.failed ?? null,
   matching: lists.length > 0 });
 
+// Notes which lists' version the report shown, image's, was made against,
+// once complete, for whoever waits on one.
+function noteListsVersion(image) {
+  if (image.pending) delete $('report').dataset.listsVersion;
+  else $('report').dataset.listsVersion = String(image.listsVersion ?? 0);
+}
+
 // Fills in the hashes and matches of the report shown, image's, in place.
 function showCompleted(image) {
   showCompletion(image.report, completionOf(image));
-  // Which lists' version the report shown was made against, once complete,
-  // for whoever waits on one.
-  if (image.pending) delete $('report').dataset.listsVersion;
-  else $('report').dataset.listsVersion = String(image.listsVersion ?? 0);
+  noteListsVersion(image);
 }
 
 function showReported(image, focus) {
@@ -112,10 +130,11 @@ function showReported(image, focus) {
   $('result').hidden = true;
   clearDownloads();
   if (image.report) {
-    showReport(image.label, image.report, facts.max_disks);
-    showCompleted(image);
-    resetForm(image, readImages());
-    showCutAllCommand(readImages());
+    showReport(image.label, image.report, facts.max_disks, completionOf(image));
+    noteListsVersion(image);
+    const read = readImages();
+    resetForm(image, read);
+    showCutAllCommand(read);
   } else {
     showReportError(image.label, image.archive ? null : image.size ?? null, image.error, image.notD88);
     $('cut').hidden = true;
@@ -126,8 +145,10 @@ function showReported(image, focus) {
 
 // The files given last that d88info could read (an archive once, by its
 // first image member read).
-const readImages = () => images.filter((image, i) => image.report &&
-  images.findIndex((other) => other.key === image.key && other.report) === i);
+function readImages() {
+  const keys = new Set();
+  return images.filter((image) => image.report && !keys.has(image.key) && keys.add(image.key));
+}
 
 // The button of each image listed (made as the list is laid out).
 let buttons = new WeakMap();
@@ -274,6 +295,7 @@ function entriesOf(file, opened, version) {
 async function openImage(file, mine) {
   const version = listsVersion;
   const opened = await messenger.request('open', [file]);
+  mark('report answered');
   // Many members read in a task of their own, apart from taking the answer.
   if ((opened.members?.length ?? 0) > kManyEntries) await nextTask();
   const entries = entriesOf(file, opened, version);
@@ -327,13 +349,35 @@ async function completeReports(mine) {
     if (mine !== generation) return;
     if (entries?.includes(shown)) showCompleted(shown);
   }
-  document.body.dataset.completeMs = (performance.now() - givenAt).toFixed(1);
+  await afterPaint();
+  if (mine === generation) document.body.dataset.completeMs = (performance.now() - givenAt).toFixed(1);
 }
 
 // Reports image's file again against the lists given now, in place.
 async function reportAgain(image) {
   const entries = await completeReport(image.key);
   if (entries === null) throw new Error(`${image.name} is no longer given`);
+}
+
+// Resolves once the browser has drawn the page as it stands: a task queued
+// from the next frame's animation callback runs after that frame's style,
+// layout and paint. A hidden page draws nothing, and waits for nothing.
+function afterPaint() {
+  if (document.hidden) return Promise.resolve();
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  });
+}
+
+// The steps of showing an image's report, as performance marks (each
+// giving's replacing the last) for whoever profiles the page.
+function mark(name) {
+  performance.clearMarks(name);
+  performance.mark(name);
 }
 
 // Past this many entries (an archive's members), the steps of showing
@@ -352,6 +396,7 @@ async function takeFiles(files, folders = new Set()) {
   const mine = ++generation;
   const started = performance.now();
   givenAt = started;
+  mark('report given');
   setStatus(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${files.length} images…`);
   const taken = [];
   for (const file of files) {
@@ -380,15 +425,23 @@ async function takeFiles(files, folders = new Set()) {
   // An archive's first image member read, rather than a skipped one.
   showImage(images[0].archive ? images.find((image) => image.key === images[0].key && image.report) ?? images[0]
     : images[0]);
+  mark('report built');
   const elapsed = performance.now() - started;
-  document.body.dataset.reportMs = elapsed.toFixed(1);
   document.body.dataset.generation = String(mine);
   const members = images.filter((image) => image.archive && image.member !== null).length;
   setStatus(files.length === 1 && members > 1
     ? `${files[0].name}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
     : files.length === 1 ? `${files[0].name}: read in ${Math.round(elapsed)} ms.`
     : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
-  await completeReports(mine);
+  // The hashes' run asked for at once, the table's time taken once the
+  // browser has drawn it.
+  const completing = completeReports(mine);
+  await afterPaint();
+  if (mine === generation) {
+    mark('report shown');
+    document.body.dataset.reportMs = (performance.now() - started).toFixed(1);
+  }
+  await completing;
 }
 
 function take(files, folders) {
@@ -491,6 +544,7 @@ async function takeSample() {
 }
 
 function wire() {
+  $('maps').addEventListener('toggle', drawMapOnOpen, true);
   const input = $('file');
   input.addEventListener('change', () => {
     const files = [...input.files];
@@ -555,8 +609,9 @@ function wire() {
   $('cut-form').addEventListener('change', (event) => {
     if (event.target.id === 'disk-choice') $('disks-one').checked = true;
     if (shown?.report) {
-      updateForm(shown, event, readImages());
-      showCutAllCommand(readImages());
+      const read = readImages();
+      updateForm(shown, event, read);
+      showCutAllCommand(read);
     }
   });
 }

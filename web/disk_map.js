@@ -137,8 +137,8 @@ function svgElement(name, attributes) {
 // cell hovered, tapped or reached with the keys (arrows: the next cell;
 // Home/End: the first and last record of the track; PageUp/PageDown: 10
 // tracks back or on; N and P: the next or previous cell of another kind).
-// On a narrow screen the map keeps cells of at least 8 CSS px and scrolls
-// sideways.
+// On a narrow screen or a touch screen the map keeps cells of at least 8
+// CSS px and scrolls sideways (style.css).
 export function drawMap(container, disk, tracks, reads, plan, imageSize) {
   const cells = mapCells(tracks, reads, plan, imageSize);
   // (A loop: a disk may hold more cells than a call can take arguments.)

@@ -5,22 +5,44 @@ import { dumpMatchText, imageMatchText } from './match_words.js';
 
 const $ = (id) => document.getElementById(id);
 
-function cell(row, label, text, className) {
+// The table's columns, in order: each cell carries its column's name
+// (which a narrow screen shows beside the value); numbers align right.
+const kColumns = [['Disk'], ['Name'], ['Media'], ['Size (bytes)', 'number'], ['Tracks', 'number'],
+  ['Sectors', 'number'], ['Label'], ['Notes']];
+const kKnownColumn = 'Known dump';
+
+function newCell(label, className) {
   const td = document.createElement('td');
   td.dataset.label = label;
   if (className) td.className = className;
-  if (Array.isArray(text)) {
-    const list = document.createElement('ul');
-    for (const item of text) {
-      const li = document.createElement('li');
-      li.textContent = item;
-      list.append(li);
-    }
-    td.append(list);
-  } else {
-    td.textContent = text;
+  return td;
+}
+
+// A row of empty cells, cloned for each disk: one clone costs less than
+// building its cells one by one.
+let emptyRow = null;
+function newRow() {
+  if (!emptyRow) {
+    emptyRow = document.createElement('tr');
+    emptyRow.tabIndex = -1;
+    for (const [label, className] of kColumns) emptyRow.append(newCell(label, className));
   }
-  row.append(td);
+  return emptyRow.cloneNode(true);
+}
+
+// Fills td with text, or with a list of text's items when it is an array.
+function fill(td, text) {
+  if (!Array.isArray(text)) {
+    td.textContent = text;
+    return;
+  }
+  const list = document.createElement('ul');
+  for (const item of text) {
+    const li = document.createElement('li');
+    li.textContent = item;
+    list.append(li);
+  }
+  td.replaceChildren(list);
 }
 
 function mediaText(disk) {
@@ -64,27 +86,43 @@ function showImageMatch(report, pending = false) {
   line.textContent = pending ? `${prefix}being matched…` : report?.match ? `${prefix}${imageMatchText(report.match)}` : '';
 }
 
+// Whether the table has the known-dump column (when lists are given:
+// d88info's JSON then has a "match", null where the file could not be
+// read whole), and what disk's cell in it says; see showCompletion().
+const hasKnownColumn = (report, completion) => (completion.pending ? completion.matching
+  : !completion.failed && 'match' in report);
+const knownText = (disk, completion) => (completion.pending ? 'being matched…'
+  : disk.match ? dumpMatchText(disk.match) : 'not hashed: the file could not be read whole');
+
+function knownCell(disk, completion) {
+  const td = newCell(kKnownColumn);
+  td.textContent = knownText(disk, completion);
+  return td;
+}
+
+// What the report shows beside the table from the second run's state.
+function showCompletionLines(report, completion) {
+  $('report').setAttribute('aria-busy', String(completion.pending));
+  $('known-column').hidden = !hasKnownColumn(report, completion);
+  showImageMatch(completion.failed ? null : report, completion.pending && completion.matching);
+  showHashes(report, completion);
+}
+
 // Fills in, in place, what the report's second run brings (the hashes and
 // the matches against the lists), or that it is still computed (the report
 // then busy), or its run's words where the hashes go: the rest of the
 // report, and the focus in it, stay. completion is { pending, failed (the
 // words, or null), matching (whether lists are given) }.
 export function showCompletion(report, completion) {
-  $('report').setAttribute('aria-busy', String(completion.pending));
-  // The known-dump column when lists are given (d88info's JSON then has a
-  // "match", null where the file could not be read whole).
-  const matched = completion.pending ? completion.matching : !completion.failed && 'match' in report;
-  $('known-column').hidden = !matched;
-  showImageMatch(completion.failed ? null : report, completion.pending && completion.matching);
+  const matched = hasKnownColumn(report, completion);
   const rows = $('disks').tBodies[0].rows;
   report.disks.forEach((disk, i) => {
-    const row = rows[i];
-    row.querySelector('td[data-label="Known dump"]')?.remove();
-    if (!matched) return;
-    cell(row, 'Known dump', completion.pending ? 'being matched…'
-      : disk.match ? dumpMatchText(disk.match) : 'not hashed: the file could not be read whole');
+    const known = rows[i].cells[kColumns.length];
+    if (!matched) known?.remove();
+    else if (known) fill(known, knownText(disk, completion));
+    else rows[i].append(knownCell(disk, completion));
   });
-  showHashes(report, completion);
+  showCompletionLines(report, completion);
 }
 
 // Shows d88info's error for image (its stderr lines), or a read error of
@@ -111,9 +149,11 @@ const kNotRecordedWords = {
   crc_state: 'CRC state',
 };
 
-// Shows report (d88info --json of the image called name); maxDisks is the
-// most disks an image is read for.
-export function showReport(name, report, maxDisks) {
+// Shows report (d88info --json of the image called name), its table
+// built once, with what its second run has brought so far (completion, as
+// showCompletion() takes it); maxDisks is the most disks an image is read
+// for.
+export function showReport(name, report, maxDisks, completion) {
   $('report').hidden = false;
   $('report-error').hidden = true;
   $('report-error-hint').hidden = true;
@@ -132,25 +172,27 @@ export function showReport(name, report, maxDisks) {
     (labelled === 0
       ? 'none carries the label "RIV3 A-DISK": cut by label, nothing is cut (each disk\'s reason is below).'
       : `${labelled} labelled.`);
+  const matched = hasKnownColumn(report, completion);
   const rows = document.createDocumentFragment();
   for (const disk of report.disks) {
-    const row = document.createElement('tr');
+    const row = newRow();
     row.className = disk.labelled ? 'labelled' : 'unlabelled';
     // The target of the cut's links to a disk's verdict.
     row.id = `disk-${disk.index}`;
-    row.tabIndex = -1;
-    cell(row, 'Disk', String(disk.index));
-    cell(row, 'Name', diskName(disk));
-    cell(row, 'Media', mediaText(disk));
-    cell(row, 'Size (bytes)', String(disk.disk_size), 'number');
-    cell(row, 'Tracks', `${disk.tracks_present} of ${trackEntries(disk)}`, 'number');
-    cell(row, 'Sectors', String(disk.sectors), 'number');
-    cell(row, 'Label', disk.labelled ? 'yes' : `no: ${disk.reason}`);
-    cell(row, 'Notes', disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
+    const cells = row.cells;
+    cells[0].textContent = String(disk.index);
+    cells[1].textContent = diskName(disk);
+    cells[2].textContent = mediaText(disk);
+    cells[3].textContent = String(disk.disk_size);
+    cells[4].textContent = `${disk.tracks_present} of ${trackEntries(disk)}`;
+    cells[5].textContent = String(disk.sectors);
+    cells[6].textContent = disk.labelled ? 'yes' : `no: ${disk.reason}`;
+    fill(cells[7], disk.notes.length ? disk.notes.map((note) => note.text) : 'none');
+    if (matched) row.append(knownCell(disk, completion));
     rows.append(row);
   }
   $('disks').tBodies[0].replaceChildren(rows);
-  showCompletion(report, { pending: false, failed: null, matching: false });
+  showCompletionLines(report, completion);
   // As d88info's text says it: past the last disk read, and why it is the last.
   const trailing = $('report-trailing');
   const bytes = report.trailing_bytes;

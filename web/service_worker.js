@@ -6,7 +6,10 @@
 // there does it wait, and the page offers to reload into it. Once it takes
 // over, the caches of other versions are dropped. Every request is answered
 // from the version's cache, so that a page never mixes two versions;
-// nothing is asked of any other host.
+// nothing is asked of any other host. Every answer carries the headers
+// that make a page it controls cross-origin isolated (a page and workers
+// that may share memory between threads: the worker's reads then overlap
+// its runs), whatever the server sent.
 importScripts('site_version.js');
 const { version, files } = self.kSite;
 const kPrefix = 'd88cut-page-';
@@ -42,12 +45,19 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+const kIsolating = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+function isolated(response) {
+  const headers = new Headers(response.headers);
+  for (const [name, value] of Object.entries(kIsolating)) headers.set(name, value);
+  return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+}
+
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
     const kept = await cache.match(request, { ignoreSearch: true });
-    return kept ?? fetch(request);
+    return isolated(kept ?? await fetch(request));
   })());
 });

@@ -7,7 +7,10 @@ import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
-import { forgetChunks, kKeptBytes, keyFile, prefetchChunks, readWorkerFilesInChunks, trimChunks } from './chunked_file.js';
+import {
+  forgetChunks, kKeptBytes, kReadAheadLimit, keyFile, leadingBytes, prefetchChunks, readAheadEnd,
+  readWorkerFilesInChunks, trimChunks,
+} from './chunked_file.js';
 import { runProgram as runIn } from './program_run.js';
 import { storedZip } from './zip_writer.js';
 import { archiveMembers, diskTracks, filesUnder, inCutOrder, jsonDocuments } from './result_readers.js';
@@ -17,14 +20,7 @@ const runProgram = (module, entry, program, args, folder) => runIn(module, sink,
 
 // Whether file can still be read (it may have been moved or deleted since
 // it was chosen), and what the page says when it cannot.
-function readable(file) {
-  try {
-    new FileReaderSync().readAsArrayBuffer(file.slice(0, 1));
-    return true;
-  } catch {
-    return false;
-  }
-}
+const readable = (file) => leadingBytes(file) !== null;
 const goneText = (name) => `${name} can no longer be read: it was moved or deleted after it was chosen. ` +
   'Choose it again.';
 
@@ -66,15 +62,18 @@ function forgetList(FS, folder) {
 }
 
 // Runs d88info on image: for the disks' report alone (complete false),
-// d88info --json without the lists, which reads only what it needs; for the
-// complete report, d88info --json --hash against the lists the module keeps
-// (useLists()), as if given with --dat, which reads every byte (for the
-// hashes), read ahead first (prefetchChunks). Returns { status, report
+// d88info --json without the lists, which reads only what it needs (read
+// ahead before it, as far as the file's first bytes, head, tell:
+// readAheadEnd()); for the complete report, d88info --json --hash against
+// the lists the module keeps (useLists()), as if given with --dat, which
+// reads every byte (for the hashes), read ahead during the run where it can
+// be (prefetchChunks). Returns { status, report
 // (parsed, or null), lines (of stderr), members }: members is null for an
 // image, and for an archive its members in order, as archiveMembers gives
-// them.
-async function reportOf(module, image, complete) {
-  await prefetchChunks(image.file, complete ? undefined : kKeptBytes);
+// them. head, the file's first bytes when known, sizes the read-ahead.
+async function reportOf(module, image, complete, head = null) {
+  if (complete) await prefetchChunks(image.file, kReadAheadLimit, { during: true });
+  else await prefetchChunks(image.file, readAheadEnd(image.file.size, head, kKeptBytes));
   const { status } = complete
     ? runProgram(module, module._d88infoMain, 'd88info', ['--json', '--hash', image.argName], image.folder)
     : runProgram(module, module._d88infoMainWithoutLists, 'd88info', ['--json', image.argName], image.folder);
@@ -114,7 +113,8 @@ serveRequests({
   async open(file) {
     const module = await modulePromise;
     // A file gone or unreadable since it was chosen: said before any run.
-    if (!readable(file)) return goneAnswer(file);
+    const head = leadingBytes(file);
+    if (!head) return goneAnswer(file);
     const key = nextKey++;
     const folder = `/image-${key}`;
     module.FS.mkdir(folder);
@@ -122,7 +122,7 @@ serveRequests({
     module.FS.mount(module.WORKERFS, { files: [file] }, folder);
     const image = { folder, file, name: file.name, argName: argumentName(file.name), sectors: null };
     images.set(key, image);
-    return { key, ...await reportOf(module, image, false) };
+    return { key, ...await reportOf(module, image, false, head) };
   },
 
   // The complete report of the image with key (its hashes, and the

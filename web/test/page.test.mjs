@@ -90,6 +90,10 @@ function writeImages() {
   fs.writeFileSync(path.join(images, 'notes.txt'), 'These are notes about my disks, not a disk image.\n');
   // One disk more than are read: the 64 of the benchmark, then the demo's first.
   fs.writeFileSync(path.join(images, 'sixty-five.d88'), Buffer.concat([benchBytes, demoBytes.subarray(0, firstSize)]));
+  // Over 64 MiB, more than is read ahead for the table: the 64 disks of the
+  // benchmark, then as much again and a few bytes, which only the hashes
+  // read.
+  fs.writeFileSync(path.join(images, 'large.d88'), Buffer.concat([benchBytes, benchBytes, Buffer.alloc(777, 0xe5)]));
   // The labelled disk cut off after track 0's third record: none of the
   // files' sectors is on it.
   fs.writeFileSync(path.join(images, 'tiny.d88'), labelled.subarray(0, trackOffset(labelled, 0, 0) + 3 * (16 + 256)));
@@ -437,7 +441,9 @@ after(async () => {
 });
 
 // A fresh page, loaded, then cut off from the network: the rest must work.
-async function openPage(viewport = { width: 1200, height: 900 }) {
+// With returning, reloaded first once its service worker keeps the site, as
+// a returning user has it: cross-origin isolated.
+async function openPage(viewport = { width: 1200, height: 900 }, { returning = false } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads: true });
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();
@@ -450,6 +456,11 @@ async function openPage(viewport = { width: 1200, height: 900 }) {
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   // Offline once the service worker keeps the site's files.
   await page.waitForSelector('body[data-offline="ready"]', { state: 'attached' });
+  if (returning) {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+  }
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), returning);
   await context.setOffline(true);
   return { page, context, errors };
 }
@@ -469,6 +480,17 @@ const forgetReportTimes = (page) => page.evaluate(() => {
   delete document.body.dataset.completeMs;
 });
 const reportComplete = (page) => page.waitForSelector('body[data-complete-ms]', { state: 'attached' });
+
+// From now on the worker's second run of each image (its hashes) is held
+// back, in window.heldRuns, until the test lets it go (heldRuns.shift()()).
+const holdHashRuns = (page) => page.evaluate(() => {
+  const post = Worker.prototype.postMessage;
+  window.heldRuns = [];
+  Worker.prototype.postMessage = function holding(message, transfer) {
+    if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
+    else post.call(this, message, transfer);
+  };
+});
 
 async function chooseImage(page, name) {
   await forgetReportTimes(page);
@@ -1368,16 +1390,7 @@ describe('the page', () => {
 
   test('the table first, the hashes after, filled in place; a late result of another image dropped; a failed second run\'s words', async () => {
     const { page, context, errors } = await openPage();
-    // The worker's second run of each image (its hashes) held back until
-    // the test lets it go.
-    await page.evaluate(() => {
-      const post = Worker.prototype.postMessage;
-      window.heldRuns = [];
-      Worker.prototype.postMessage = function holding(message, transfer) {
-        if (message?.method === 'report') window.heldRuns.push(() => post.call(this, message, transfer));
-        else post.call(this, message, transfer);
-      };
-    });
+    await holdHashRuns(page);
     const letGo = () => page.evaluate(() => window.heldRuns.shift()());
     const heldCount = () => page.evaluate(() => window.heldRuns.length);
     const hashLines = () => page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent));
@@ -1491,7 +1504,23 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the map on a phone (390x844): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+  test('the map on a touch screen (a 390x844 phone, an 820x1180 tablet): cells of 8 px or more, scrolled sideways, titled, tapped and keyed', async () => {
+    // A tablet held upright: wider than a phone, touched all the same.
+    const tablet = await browser.newContext({ viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true });
+    tablet.on('request', (request) => requests.push(request.url()));
+    const onTablet = await tablet.newPage();
+    await onTablet.goto(`${origin}/`);
+    await onTablet.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    await chooseImage(onTablet, 'demo.d88');
+    await mapCells(onTablet, 1);
+    const tabletMap = 'details.disk-map[data-disk="1"]';
+    const tabletCell = await onTablet.$eval(`${tabletMap} rect`, (rect) => rect.getBoundingClientRect().width);
+    assert.ok(tabletCell >= 8, `a cell on the tablet is ${tabletCell} px`);
+    assert.ok(await onTablet.evaluate(() => document.documentElement.scrollWidth) <= 820);
+    await onTablet.tap(`${tabletMap} rect[data-track="0"][data-row="5"]`);
+    assert.match(await onTablet.textContent(`${tabletMap} .map-readout`), /^Track 0 \(C 0, H 0\), record 6: .*file BIOS, sector 2$/);
+    await tablet.close();
+
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     context.on('request', (request) => requests.push(request.url()));
     const page = await context.newPage();
@@ -1560,6 +1589,52 @@ describe('the page', () => {
     assert.equal(await page.textContent('#status'), `The cut failed: ${goneText}`);
     assert.equal(await page.getAttribute('#status', 'role'), 'alert');
     assert.ok(await page.$eval('#status', (status) => status.classList.contains('error')));
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a returning visit, cross-origin isolated, its hashes read during the run: reports, hashes and cuts as native; a file removed before a run said as on a first visit', async () => {
+    const { page, context, errors } = await openPage(undefined, { returning: true });
+    const hashText = (hash) => `size ${hash.size}, CRC32 ${hash.crc32}, MD5 ${hash.md5}, SHA-1 ${hash.sha1}`;
+    const hashLines = () => page.$$eval('#report-hashes li', (items) => items.map((item) => item.textContent));
+    // The hash of the whole file checks every byte the reader brought.
+    const cases = [
+      { name: 'demo.d88', choices: {}, args: ['demo.d88'], files: 33 },
+      { name: 'two-disks.d88', choices: { perDisk: true }, args: ['--per-disk', 'two-disks.d88'], files: 66 },
+      { name: 'large.d88', choices: { disk: 63 }, args: ['--disk=63', 'large.d88'], files: 33 },
+    ];
+    for (const { name, choices, args, files } of cases) {
+      await chooseImage(page, name);
+      const report = await assertReportMatches(page, name);
+      assert.deepEqual(await hashLines(), [`The whole file: ${hashText(report.hash)}`,
+        ...report.disks.map((disk) => `Disk ${disk.index}: ${hashText(disk.hash)}`)], name);
+      await setChoices(page, choices);
+      assert.equal((await cutAndCompare(page, name, args)).files.size, files, name);
+    }
+    assert.ok(page.workers().some((worker) => worker.url().endsWith('/slice_reader.js')), 'the reader of its own ran');
+    await dropImage(page, 'games.zip');
+    const native = nativeMembers('games.zip');
+    assert.deepEqual(await tableRows(page), native.documents[0].disks.map(expectedRow));
+    await setChoices(page, { perDisk: true });
+    assert.equal((await cutAndCompare(page, 'games.zip', ['--per-disk', 'games.zip'])).files.size, 99);
+    await assertAccessible(page, 'a returning visit\'s cut of an archive');
+
+    // Removed while its hashes' run waits, then before a cut.
+    const goneText = (name) => `${name} can no longer be read: it was moved or deleted after it was chosen. Choose it again.`;
+    await holdHashRuns(page);
+    const gone = path.join(images, 'gone-isolated.d88');
+    fs.copyFileSync(path.join(images, 'large.d88'), gone);
+    await forgetReportTimes(page);
+    await page.setInputFiles('#file', gone);
+    await page.waitForFunction(() => window.heldRuns.length === 1);
+    fs.unlinkSync(gone);
+    await page.evaluate(() => window.heldRuns.shift()());
+    await reportComplete(page);
+    assert.deepEqual(await hashLines(), [goneText('gone-isolated.d88')]);
+    assert.equal((await tableRows(page)).length, 64);
+    await setChoices(page, {});
+    await cutInPage(page);
+    assert.equal(await page.textContent('#result-error'), `The cut failed: ${goneText('gone-isolated.d88')}`);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -8,6 +8,7 @@ import { diskName, escapeControls, memberName } from '../names.js';
 import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
 import { crc32, storedZip } from '../zip_writer.js';
 import { imageMatchText } from '../match_words.js';
+import { readAheadEnd } from '../chunked_file.js';
 import { execFileSync } from 'node:child_process';
 
 // One track of records R 1..count (N 1, 256 bytes), laid out from offset.
@@ -33,6 +34,38 @@ describe('what the lists of known dumps say of an image, worded as d88info words
       'known: a\\x03: G\\xC2\\x9B: r'],
   ];
   for (const [match, words] of cases) test(words, () => assert.equal(imageMatchText(match), words));
+});
+
+// How far the read-ahead before a report's table goes: where the first 64
+// disks end, when the file's first bytes are a D88 disk header; else the
+// whole limit, since any read past the end told is served all the same,
+// only more slowly.
+describe('the read-ahead for a table, sized by the file\'s first bytes', () => {
+  const MiB = 1 << 20;
+  const header = (size, { protect = 0, media = 0x20 } = {}) => {
+    const bytes = new Uint8Array(32);
+    bytes.set(new TextEncoder().encode('GAME'));
+    bytes[26] = protect;
+    bytes[27] = media;
+    new DataView(bytes.buffer).setUint32(28, size, true);
+    return bytes;
+  };
+  const zip = new Uint8Array(32);
+  zip.set([0x50, 0x4b, 0x03, 0x04]);
+  zip.fill(0x41, 26);
+  const cases = [
+    ['64 disks of 784 KiB', 250 * MiB, header(784 * 1024), 49 * MiB],
+    ['write-protected, 1DD', 250 * MiB, header(348 * 1024, { protect: 0x10, media: 0x40 }), 21.75 * MiB],
+    ['a file shorter than 64 disks', 3 * MiB, header(1261568), 3 * MiB],
+    ['disks larger than the limit allows', 250 * MiB, header(1261568 * 2), 64 * MiB],
+    ['a disk size below a header\'s', 250 * MiB, header(100), 64 * MiB],
+    ['an unknown media type', 250 * MiB, header(784 * 1024, { media: 0x21 }), 64 * MiB],
+    ['a zip', 250 * MiB, zip, 64 * MiB],
+    ['fewer bytes than a header', 250 * MiB, new Uint8Array(10), 64 * MiB],
+  ];
+  for (const [what, fileSize, head, end] of cases) {
+    test(what, () => assert.equal(readAheadEnd(fileSize, head, 64 * MiB), end));
+  }
 });
 
 describe('the map\'s cells', () => {
