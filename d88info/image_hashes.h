@@ -65,7 +65,10 @@ class ImageHasher {
   // The hashes of every byte of source; false iff not every one arrived.
   bool hashAsGiven(ImageSource& source, ByteHashes& out);
 
-  static constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+  // Large enough that each read's own cost is small beside its bytes'
+  // (the page pays for every read), small enough to stay in the
+  // processor's cache for the three hashes that read it.
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 18;
   std::unique_ptr<std::uint8_t[]> buffer;
 };
 
