@@ -12,7 +12,7 @@
 // an image of up to 64 MiB (or of the first 64 disks of a larger one) reads
 // no slice again; at most 64 disks are read, which fit in that on every
 // real medium.
-import { canShareMemory, readAhead, renewReader } from './shared_read_ahead.js';
+import { canShareMemory, readAhead, renewReader, startReader } from './shared_read_ahead.js';
 
 const kChunk = 8 << 20;
 const kChunksKept = 8;
@@ -156,6 +156,7 @@ let errnoError = null; // the module's FS.ErrnoError
 export function readWorkerFilesInChunks(module) {
   module.WORKERFS.stream_ops.read = readThroughChunks;
   errnoError = module.FS.ErrnoError;
+  if (canShareMemory()) startReader();
 }
 
 // The chunks of file are kept under key.
