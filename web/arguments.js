@@ -8,7 +8,7 @@ export const argumentName = (name) => (name.startsWith('-') ? `./${name}` : name
 // An argument as a POSIX shell reads it back: bare when no character in it
 // means anything to a shell, else in '...'; one holding a control character,
 // which '...' would keep as it is (unreadable, and lost when pasted), in
-// $'...' (bash, zsh, ksh, busybox and POSIX.1-2024 shells), where it is
+// $'...' (bash, zsh, ksh and POSIX.1-2024 shells read it), where it is
 // written \xHH, as d88info writes it, and a \ or ' after a \.
 export function shellWord(word) {
   if (/^[\w@%+=:,./-]+$/.test(word)) return word;
