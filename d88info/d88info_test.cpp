@@ -553,6 +553,47 @@ TEST_F(D88InfoTest, FlagsReachTheDiskLineTheSectorListAndJson) {
   EXPECT_EQ(d0["tracks"][2]["records"][3]["density"], kDoubleDensity);
 }
 
+// A track's density is the byte most of its records carry; on a tie the
+// first record's, else the lower byte. Track 1 starts at the third record
+// of track 0's run, so that its counts come from the window moved on.
+TEST_F(D88InfoTest, ATracksDensityIsTheOneMostOfItsRecordsCarry) {
+  struct Case {
+    const char* label;
+    std::uint8_t densities[7];  // of the run's records; each track takes 5
+    int track0;
+    int track1;
+  } cases[] = {
+      {"one density", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 0x00, 0x00},
+      {"the most", {0x40, 0x00, 0x40, 0x40, 0x00, 0x00, 0x00}, 0x40, 0x00},
+      {"a tie, the first's", {0x40, 0x40, 0x00, 0x00, 0x10, 0x00, 0x40}, 0x40, 0x00},
+      {"a tie, the first's again", {0x00, 0x40, 0x40, 0x00, 0x10, 0x40, 0x40}, 0x00, 0x40},
+      {"a tie without the first, the lower",
+       {0x40, 0x20, 0x30, 0x20, 0x20, 0x10, 0x10},
+       0x20,
+       0x10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskSpec disk;
+    for (int i = 0; i < 7; ++i) {
+      SectorRecord record;
+      record.r = static_cast<std::uint8_t>(i + 1);
+      record.density = c.densities[i];
+      record.data.assign(16, 0);
+      record.sectorCount = 5;
+      disk.tracks[0].push_back(record);
+    }
+    disk.trackOffset[1] = kDiskHeaderSize + 2 * (kSectorHeaderSize + 16);
+    writeImage({disk});
+    const RunResult result = run({"--json", "--sectors", image});
+    ASSERT_EQ(result.status, 0);
+    const nlohmann::json tracks = nlohmann::json::parse(result.out)["disks"][0]["tracks"];
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0]["density"], c.track0);
+    EXPECT_EQ(tracks[1]["density"], c.track1);
+  }
+}
+
 TEST_F(D88InfoTest, NamesDecodeFromShiftJisOnAUtf8Terminal) {
   struct Case {
     const char* label;

@@ -45,8 +45,8 @@ void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int t
   // that has one, as a walk over every record finds it.
   const std::int64_t diskEnd = report.offset + report.diskSize;
   addTally(report, kPastDiskEnd, track, walks.pastEnd(image, track, walk, diskEnd));
-  addTally(report, kWrongCylinderHead, track, TrackWalks::wrongCylinderHead(walk, track));
-  const Tally& disagreeing = walk.tallies[kWalkCountDisagrees];
+  addTally(report, kWrongCylinderHead, track, walks.wrongCylinderHead(walk, track));
+  const Tally disagreeing = walks.tallyOf(walk, kWalkCountDisagrees);
   if (disagreeing.count > 0) {
     Place place = recordPlace(track, disagreeing);
     place.expectedCount = walk.firstRecord.header.sectorCount;
@@ -54,10 +54,11 @@ void describeTrack(D88Image& image, TrackWalks& walks, DiskReport& report, int t
   }
   // The notes that follow from what the walk counted by its records alone.
   for (const NoteKindRow& row : kNoteKinds) {
-    if (row.walk != kWalkKindCount) addTally(report, row.kind, track, walk.tallies[row.walk]);
+    if (row.walk != kWalkKindCount)
+      addTally(report, row.kind, track, walks.tallyOf(walk, row.walk));
   }
   for (int d = 0; d < 2; ++d) {
-    const Tally& tally = walk.tallies[d == 0 ? kWalkDoubleDensity : kWalkSingleDensity];
+    const Tally tally = walks.tallyOf(walk, d == 0 ? kWalkDoubleDensity : kWalkSingleDensity);
     if (tally.count == 0) continue;
     Note& note = report.densities[d];
     if (note.count == 0) note.first = recordPlace(track, tally);

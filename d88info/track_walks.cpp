@@ -66,14 +66,16 @@ bool TrackWalks::restartChain(D88Image& image, std::int64_t start) {
   countRuns.clear();
   cylinderHeadRuns.clear();
   nextOfSameId.clear();
+  idNumbers.clear();
+  idOf.clear();
   lastOfId.clear();
   blockRepeat.clear();
   blockLowest.clear();
   listed.clear();
   furthest.clear();
   counts.from = counts.to = 0;
-  std::fill(std::begin(counts.densities), std::end(counts.densities), 0);
-  std::fill(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), 0);
+  counts.densities.clear();
+  counts.cylinderHeads.clear();
   counts.ids.clear();
   counts.distinctIds = 0;
   append(first);
@@ -111,13 +113,18 @@ void TrackWalks::append(const SectorListing& record) {
     blockLowest.push_back(kNever);
   }
   nextOfSameId.push_back(kNever);
-  const auto seen = lastOfId.emplace(idKey(h), i);
-  if (!seen.second) {
-    const int earlier = seen.first->second;
-    nextOfSameId[static_cast<std::size_t>(earlier)] = i;
-    int& block = blockRepeat[static_cast<std::size_t>(earlier / kBlock)];
+  bool added = false;
+  const int id = idNumbers.number(idKey(h), added);
+  idOf.push_back(id);
+  if (added) {
+    lastOfId.push_back(i);
+    counts.ids.push_back(0);
+  } else {
+    int& last = lastOfId[static_cast<std::size_t>(id)];
+    nextOfSameId[static_cast<std::size_t>(last)] = i;
+    int& block = blockRepeat[static_cast<std::size_t>(last / kBlock)];
     block = std::min(block, i);
-    seen.first->second = i;
+    last = i;
   }
   chain.push_back(record);
   int& lowest = blockLowest.back();
@@ -167,12 +174,17 @@ int TrackWalks::trackLength(int from) const {
 
 void TrackWalks::enter(int i, int sign) {
   const SectorHeader& h = chain[static_cast<std::size_t>(i)].header;
-  counts.densities[h.density] += sign;
   const int track = cylinderHeadTrack(h);
-  if (track >= 0) counts.cylinderHeads[track] += sign;
-  int& seen = counts.ids[idKey(h)];
-  if (sign > 0 && seen++ == 0) ++counts.distinctIds;
-  if (sign < 0 && --seen == 0) --counts.distinctIds;
+  int& seen = counts.ids[static_cast<std::size_t>(idOf[static_cast<std::size_t>(i)])];
+  if (sign > 0) {
+    counts.densities.add(h.density);
+    if (track >= 0) counts.cylinderHeads.add(track);
+    if (seen++ == 0) ++counts.distinctIds;
+  } else {
+    counts.densities.remove(h.density);
+    if (track >= 0) counts.cylinderHeads.remove(track);
+    if (--seen == 0) --counts.distinctIds;
+  }
 }
 
 void TrackWalks::moveCounts(int from, int to) {
@@ -203,65 +215,105 @@ Tally TrackWalks::kindTally(int kind, int from, int to) const {
   return tally;
 }
 
+Tally TrackWalks::findTally(int kind, const TrackWalk& walk, std::int64_t fileSize) const {
+  const int from = walk.from;
+  const int to = from + walk.count;
+  Tally tally;
+  switch (kind) {
+    case kWalkDuplicateId:
+      // The window's counts stand for this walk.
+      tally.count = walk.count - counts.distinctIds;
+      if (tally.count > 0) {
+        const int first = firstRepeatIn(from, to);
+        tally.first = first - from;
+        tally.record = chain[static_cast<std::size_t>(first)];
+      }
+      return tally;
+    case kWalkCountDisagrees: {
+      const int disagrees = nextRun(countRuns, from);
+      if (disagrees < to) {
+        tally.count = 1;
+        tally.first = disagrees - from;
+        tally.record = chain[static_cast<std::size_t>(disagrees)];
+      }
+      return tally;
+    }
+    case kWalkPastFileEnd: {
+      // The ends only grow: the records past the file's end are the last ones.
+      const SectorListing* records = chain.data() + from;
+      const SectorListing* past =
+          std::partition_point(records, records + walk.count, [fileSize](const SectorListing& r) {
+            return r.position + kSectorHeaderSize + r.header.dataLength <= fileSize;
+          });
+      if (past != records + walk.count) {
+        tally.count = static_cast<int>(records + walk.count - past);
+        tally.first = static_cast<int>(past - records);
+        tally.record = *past;
+      }
+      return tally;
+    }
+    default:
+      return kindTally(kind, from, to);
+  }
+}
+
 void TrackWalks::tallyWindow(TrackWalk& walk, std::int64_t fileSize) {
   const int from = walk.from;
   const int to = from + walk.count;
   const SectorListing* records = chain.data() + from;
   const SectorListing& last = records[walk.count - 1];
   walk.firstRecord = records[0];
-  for (int kind : {kWalkLengthNotN, kWalkDeletedMark, kWalkStatusDeletedData, kWalkStatusIdCrcError,
-                   kWalkStatusDataCrcError, kWalkStatusNoAddressMark, kWalkStatusNoDataMark,
-                   kWalkStatusOther, kWalkDoubleDensity, kWalkSingleDensity, kWalkOtherDensity}) {
-    walk.tallies[kind] = kindTally(kind, from, to);
-  }
-  // The ends only grow: the records past the file's end are the last ones.
-  const SectorListing* past =
-      std::partition_point(records, records + walk.count, [fileSize](const SectorListing& r) {
-        return r.position + kSectorHeaderSize + r.header.dataLength <= fileSize;
-      });
-  if (past != records + walk.count) {
-    Tally& pastFile = walk.tallies[kWalkPastFileEnd];
-    pastFile.count = static_cast<int>(records + walk.count - past);
-    pastFile.first = static_cast<int>(past - records);
-    pastFile.record = *past;
-  }
-  const int disagrees = nextRun(countRuns, from);
-  if (disagrees < to) {
-    Tally& tally = walk.tallies[kWalkCountDisagrees];
-    tally.count = 1;
-    tally.first = disagrees - from;
-    tally.record = chain[static_cast<std::size_t>(disagrees)];
+  moveCounts(from, to);
+  // Only the kinds found are kept, in the order of the kinds.
+  walk.talliesAt = static_cast<int>(tallies.size());
+  for (int kind = 0; kind < kWalkKindCount; ++kind) {
+    const Tally found = findTally(kind, walk, fileSize);
+    if (found.count == 0) continue;
+    walk.kindsFound |= 1U << kind;
+    tallies.push_back(found);
   }
   const int change = nextRun(cylinderHeadRuns, from);
   if (change < to) {
     walk.cylinderHeadChange = change - from;
     walk.changeRecord = chain[static_cast<std::size_t>(change)];
   }
-  moveCounts(from, to);
-  Tally& repeats = walk.tallies[kWalkDuplicateId];
-  repeats.count = walk.count - counts.distinctIds;
-  if (repeats.count > 0) {
-    const int first = firstRepeatIn(from, to);
-    repeats.first = first - from;
-    repeats.record = chain[static_cast<std::size_t>(first)];
+  walk.tracksAt = static_cast<int>(matches.size());
+  walk.trackCount = counts.cylinderHeads.distinct();
+  for (int k = 0; k < walk.trackCount; ++k) {
+    const int track = counts.cylinderHeads.value(k);
+    matches.push_back(TrackMatch{static_cast<std::uint16_t>(counts.cylinderHeads.count(track)),
+                                 static_cast<std::uint8_t>(track)});
   }
-  std::copy(std::begin(counts.cylinderHeads), std::end(counts.cylinderHeads), walk.matchingTrack);
   // The most frequent density; on a tie the first record's, else the lower.
-  int most = records[0].header.density;
-  for (int d = 0; d < 256; ++d) {
-    if (counts.densities[d] > counts.densities[most]) most = d;
+  const int firstDensity = records[0].header.density;
+  int most = firstDensity;
+  for (int k = 0; k < counts.densities.distinct(); ++k) {
+    const int d = counts.densities.value(k);
+    const int more = counts.densities.count(d) - counts.densities.count(most);
+    if (more > 0 || (more == 0 && most != firstDensity && d < most)) most = d;
   }
   walk.density = static_cast<std::uint8_t>(most);
   walk.next = last.position + kSectorHeaderSize + last.header.dataLength;
 }
 
+Tally TrackWalks::tallyOf(const TrackWalk& walk, WalkKind kind) const {
+  const unsigned bit = 1U << kind;
+  if ((walk.kindsFound & bit) == 0) return Tally{};
+  // The tallies of the kinds found before this one stand before it.
+  int before = 0;
+  for (unsigned earlier = walk.kindsFound & (bit - 1); earlier != 0; earlier &= earlier - 1) {
+    ++before;
+  }
+  return tallies[static_cast<std::size_t>(walk.talliesAt) + static_cast<std::size_t>(before)];
+}
+
 TrackWalk& TrackWalks::walk(D88Image& image, int disk, int track, std::int64_t fileSize) {
   const std::int64_t start =
       image.diskOffset(image.currentDisk()) + image.currentTrackOffset(track);
-  const auto found = byStart.find(start);
-  if (found != byStart.end()) return walks[found->second];
+  bool added = false;
+  const int number = starts.number(start, added);
+  if (!added) return walks[static_cast<std::size_t>(number)];
 
-  byStart.emplace(start, walks.size());
   TrackWalk& walk = walks.emplace_back();
   walk.start = start;
   walk.firstDisk = disk;
@@ -303,12 +355,11 @@ int TrackWalks::recordsOf(D88Image& image, int track, const TrackWalk& walk,
     return walk.count;
   }
   if (bufferStart != walk.start) {
-    buffer.resize(kMaxTrackRecords);
-    buffer.resize(
-        static_cast<std::size_t>(image.listSectorRecords(track, buffer.data(), kMaxTrackRecords)));
+    if (!buffer) buffer.reset(new SectorListing[kMaxTrackRecords]);
+    image.listSectorRecords(track, buffer.get(), kMaxTrackRecords);
     bufferStart = walk.start;
   }
-  *out = buffer.data();
+  *out = buffer.get();
   return walk.count;
 }
 
@@ -339,10 +390,11 @@ Fold TrackWalks::foldOf(const TrackWalk& walk) {
   return fold;
 }
 
-const Tally& TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end) {
-  const auto known = std::find_if(walk.pastEnds.begin(), walk.pastEnds.end(),
-                                  [end](const TrackWalk::PastEnd& p) { return p.end == end; });
-  if (known != walk.pastEnds.end()) return known->tally;
+Tally TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end) {
+  if (walk.firstPastEnd.end == end) return walk.firstPastEnd.tally;
+  const auto known = std::find_if(walk.morePastEnds.begin(), walk.morePastEnds.end(),
+                                  [end](const PastEnd& p) { return p.end == end; });
+  if (known != walk.morePastEnds.end()) return known->tally;
   const SectorListing* records = nullptr;
   const int count = recordsOf(image, track, walk, &records);
   // Each record starts where the one before it ends: the ends only grow.
@@ -356,13 +408,23 @@ const Tally& TrackWalks::pastEnd(D88Image& image, int track, TrackWalk& walk, st
     tally.first = static_cast<int>(past - records);
     tally.record = *past;
   }
-  walk.pastEnds.push_back(TrackWalk::PastEnd{end, tally});
-  return walk.pastEnds.back().tally;
+  if (walk.firstPastEnd.end < 0) {
+    walk.firstPastEnd = PastEnd{end, tally};
+  } else {
+    walk.morePastEnds.push_back(PastEnd{end, tally});
+  }
+  return tally;
 }
 
-Tally TrackWalks::wrongCylinderHead(const TrackWalk& walk, int track) {
+Tally TrackWalks::wrongCylinderHead(const TrackWalk& walk, int track) const {
+  int matching = 0;
+  for (int k = 0; k < walk.trackCount; ++k) {
+    const TrackMatch& match =
+        matches[static_cast<std::size_t>(walk.tracksAt) + static_cast<std::size_t>(k)];
+    if (match.track == track) matching = match.count;
+  }
   Tally tally;
-  tally.count = walk.count - walk.matchingTrack[track];
+  tally.count = walk.count - matching;
   if (tally.count == 0) return tally;
   const SectorHeader& first = walk.firstRecord.header;
   const bool firstMatches = first.c == (track >> 1) && first.h == (track & 1);

@@ -8,17 +8,25 @@
 // own records, as a walk of it would. A track that starts where an earlier
 // one did reuses its walk.
 //
+// Nothing is allocated per record or per track: the chain, its indexes and
+// the walks' facts stand in flat tables that grow by doubling and are kept
+// from chain to chain. A walk keeps only the kinds it found (most tracks
+// have one density and one C and H) in shared tables, not a slot for each.
+//
 // Memory: at most kMaxChain records in the chain, about 48 bytes each with
-// their indexes (12 MiB), and one TrackWalk (about 1.5 KiB) per distinct
-// track start, at most 64 x 164.
+// their indexes (12 MiB), and for each distinct track start (at most 64 x
+// 164) about 200 bytes, and 32 bytes for each kind of record and 4 for each
+// C and H its records carry (at most 15 and 164 of them: 1.5 KiB).
 #ifndef D88CUT_D88INFO_TRACK_WALKS_H
 #define D88CUT_D88INFO_TRACK_WALKS_H
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
+#include "d88info/key_numbers.h"
+#include "d88info/value_counts.h"
 #include "image/d88_image.h"
 
 // Records of one kind in a walk: how many, and the first (index in file
@@ -48,6 +56,12 @@ enum WalkKind {
   kWalkKindCount,
 };
 
+// Records past a disk's end, by the end position asked for.
+struct PastEnd {
+  std::int64_t end = -1;
+  Tally tally;
+};
+
 struct TrackWalk {
   std::int64_t start = 0;  // file position of the first record
   int count = 0;           // records found
@@ -55,12 +69,9 @@ struct TrackWalk {
   int from = 0;
   int firstDisk = 0;  // the first disk and track that pointed here
   int firstTrack = 0;
-  Tally tallies[kWalkKindCount];
   // The density byte most records carry; on a tie the first record's, else
   // the lower byte.
   std::uint8_t density = 0;
-  // Records whose C and H are those of track t, for t 0-163.
-  int matchingTrack[kTrackCount] = {};
   int cylinderHeadChange = -1;  // first record whose C or H differs from the first's
   SectorListing firstRecord{};
   SectorListing changeRecord{};
@@ -68,16 +79,24 @@ struct TrackWalk {
   // not fit in the file; next is where it would start.
   bool endsAtFileEnd = false;
   std::int64_t next = 0;
-  // Records past a disk's end, by the end position asked for.
-  struct PastEnd {
-    std::int64_t end;
-    Tally tally;
-  };
-  std::vector<PastEnd> pastEnds;
 
   // False where an earlier track or disk pointed here first: its records
   // are listed there.
   bool listedAt(int disk, int track) const { return disk == firstDisk && track == firstTrack; }
+
+ private:
+  friend class TrackWalks;
+  // Bit k: the walk has records of WalkKind k; their tallies stand, in the
+  // order of the kinds, in TrackWalks' table from talliesAt.
+  unsigned kindsFound = 0;
+  int talliesAt = 0;
+  // The C and H of its records, as tracks with a count each, in TrackWalks'
+  // table from tracksAt.
+  int tracksAt = 0;
+  int trackCount = 0;
+  // The end asked for first, and any others (rare: a start shared by disks).
+  PastEnd firstPastEnd;
+  std::vector<PastEnd> morePastEnds;
 };
 
 // Where a track's records were listed before: the first `count` of them
@@ -113,10 +132,13 @@ class TrackWalks {
   Fold foldOf(const TrackWalk& walk);
 
   // Records of the walk whose header or data run past file position end.
-  const Tally& pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end);
+  Tally pastEnd(D88Image& image, int track, TrackWalk& walk, std::int64_t end);
+
+  // The walk's records of kind `kind`.
+  Tally tallyOf(const TrackWalk& walk, WalkKind kind) const;
 
   // Records of the walk whose C or H are not those of `track`.
-  static Tally wrongCylinderHead(const TrackWalk& walk, int track);
+  Tally wrongCylinderHead(const TrackWalk& walk, int track) const;
 
  private:
   // A listed walk: records [from, to) of the chain.
@@ -126,14 +148,21 @@ class TrackWalks {
     int disk;
     int track;
   };
-  // The window's counts of values that a tally cannot find by index.
+  // The window's counts of values that a tally cannot find by index: of
+  // each density byte, of each track whose C and H records carry, and of
+  // each ID (by its number in the chain, idOf).
   struct Counts {
     int from = 0;
     int to = 0;
-    int densities[256] = {};
-    int cylinderHeads[kTrackCount] = {};
+    ValueCounts<256> densities;
+    ValueCounts<kTrackCount> cylinderHeads;
+    std::vector<int> ids;
     int distinctIds = 0;
-    std::unordered_map<std::uint32_t, int> ids;
+  };
+  // How many records of a walk carry the C and H of `track`.
+  struct TrackMatch {
+    std::uint16_t count;
+    std::uint8_t track;
   };
 
   // Starts the chain over at start; false when no record is there.
@@ -152,9 +181,13 @@ class TrackWalks {
   void moveCounts(int from, int to);
   Tally kindTally(int kind, int from, int to) const;
   void tallyWindow(TrackWalk& walk, std::int64_t fileSize);
+  // The walk's tally of one kind, found from the chain's indexes.
+  Tally findTally(int kind, const TrackWalk& walk, std::int64_t fileSize) const;
 
-  std::unordered_map<std::int64_t, std::size_t> byStart;
-  std::deque<TrackWalk> walks;  // a deque: references stay valid as it grows
+  KeyNumbers<std::int64_t> starts;  // each walk's start, numbered as walks
+  std::deque<TrackWalk> walks;      // a deque: references stay valid as it grows
+  std::vector<Tally> tallies;       // the kinds each walk found
+  std::vector<TrackMatch> matches;  // the C and H each walk's records carry
 
   int chainId = 0;
   int chainCapacity = kMaxChain;
@@ -164,15 +197,18 @@ class TrackWalks {
   std::vector<int> countRuns;              // where the sector count changes
   std::vector<int> cylinderHeadRuns;       // where C or H changes
   std::vector<int> nextOfSameId;           // the next record with the same ID, or kNever
-  std::unordered_map<std::uint32_t, int> lastOfId;
-  std::vector<int> blockRepeat;  // the least nextOfSameId of each block
-  std::vector<int> blockLowest;  // the lowest sector count - index of each block
+  KeyNumbers<std::uint32_t> idNumbers;     // the chain's IDs, numbered as they come
+  std::vector<int> idOf;                   // each record's ID by that number
+  std::vector<int> lastOfId;               // by that number: its last record so far
+  std::vector<int> blockRepeat;            // the least nextOfSameId of each block
+  std::vector<int> blockLowest;            // the lowest sector count - index of each block
   Counts counts;
   std::vector<Listed> listed;  // by from
   std::vector<int> furthest;   // listed[furthest[k]] reaches furthest of listed[0..k]
 
-  // A walk off the chain, walked again for its records.
-  std::vector<SectorListing> buffer;
+  // A walk off the chain, walked again for its records (room for a track's
+  // most records, taken at the first such walk and kept; never cleared).
+  std::unique_ptr<SectorListing[]> buffer;
   std::int64_t bufferStart = -1;
 };
 

@@ -1,9 +1,10 @@
-// The reader's sources: reads that cross the window, start before it, or
-// run off the end return exactly the image's bytes, from a regular file
-// and from bytes held in memory alike; failures are kept with where they
-// happened.
+// The reader's sources: reads that cross the window, start before it, run
+// off the end, or walk the file as its window grows return exactly the
+// image's bytes, from a regular file and from bytes held in memory alike;
+// failures are kept with where they happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -55,6 +56,18 @@ void checkReads(ImageSource& source, const Bytes& bytes) {
     ASSERT_EQ(got, expected);
     for (std::size_t i = 0; i < got; ++i) {
       ASSERT_EQ(out[i], bytes[static_cast<std::size_t>(c.at) + i]) << i;
+    }
+  }
+  // A walk of records from start to end (16-byte headers, 256 bytes of
+  // data skipped), as the window grows on the way; then back to the start
+  // and on again.
+  for (const std::size_t first : {std::size_t{0}, std::size_t{5}}) {
+    for (std::size_t at = first; at < size; at += 272) {
+      SCOPED_TRACE(::testing::Message() << "walk at " << at);
+      const std::size_t got = source.readAt(static_cast<std::int64_t>(at), out.data(), 16);
+      ASSERT_EQ(got, std::min<std::size_t>(16, size - at));
+      ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at)));
     }
   }
   EXPECT_EQ(source.size(), static_cast<std::int64_t>(size));

@@ -22,37 +22,46 @@ bool readFile(std::FILE* file, std::uint8_t* out, std::size_t count, std::size_t
 
 }  // namespace
 
-FileSource::FileSource(std::FILE* file, std::int64_t size) : file(file), fileSize(size) {
+FileSource::FileSource(std::FILE* file, std::int64_t size)
+    : file(file), fileSize(size), room(new std::uint8_t[kWindowSize]) {
   refill(0);
 }
 
 FileSource::~FileSource() { std::fclose(file); }
 
-bool FileSource::refill(std::int64_t at) {
-  windowLength = 0;
-  windowStart = at;
-  if (at < 0) return false;
-  int error = 0;
-  if (!seekFile(file, at, SEEK_SET)) {
-    error = errno != 0 ? errno : EIO;
-  } else if (!readFile(file, window, sizeof window, windowLength, error)) {
-    at += static_cast<std::int64_t>(windowLength);
-  }
-  if (error != 0 && failure.error == 0) failure = ReadFailure{error, at};
-  return windowLength > 0;
-}
-
-std::size_t FileSource::readDirect(std::int64_t at, std::uint8_t* out, std::size_t count) {
+std::size_t FileSource::readFrom(std::int64_t at, std::uint8_t* out, std::size_t count) {
   std::size_t got = 0;
   int error = 0;
-  if (!seekFile(file, at, SEEK_SET)) {
+  if (at != filePosition && !seekFile(file, at, SEEK_SET)) {
     error = errno != 0 ? errno : EIO;
   } else {
     readFile(file, out, count, got, error);
   }
+  filePosition = error == 0 ? at + static_cast<std::int64_t>(got) : -1;
   if (error != 0 && failure.error == 0)
     failure = ReadFailure{error, at + static_cast<std::int64_t>(got)};
   return got;
+}
+
+bool FileSource::refill(std::int64_t at) {
+  const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
+  const bool goesOn = windowLength == windowSize && at >= windowEnd &&
+                      at - windowEnd < static_cast<std::int64_t>(windowSize);
+  if (!goesOn) {
+    windowSize = kWindowSize;
+  } else if (windowSize < kLargestWindow) {
+    // The room for the largest window is taken the first time it grows, and kept.
+    if (roomSize < kLargestWindow) {
+      room.reset(new std::uint8_t[kLargestWindow]);
+      roomSize = kLargestWindow;
+    }
+    windowSize *= 2;
+  }
+  windowStart = goesOn ? windowEnd : at;
+  windowLength = 0;
+  if (at < 0) return false;
+  windowLength = readFrom(windowStart, room.get(), windowSize);
+  return at < windowStart + static_cast<std::int64_t>(windowLength);
 }
 
 std::size_t FileSource::readAt(std::int64_t position, std::uint8_t* out, std::size_t count) {
@@ -62,13 +71,13 @@ std::size_t FileSource::readAt(std::int64_t position, std::uint8_t* out, std::si
     const bool inWindow =
         at >= windowStart && at - windowStart < static_cast<std::int64_t>(windowLength);
     if (!inWindow && at >= 0 && count - done >= kWindowSize) {
-      done += readDirect(at, out + done, count - done);
+      done += readFrom(at, out + done, count - done);
       break;
     }
     if (!inWindow && !refill(at)) break;
     const std::size_t from = static_cast<std::size_t>(at - windowStart);
     const std::size_t chunk = std::min(count - done, windowLength - from);
-    std::memcpy(out + done, window + from, chunk);
+    std::memcpy(out + done, room.get() + from, chunk);
     done += chunk;
     at += static_cast<std::int64_t>(chunk);
   }
