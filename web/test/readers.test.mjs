@@ -120,7 +120,7 @@ describe('names as shown', () => {
 
 describe('the command shown', () => {
   // Each word as the page writes it, read back by bash as a user's paste is.
-  test('a name as a shell reads it back: control bytes in $'...', quotes, backslashes, Japanese, a space', () => {
+  test("a name as a shell reads it back: control bytes in $'...', quotes, backslashes, Japanese, a space", () => {
     const names = [['plain.d88', 'plain.d88'], ['データ 0.d88', "'データ 0.d88'"], ["it's.d88", "'it'\\''s.d88'"],
       ['a\u0001b.d88', "$'a\\x01b.d88'"], ["c'\\\u001b[1m.d88", "$'c\\'\\\\\\x1B[1m.d88'"],
       ['x\u009b\u007f.d88', "$'x\\xC2\\x9B\\x7F.d88'"], ['line\nbreak\t.d88', "$'line\\x0Abreak\\x09.d88'"],
