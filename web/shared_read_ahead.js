@@ -21,8 +21,9 @@ export const canShareMemory = () => self.crossOriginIsolated === true && typeof 
 
 // Starts the reader, once; resolves once it runs. Starting a worker needs
 // its parent's thread, which a run holds: a run waiting for a reader not
-// yet started would wait in vain.
-function startReader() {
+// yet started would wait in vain. Started with the module, so that the
+// first run that uses it does not wait for its start.
+export function startReader() {
   if (!readerReady) {
     reader = new Worker(new URL('./slice_reader.js', import.meta.url), { type: 'module' });
     readerReady = new Promise((resolve) => reader.addEventListener('message', resolve, { once: true }));

@@ -15,6 +15,14 @@ const kArrived = 1;
 const kFailed = 2;
 const kDropped = 3;
 
+// Gives the memory of buffer back at once, not at this thread's next
+// collection, which an idle thread may not make for long (every slice read
+// stayed resident until then): handed over (detached) to a port whose other
+// end is closed, which lets go of the message.
+const nowhere = new MessageChannel();
+nowhere.port2.close();
+const giveBack = (buffer) => nowhere.port1.postMessage(null, [buffer]);
+
 function readChunks({ file, chunkSize, chunks, marks, atOnce }) {
   const words = new Int32Array(marks);
   let next = 0;
@@ -29,9 +37,7 @@ function readChunks({ file, chunkSize, chunks, marks, atOnce }) {
           .arrayBuffer());
         if (bytes.length !== buffer.byteLength) throw new Error('short');
         new Uint8Array(buffer).set(bytes);
-        // Its memory given back now, not at this idle thread's next
-        // collection.
-        bytes.buffer.transfer?.(0);
+        giveBack(bytes.buffer);
       } catch {
         // The module's worker then reads the chunk itself, and fails as a
         // disk would.
