@@ -48,9 +48,10 @@ function chunkOf(file, index) {
 
 // Where a run on a file whose first bytes are head stops reading, as far
 // as they tell, at most limit: for a D88 image, where its first 64 disks
-// end if each is as large as the first (bytes 28-31 of its header); for
-// any other file, or a header no D88 image has, the whole limit. Only a
-// hint: a read past it is served all the same.
+// end if each is as large as the first (bytes 28-31 of its header), and
+// the file source's read past that; for any other file, or a header no
+// D88 image has, the whole limit. Only a hint: a read past it is served
+// all the same.
 const kDiskHeaderSize = 688;
 const kMaxDisks = 64;
 const kMediaTypes = [0x00, 0x10, 0x20, 0x30, 0x40];
@@ -61,9 +62,14 @@ function diskSizeOf(head) {
   const size = new DataView(head.buffer, head.byteOffset, head.length).getUint32(28, true);
   return size >= kDiskHeaderSize ? size : 0;
 }
+// The module's file source reads on up to 256 KiB past what the run asks
+// for, as it goes through a file: read ahead as far, so that the end of
+// the last disk does not cost a slice read on its own (FileReaderSync, as
+// slow as one after another).
+const kReadPast = 256 << 10;
 export function readAheadEnd(fileSize, head, limit) {
   const diskSize = diskSizeOf(head);
-  return Math.min(fileSize, limit, diskSize > 0 ? kMaxDisks * diskSize : limit);
+  return Math.min(fileSize, limit, diskSize > 0 ? kMaxDisks * diskSize + kReadPast : limit);
 }
 
 // The first kLeadingBytes of file (fewer if it is shorter), or null when it
