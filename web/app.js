@@ -8,7 +8,7 @@ import { showCompletion, showReport, showReportError } from './report.js';
 import { resetForm, runCut, runCutAll, showCutAllCommand, showCutError, updateForm } from './cut.js';
 import { clearDownloads } from './downloads.js';
 import { drawMap } from './disk_map.js';
-import { diskName, memberName } from './names.js';
+import { diskName, escapeControls, memberName } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const messenger = new Messenger(new URL('./worker.js', import.meta.url));
@@ -71,16 +71,19 @@ function drawMapOnOpen({ target: details }) {
   const disk = image.report.disks.find((each) => String(each.index) === details.dataset.disk);
   const body = details.lastChild;
   details.dataset.drawn = 'pending';
+  // A map that cannot be drawn says so as one whose sectors cannot be read.
+  let read = false;
   Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member])]).then(
     ([tracks, reads]) => {
+      read = true;
       if (shown !== image) return;
       drawMap(body, disk, tracks, reads, facts.files, image.report.size);
       details.dataset.drawn = 'true';
-    },
-    (error) => {
-      body.textContent = `The sectors could not be read: ${error.message}`;
-      details.dataset.drawn = 'error';
-    });
+    }).catch((error) => {
+    body.textContent = read ? `The map could not be drawn: ${error.message}`
+      : `The sectors could not be read: ${error.message}`;
+    details.dataset.drawn = 'error';
+  });
 }
 
 // Counts the calls of showImage: only the last one shows its image.
@@ -257,7 +260,8 @@ function showImageList() {
 function memberEntries(file, opened) {
   let position = 0;
   const entries = opened.members.map((member) => {
-    const label = member.member === null ? file.name : `${file.name}: ${memberName(member.member, member.encoding)}`;
+    const label = member.member === null ? escapeControls(file.name)
+      : `${escapeControls(file.name)}: ${memberName(member.member, member.encoding)}`;
     return {
       key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
       member: member.member, label, report: member.report ?? null, position: member.report ? position++ : null,
@@ -281,7 +285,7 @@ function memberEntries(file, opened) {
 // the lists' version it was reported against.
 function entriesOf(file, opened, version) {
   const entries = opened.members ? memberEntries(file, opened) : [{ key: opened.key, name: file.name,
-    label: file.name, argName: argumentName(file.name), size: file.size, member: null, position: 0,
+    label: escapeControls(file.name), argName: argumentName(file.name), size: file.size, member: null, position: 0,
     report: opened.report, notD88: opened.status === 1 && !opened.unreadable,
     error: opened.error ?? (opened.lines.map((line) => line.text).join('\n') ||
       `d88info exited with status ${opened.status}`) }];
@@ -334,7 +338,7 @@ async function completeReport(key) {
     entry.pending = false;
     entry.failed = null;
     if (whole && fresh[i].report) entry.report = fresh[i].report;
-    else entry.failed = (whole ? fresh[i].error : null) ?? opened.error ?? `${entry.name} has changed since it was chosen: choose it again`;
+    else entry.failed = (whole ? fresh[i].error : null) ?? opened.error ?? `${escapeControls(entry.name)} has changed since it was chosen: choose it again`;
   });
   return same;
 }
@@ -356,7 +360,7 @@ async function completeReports(mine) {
 // Reports image's file again against the lists given now, in place.
 async function reportAgain(image) {
   const entries = await completeReport(image.key);
-  if (entries === null) throw new Error(`${image.name} is no longer given`);
+  if (entries === null) throw new Error(`${escapeControls(image.name)} is no longer given`);
 }
 
 // Resolves once the browser has drawn the page as it stands: a task queued
@@ -386,7 +390,7 @@ const kManyEntries = 1000;
 const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
 
 // What the page says of a folder given (dropped): it reads files alone.
-const folderText = (name) => `${name} is a folder: the page cannot read folders. Drop the images in it, ` +
+const folderText = (name) => `${escapeControls(name)} is a folder: the page cannot read folders. Drop the images in it, ` +
   'or a zip of them.';
 
 // Takes the files given (picked or dropped), in order; the first is shown.
@@ -397,11 +401,12 @@ async function takeFiles(files, folders = new Set()) {
   const started = performance.now();
   givenAt = started;
   mark('report given');
-  setStatus(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${files.length} images…`);
+  const first = escapeControls(files[0].name);
+  setStatus(files.length === 1 ? `Reading ${first}…` : `Reading ${files.length} images…`);
   const taken = [];
   for (const file of files) {
     if (folders.has(file.name)) {
-      taken.push({ key: null, name: file.name, label: file.name, size: null, member: null, position: 0,
+      taken.push({ key: null, name: file.name, label: escapeControls(file.name), size: null, member: null, position: 0,
         report: null, notD88: false, error: folderText(file.name) });
       continue;
     }
@@ -430,8 +435,8 @@ async function takeFiles(files, folders = new Set()) {
   document.body.dataset.generation = String(mine);
   const members = images.filter((image) => image.archive && image.member !== null).length;
   setStatus(files.length === 1 && members > 1
-    ? `${files[0].name}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
-    : files.length === 1 ? `${files[0].name}: read in ${Math.round(elapsed)} ms.`
+    ? `${first}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
+    : files.length === 1 ? `${first}: read in ${Math.round(elapsed)} ms.`
     : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
   // The hashes' run asked for at once, the table's time taken once the
   // browser has drawn it.
@@ -464,11 +469,11 @@ function showLists() {
   list.replaceChildren(...lists.map((given) => {
     const item = document.createElement('li');
     const name = document.createElement('span');
-    name.textContent = given.name;
+    name.textContent = escapeControls(given.name);
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.textContent = 'Remove';
-    remove.setAttribute('aria-label', `Remove ${given.name}`);
+    remove.setAttribute('aria-label', `Remove ${escapeControls(given.name)}`);
     remove.dataset.list = given.name;
     remove.addEventListener('click', () => removeList(given));
     item.append(name, ' ', remove);
@@ -481,7 +486,8 @@ function showLists() {
 // out) or of whose entries it cannot use some (the rest used), announced.
 function showListProblems(problems) {
   const box = $('list-problems');
-  box.replaceChildren(...problems.flatMap(({ name, lines, used }) => {
+  box.replaceChildren(...problems.flatMap(({ name: given, lines, used }) => {
+    const name = escapeControls(given);
     const said = lines.map((line) => {
       const p = document.createElement('p');
       p.textContent = line;
@@ -496,7 +502,7 @@ function showListProblems(problems) {
 // Reads the lists given, in order, and reports the image shown again.
 async function takeLists(files) {
   if (files.length === 0) return;
-  setStatus(files.length === 1 ? `Reading the list ${files[0].name}…` : `Reading ${files.length} lists…`);
+  setStatus(files.length === 1 ? `Reading the list ${escapeControls(files[0].name)}…` : `Reading ${files.length} lists…`);
   const problems = [];
   for (const file of files) {
     const { key, lines } = await messenger.request('addList', [file]);
@@ -529,7 +535,7 @@ async function removeList(given) {
   // The focus to the next list's button, or the picker when none is left.
   const next = $('list-list').querySelectorAll('button')[Math.min(at, lists.length - 1)];
   (next ?? $('lists')).focus();
-  setStatus(`${given.name} removed: ${plural(lists.length, 'list')} of known dumps used.`);
+  setStatus(`${escapeControls(given.name)} removed: ${plural(lists.length, 'list')} of known dumps used.`);
   if (shown) showImage(shown, false, false);
 }
 
@@ -541,6 +547,18 @@ async function takeSample() {
   const inflated = response.body.pipeThrough(new DecompressionStream('gzip'));
   const blob = await new Response(inflated).blob();
   await takeFiles([new File([blob], 'demo.d88')]);
+}
+
+// What the page says of a cut dropped because the user moved on, and what
+// to do to have it: what names the image cut, or for Cut all the images
+// ("2 images", cutAll the words of its button); given: whether the image
+// is still among those given (else a later choice took its place).
+function droppedText(what, cutAll, given) {
+  const intro = `The cut of ${what} ended after ${cutAll || !given ? 'other files were' : 'another image was'} ` +
+    'chosen, and is not shown; to cut ';
+  if (cutAll) return `${intro}them, choose or drop these ${what} again, then press ${cutAll}.`;
+  return given ? `${intro}it, show ${what} again from the list of images, then press Cut.`
+    : `${intro}it, choose or drop ${what} again, then press Cut.`;
 }
 
 function wire() {
@@ -590,10 +608,10 @@ function wire() {
     // A result belongs to what was shown when it was asked for.
     const mine = generation;
     const isCurrent = all ? () => generation === mine : () => shown === image && generation === mine;
+    const cutAll = all ? $('cut-all-button').textContent : null;
     (all ? runCutAll(readImages(), messenger, isCurrent)
       : runCut(image, messenger, facts, tracksOf(image), isCurrent)).then(
-      (result) => setStatus(result.dropped
-        ? `The cut of ${what} ended after another image was chosen, and is not shown; choose ${what} again to cut it.`
+      (result) => setStatus(result.dropped ? droppedText(what, cutAll, images.includes(image))
         : `${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
       (error) => {
         if (!isCurrent()) return;

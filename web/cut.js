@@ -3,7 +3,7 @@
 // printed, wrote and left out.
 import { argumentName, shellWord } from './arguments.js';
 import { showDownloads } from './downloads.js';
-import { diskName } from './names.js';
+import { diskName, escapeControls } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
@@ -375,7 +375,7 @@ export async function runCut(image, messenger, facts, tracksOf, isCurrent = () =
   // The members of an archive each in a folder: d88cut's lines say what
   // each gave, the verdicts why a member gave nothing.
   if (whole) {
-    await showCut(result, image.name, image.name, (count) => explainSeveral(verdicts, count), null, again, whyItem);
+    await showCut(result, image.name, escapeControls(image.name), (count) => explainSeveral(verdicts, count), null, again, whyItem);
     return result;
   }
   await showCut(result, image.name, image.label, async (count) => {

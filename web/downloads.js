@@ -1,5 +1,7 @@
 // The downloads of a cut: the zip as one object at once; each file on its
 // own only when its link is first used (one object made on that click).
+import { escapeControls } from './names.js';
+
 const $ = (id) => document.getElementById(id);
 
 let objectUrls = [];
@@ -44,7 +46,7 @@ export function showDownloads(imageName, result, zipPromise) {
   zipLink.removeAttribute('href');
   zipLink.setAttribute('aria-disabled', 'true');
   delete zipLink.dataset.ready;
-  zipLink.textContent = `Making ${name}…`;
+  zipLink.textContent = `Making ${escapeControls(name)}…`;
   const shown = result.id;
   zipPromise.then((zip) => {
     if ($('downloads').dataset.cut !== String(shown)) return;
@@ -52,7 +54,7 @@ export function showDownloads(imageName, result, zipPromise) {
     zipLink.download = name;
     zipLink.removeAttribute('aria-disabled');
     zipLink.dataset.ready = 'true';
-    zipLink.textContent = `Download ${name} (${files.length} files, ${zip.length} bytes)`;
+    zipLink.textContent = `Download ${escapeControls(name)} (${files.length} files, ${zip.length} bytes)`;
   }, (error) => {
     zipLink.textContent = `The zip could not be made: ${error.message}`;
   });

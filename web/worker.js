@@ -5,6 +5,7 @@
 // (result_readers.js) and the zip writer (zip_writer.js).
 import createD88Module from './d88.js';
 import { argumentName } from './arguments.js';
+import { escapeControls } from './names.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
 import {
@@ -21,7 +22,7 @@ const runProgram = (module, entry, program, args, folder) => runIn(module, sink,
 // Whether file can still be read (it may have been moved or deleted since
 // it was chosen), and what the page says when it cannot.
 const readable = (file) => leadingBytes(file) !== null;
-const goneText = (name) => `${name} can no longer be read: it was moved or deleted after it was chosen. ` +
+const goneText = (name) => `${escapeControls(name)} can no longer be read: it was moved or deleted after it was chosen. ` +
   'Choose it again.';
 
 const modulePromise = createD88Module({
@@ -217,7 +218,7 @@ serveRequests({
     }
     const report = image.sectors[position];
     if (!report || (image.archive && report.member !== member)) {
-      throw new Error(`d88info --sectors gave no report of ${member ?? image.name}`);
+      throw new Error(`d88info --sectors gave no report of ${escapeControls(member ?? image.name)}`);
     }
     return diskTracks(report, index);
   },
@@ -233,7 +234,7 @@ serveRequests({
     if (member !== null) args.push(`--member=${member}`);
     runProgram(module, module._d88cutMain, 'd88cut', [...args, image.argName], image.folder);
     const reads = JSON.parse(module.UTF8ToString(module._d88cutReads()));
-    if (reads.disk !== index) throw new Error(`d88cut read no disk ${index} of ${member ?? image.name}`);
+    if (reads.disk !== index) throw new Error(`d88cut read no disk ${index} of ${escapeControls(member ?? image.name)}`);
     return reads;
   },
 

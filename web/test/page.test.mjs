@@ -42,6 +42,7 @@ const pageFiles = () => fs.readdirSync(site).filter((name) => name !== 'licenses
 
 const images = path.join(artifacts, 'images');
 const kUnlabelled = 'データ 0.d88';
+const kControlName = 'a\x01b.d88'; // a file name with a control byte
 const downloads = path.join(artifacts, 'downloads');
 
 // ---- the images ----
@@ -106,6 +107,7 @@ function writeImages() {
   named.fill(0, 0, 17);
   Buffer.from('GAME\x03').copy(named, 0);
   fs.writeFileSync(path.join(images, 'control.d88'), named);
+  fs.writeFileSync(path.join(images, kControlName), named);
   writeLists(named);
 }
 
@@ -1329,6 +1331,20 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a map that cannot be drawn says why, and is no longer said to be reading', async () => {
+    const { page, context, errors } = await openPage();
+    await chooseImage(page, 'demo.d88');
+    // As in a browser whose SVG elements cannot be made.
+    await page.evaluate(() => {
+      document.createElementNS = () => { throw new Error('no SVG here'); };
+    });
+    await page.click('details.disk-map[data-disk="1"] summary');
+    await page.waitForSelector('details.disk-map[data-disk="1"][data-drawn="error"]', { state: 'attached' });
+    assert.equal(await page.textContent('details.disk-map[data-disk="1"] > div'), 'The map could not be drawn: no SVG here');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a disk of far more records than a real one: its map drawn whole, in parts, and keyed', async () => {
     const { page, context, errors } = await openPage();
     await watchLongTasks(page);
@@ -1367,7 +1383,49 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('a cut that ends after another image is chosen is not shown under it', async () => {
+  test('a file name with a control byte: written as d88info writes it where the page names it, the command as a shell reads it', async () => {
+    const { page, context, errors } = await openPage();
+    const shownName = 'a\\x01b.d88';
+    assert.ok(runNative('d88info', 'd88info', [kControlName], { cwd: images }).stdout.toString().includes(shownName));
+    await chooseImage(page, kControlName);
+    assert.match(await page.textContent('#status'), /^a\\x01b\.d88: read in \d+ ms\.$/);
+    assert.match(await page.textContent('#report-summary'), /^a\\x01b\.d88: /);
+    assert.equal(await page.textContent('#command'), "d88cut $'a\\x01b.d88'");
+    await cutInPage(page);
+    assert.equal(await page.textContent('#result-title'), `What d88cut printed: ${shownName}`);
+    assert.match(await page.textContent('#status'), /^a\\x01b\.d88: \d+ files cut\.$/);
+    await page.waitForSelector('#zip[data-ready="true"]');
+    assert.match(await page.textContent('#zip'), /^Download a\\x01b\.zip \(\d+ files, \d+ bytes\)$/);
+    // The command shown, pasted into bash beside the image, cuts what the page cut.
+    const pasted = (command, placed) => {
+      const folder = path.join(artifacts, `pasted-${++nativeRuns}`);
+      for (const place of placed) {
+        fs.mkdirSync(path.dirname(path.join(folder, place)), { recursive: true });
+        fs.copyFileSync(path.join(images, path.basename(place)), path.join(folder, place));
+      }
+      const run = spawnSync('bash', ['-c', command], { cwd: folder,
+        env: { ...process.env, PATH: `${path.dirname(tool('d88cut', 'd88cut'))}:${process.env.PATH}` } });
+      assert.equal(run.status, 0, run.stderr.toString());
+      return decodeLines(run.stdout);
+    };
+    const lines = async () => page.$$eval('#output .stdout', (spans) =>
+      spans.flatMap((span) => span.textContent.replace(/\n$/, '').split('\n')));
+    assert.deepEqual(pasted(await page.textContent('#command'), [kControlName]), await lines());
+    // With another image: the list, and Cut all's command and folders.
+    await forgetReportTimes(page);
+    await page.setInputFiles('#file', [kControlName, 'demo.d88'].map((name) => path.join(images, name)));
+    await reportComplete(page);
+    assert.deepEqual(await listedImages(page), [`${shownName} (1 disk)`, 'demo.d88 (2 disks)']);
+    await setChoices(page, { perDisk: true });
+    const all = await page.textContent('#command-all');
+    assert.equal(all, "d88cut --per-disk $'images/a\\x01b.d88' images/demo.d88");
+    await cutInPage(page, '#cut-all-button');
+    assert.deepEqual(pasted(all, [`images/${kControlName}`, 'images/demo.d88']), await lines());
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a cut that ends after another image or other files are chosen is not shown under them, and says what to do', async () => {
     const { page, context, errors } = await openPage();
     await dropFiles(page, ['bench64.d88', 'demo.d88']);
     await waitForGiving(page, 1);
@@ -1379,11 +1437,27 @@ describe('the page', () => {
     assert.match(await page.textContent('#report-summary'), /^demo\.d88: /);
     assert.equal(await page.isVisible('#result'), false);
     assert.equal(await page.textContent('#status'), 'The cut of bench64.d88 ended after another image was chosen, ' +
-      'and is not shown; choose bench64.d88 again to cut it.');
+      'and is not shown; to cut it, show bench64.d88 again from the list of images, then press Cut.');
     // A cut shown says whose it is.
     await setChoices(page, {});
     await cutInPage(page);
     assert.equal(await page.textContent('#result-title'), 'What d88cut printed: demo.d88');
+    // Cut all, then other files chosen before it ends: each status line kept,
+    // as the next giving's line follows at once.
+    await setChoices(page, { perDisk: true, every: true });
+    await page.evaluate(() => {
+      window.statusLines = [];
+      new MutationObserver(() => window.statusLines.push(document.getElementById('status').textContent))
+        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
+    const cuts = Number(await page.getAttribute('body', 'data-cuts'));
+    await page.click('#cut-all-button');
+    await page.setInputFiles('#file', path.join(images, 'short.d88'));
+    await page.waitForSelector(`body[data-cuts="${cuts + 1}"]`, { state: 'attached' });
+    await waitForGiving(page, 2);
+    assert.ok((await page.evaluate(() => window.statusLines)).includes('The cut of 2 images ended after other files ' +
+      'were chosen, and is not shown; to cut them, choose or drop these 2 images again, then press Cut all 2 images.'));
+    assert.equal(await page.isVisible('#result'), false);
     assert.deepEqual(errors, []);
     await context.close();
   });

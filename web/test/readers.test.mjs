@@ -5,6 +5,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mapCells } from '../disk_map.js';
 import { diskName, escapeControls, memberName } from '../names.js';
+import { shellWord } from '../arguments.js';
 import { archiveMembers, diskTracks, inCutOrder, jsonDocuments } from '../result_readers.js';
 import { crc32, storedZip } from '../zip_writer.js';
 import { imageMatchText } from '../match_words.js';
@@ -114,6 +115,20 @@ describe('names as shown', () => {
     assert.equal(memberName('bad\u00ff1.d88', 'bytes'), 'bad\\xFF1.d88');
     assert.equal(memberName('bad\u00ff1.d88', 'utf-8'), 'bad\u00ff1.d88');
     assert.equal(memberName('x\u009b.d88', 'utf-8'), 'x\\xC2\\x9B.d88');
+  });
+});
+
+describe('the command shown', () => {
+  // Each word as the page writes it, read back by bash as a user's paste is.
+  test("a name as a shell reads it back: control bytes in $'...', quotes, backslashes, Japanese, a space", () => {
+    const names = [['plain.d88', 'plain.d88'], ['データ 0.d88', "'データ 0.d88'"], ["it's.d88", "'it'\\''s.d88'"],
+      ['a\u0001b.d88', "$'a\\x01b.d88'"], ["c'\\\u001b[1m.d88", "$'c\\'\\\\\\x1B[1m.d88'"],
+      ['x\u009b\u007f.d88', "$'x\\xC2\\x9B\\x7F.d88'"], ['line\nbreak\t.d88', "$'line\\x0Abreak\\x09.d88'"],
+      ['images/\u0003', "$'images/\\x03'"], ['end\n', "$'end\\x0A'"], ['', "''"]];
+    for (const [name, word] of names) assert.equal(shellWord(name), word, JSON.stringify(name));
+    const script = names.map(([, word]) => `printf '%s\\0' ${word}`).join('\n');
+    const read = execFileSync('bash', ['-c', script], { env: { LC_ALL: 'C.UTF-8' } }).toString('utf8').split('\0');
+    assert.deepEqual(read.slice(0, -1), names.map(([name]) => name));
   });
 });
 
