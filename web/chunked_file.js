@@ -102,8 +102,9 @@ export async function prefetchChunks(file, end, { during = false } = {}) {
   for (let index = 0; index < Math.ceil(Math.min(end, file.size) / kChunk); ++index) {
     if (!kept.has(chunkName(file, index))) missing.push(index);
   }
-  if (during && missing.length > 0 && canShareMemory()) {
-    const arriving = await readAhead(file, kChunk, missing, kReadsAtOnce);
+  const arriving = during && missing.length > 0 && canShareMemory()
+    ? await readAhead(file, kChunk, missing, kReadsAtOnce) : null;
+  if (arriving) {
     missing.forEach((index, i) => kept.set(chunkName(file, index), arriving[i]));
     return;
   }

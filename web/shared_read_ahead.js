@@ -19,14 +19,22 @@ let used = false; // since the reader started
 // Whether this worker can share memory with a reader of its own.
 export const canShareMemory = () => self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
 
-// Starts the reader, once; resolves once it runs. Starting a worker needs
+// Starts the reader, once; resolves to true once it runs, to false if it
+// cannot start. Starting a worker needs
 // its parent's thread, which a run holds: a run waiting for a reader not
 // yet started would wait in vain. Started with the module, so that the
 // first run that uses it does not wait for its start.
 export function startReader() {
   if (!readerReady) {
     reader = new Worker(new URL('./slice_reader.js', import.meta.url), { type: 'module' });
-    readerReady = new Promise((resolve) => reader.addEventListener('message', resolve, { once: true }));
+    readerReady = new Promise((resolve) => {
+      reader.addEventListener('message', () => resolve(true), { once: true });
+      // Handled here: the run reads ahead without it.
+      reader.addEventListener('error', (event) => {
+        event.preventDefault();
+        resolve(false);
+      }, { once: true });
+    });
   }
   return readerReady;
 }
@@ -74,9 +82,10 @@ class ArrivingChunk {
 // Asks the reader for the chunks of file with indexes (read in that
 // order, atOnce at a time), each chunkSize bytes (the last one as far as
 // the file goes). Resolves, once the reader has the request, to an
-// ArrivingChunk for each index, in that order.
+// ArrivingChunk for each index, in that order; to null when the reader
+// cannot start.
 export async function readAhead(file, chunkSize, indexes, atOnce) {
-  await startReader();
+  if (!await startReader()) return null;
   const marks = new Int32Array(new SharedArrayBuffer(4 * indexes.length));
   const chunks = indexes.map((index) => ({
     index,
