@@ -434,10 +434,12 @@ async function takeFiles(files, folders = new Set()) {
   const elapsed = performance.now() - started;
   document.body.dataset.generation = String(mine);
   const members = images.filter((image) => image.archive && image.member !== null).length;
-  setStatus(files.length === 1 && members > 1
+  const dropped = droppedCut?.generation === mine ? ` ${droppedCut.text}` : '';
+  setStatus((files.length === 1 && members > 1
     ? `${first}: ${members} members read in ${Math.round(elapsed)} ms; the list above gives each one.`
     : files.length === 1 ? `${first}: read in ${Math.round(elapsed)} ms.`
-    : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`);
+    : `${files.length} images read in ${Math.round(elapsed)} ms; the first is shown, the list above gives the others.`) +
+    dropped);
   // The hashes' run asked for at once, the table's time taken once the
   // browser has drawn it.
   const completing = completeReports(mine);
@@ -549,6 +551,11 @@ async function takeSample() {
   await takeFiles([new File([blob], 'demo.d88')]);
 }
 
+// A cut dropped because other files were given (of giving generation):
+// its words, said again on the line that giving ends with, which replaces
+// them at once. { generation, text } | null.
+let droppedCut = null;
+
 // What the page says of a cut dropped because the user moved on, and what
 // to do to have it: what names the image cut, or for Cut all the images
 // ("2 images", cutAll the words of its button); given: whether the image
@@ -611,8 +618,15 @@ function wire() {
     const cutAll = all ? $('cut-all-button').textContent : null;
     (all ? runCutAll(readImages(), messenger, isCurrent)
       : runCut(image, messenger, facts, tracksOf(image), isCurrent)).then(
-      (result) => setStatus(result.dropped ? droppedText(what, cutAll, images.includes(image))
-        : `${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`),
+      (result) => {
+        if (!result.dropped) {
+          setStatus(`${what}: ${result.files.length} file${result.files.length === 1 ? '' : 's'} cut.`);
+          return;
+        }
+        const text = droppedText(what, cutAll, generation === mine && images.includes(image));
+        if (generation !== mine) droppedCut = { generation, text };
+        setStatus(text);
+      },
       (error) => {
         if (!isCurrent()) return;
         setStatus(`The cut failed: ${error.message}`, true);

@@ -1442,21 +1442,17 @@ describe('the page', () => {
     await setChoices(page, {});
     await cutInPage(page);
     assert.equal(await page.textContent('#result-title'), 'What d88cut printed: demo.d88');
-    // Cut all, then other files chosen before it ends: each status line kept,
-    // as the next giving's line follows at once.
+    // Cut all, then other files chosen before it ends: said again on the
+    // status line of that choice, which follows at once.
     await setChoices(page, { perDisk: true, every: true });
-    await page.evaluate(() => {
-      window.statusLines = [];
-      new MutationObserver(() => window.statusLines.push(document.getElementById('status').textContent))
-        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
-    });
     const cuts = Number(await page.getAttribute('body', 'data-cuts'));
     await page.click('#cut-all-button');
     await page.setInputFiles('#file', path.join(images, 'short.d88'));
     await page.waitForSelector(`body[data-cuts="${cuts + 1}"]`, { state: 'attached' });
     await waitForGiving(page, 2);
-    assert.ok((await page.evaluate(() => window.statusLines)).includes('The cut of 2 images ended after other files ' +
-      'were chosen, and is not shown; to cut them, choose or drop these 2 images again, then press Cut all 2 images.'));
+    assert.match(await page.textContent('#status'), new RegExp('^short\\.d88: read in \\d+ ms\\. The cut of 2 images ' +
+      'ended after other files were chosen, and is not shown; to cut them, choose or drop these 2 images again, ' +
+      'then press Cut all 2 images\\.$'));
     assert.equal(await page.isVisible('#result'), false);
     assert.deepEqual(errors, []);
     await context.close();
