@@ -1,7 +1,7 @@
 // The reader's sources: reads that cross the window, start before it, run
-// off the end, or walk the file as its window grows return exactly the
-// image's bytes, from a regular file and from bytes held in memory alike;
-// failures are kept with where they happened.
+// off the end, or walk the file in small steps return exactly the image's
+// bytes, from a regular file and from bytes held in memory alike; failures
+// are kept with where they happened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,8 +59,8 @@ void checkReads(ImageSource& source, const Bytes& bytes) {
     }
   }
   // A walk of records from start to end (16-byte headers, 256 bytes of
-  // data skipped), as the window grows on the way; then back to the start
-  // and on again.
+  // data skipped), each window going on from the end of the one before;
+  // then back to the start and on again.
   for (const std::size_t first : {std::size_t{0}, std::size_t{5}}) {
     for (std::size_t at = first; at < size; at += 272) {
       SCOPED_TRACE(::testing::Message() << "walk at " << at);

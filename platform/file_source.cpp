@@ -22,8 +22,7 @@ bool readFile(std::FILE* file, std::uint8_t* out, std::size_t count, std::size_t
 
 }  // namespace
 
-FileSource::FileSource(std::FILE* file, std::int64_t size)
-    : file(file), fileSize(size), room(new std::uint8_t[kWindowSize]) {
+FileSource::FileSource(std::FILE* file, std::int64_t size) : file(file), fileSize(size) {
   refill(0);
 }
 
@@ -45,22 +44,12 @@ std::size_t FileSource::readFrom(std::int64_t at, std::uint8_t* out, std::size_t
 
 bool FileSource::refill(std::int64_t at) {
   const std::int64_t windowEnd = windowStart + static_cast<std::int64_t>(windowLength);
-  const bool goesOn = windowLength == windowSize && at >= windowEnd &&
-                      at - windowEnd < static_cast<std::int64_t>(windowSize);
-  if (!goesOn) {
-    windowSize = kWindowSize;
-  } else if (windowSize < kLargestWindow) {
-    // The room for the largest window is taken the first time it grows, and kept.
-    if (roomSize < kLargestWindow) {
-      room.reset(new std::uint8_t[kLargestWindow]);
-      roomSize = kLargestWindow;
-    }
-    windowSize *= 2;
-  }
+  const bool goesOn = windowLength == kWindowSize && at >= windowEnd &&
+                      at - windowEnd < static_cast<std::int64_t>(kWindowSize);
   windowStart = goesOn ? windowEnd : at;
   windowLength = 0;
   if (at < 0) return false;
-  windowLength = readFrom(windowStart, room.get(), windowSize);
+  windowLength = readFrom(windowStart, window, kWindowSize);
   return at < windowStart + static_cast<std::int64_t>(windowLength);
 }
 
@@ -77,7 +66,7 @@ std::size_t FileSource::readAt(std::int64_t position, std::uint8_t* out, std::si
     if (!inWindow && !refill(at)) break;
     const std::size_t from = static_cast<std::size_t>(at - windowStart);
     const std::size_t chunk = std::min(count - done, windowLength - from);
-    std::memcpy(out + done, room.get() + from, chunk);
+    std::memcpy(out + done, window + from, chunk);
     done += chunk;
     at += static_cast<std::int64_t>(chunk);
   }

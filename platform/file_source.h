@@ -7,26 +7,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "image/image_source.h"
 
 // A read inside the window makes no system call; a read outside it
 // refills the window from that position with one seek and one read, or,
-// for kWindowSize bytes or more, reads straight into the caller's bytes
+// for a window's worth or more, reads straight into the caller's bytes
 // with one seek and one read, the window left as it was. A refill just
 // past the window (as a walk of the file's records goes on) continues the
-// file's reading from the window's end with no seek and with a window
-// twice as large, up to kLargestWindow, so that a file read through from
-// start to end takes few large reads; any other refill is of kWindowSize
-// again. The seek is left out wherever the file already stands there. An
-// error of the file (anything but its end) makes a read return short, as
-// the end would; the first is kept.
+// file's reading from the window's end, and no seek is made where the file
+// already stands. An error of the file (anything but its end) makes a read
+// return short, as the end would; the first is kept.
 class FileSource final : public ImageSource {
  public:
   // Large enough for a track of 18 sectors of 256 bytes and the next two.
   static constexpr std::size_t kWindowSize = 16384;
-  static constexpr std::size_t kLargestWindow = 16 * kWindowSize;
 
   // Takes over file, a regular file of size bytes opened for reading with
   // no buffer of its own (the window is the only one), and fills the
@@ -51,10 +46,8 @@ class FileSource final : public ImageSource {
   std::int64_t filePosition = 0;  // where the file stands; -1 when unknown
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
-  std::size_t windowSize = kWindowSize;  // what the window holds now
   ReadFailure failure;
-  std::unique_ptr<std::uint8_t[]> room;  // the window's bytes
-  std::size_t roomSize = kWindowSize;
+  std::uint8_t window[kWindowSize] = {};
 };
 
 // A file read forward from where it stands; it stays open (its opener
