@@ -1271,8 +1271,13 @@ describe('the page', () => {
       const native = nativeMembers(name);
       const document = native.documents.find((each) => each.member === member);
       assert.ok(document, `${name}: ${native.documents.map((each) => each.member).join(', ')}`);
-      const button = `#image-list button:has-text("${member === bytesName.toString('latin1') ? '\\xA0\\xFD\\xFE\\xFF1' : member}")`;
-      if (await page.isVisible('#image-nav')) await page.click(button);
+      // Listed as d88info's text names it, its bytes escaped.
+      const listed = `${name}: ${member === 'ソフト.d88' ? member : "\\xA0\\xFD\\xFE\\xFF1'.d88"} (${document.disks.length} disk${document.disks.length === 1 ? '' : 's'})`;
+      if (await page.isVisible('#image-nav')) {
+        assert.ok((await listedImages(page)).includes(listed), (await listedImages(page)).join());
+        const buttons = await page.$$('#image-list button');
+        for (const each of buttons) if (await each.textContent() === listed) await each.click();
+      }
       assert.deepEqual(await tableRows(page), document.disks.map(expectedRow), name);
       // The map of the disk: every record of native d88info's, and what
       // native d88cut reads of it, file by file.
