@@ -73,7 +73,7 @@ function drawMapOnOpen({ target: details }) {
   details.dataset.drawn = 'pending';
   // A map that cannot be drawn says so as one whose sectors cannot be read.
   let read = false;
-  Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member])]).then(
+  Promise.all([tracksOf(image)(disk.index), messenger.request('reads', [image.key, disk.index, image.member, image.memberEncoding])]).then(
     ([tracks, reads]) => {
       read = true;
       if (shown !== image) return;
@@ -264,7 +264,7 @@ function memberEntries(file, opened) {
       : `${escapeControls(file.name)}: ${memberName(member.member, member.encoding)}`;
     return {
       key: opened.key, name: file.name, argName: argumentName(file.name), size: file.size, archive: true,
-      member: member.member, label, report: member.report ?? null, position: member.report ? position++ : null,
+      member: member.member, memberEncoding: member.encoding, label, report: member.report ?? null, position: member.report ? position++ : null,
       skipped: member.skipped ?? null, notD88: false,
       error: member.error ? `${label}: ${member.error}` : member.skipped ? `${label}: skipped, ${member.skipped}` : null,
     };

@@ -1,7 +1,7 @@
 // The cut of one image: the form's choices as d88cut's arguments, the
 // warning when later disks would replace earlier files, and what d88cut
 // printed, wrote and left out.
-import { argumentName, shellWord } from './arguments.js';
+import { argumentName, memberArgument, shellWord } from './arguments.js';
 import { showDownloads } from './downloads.js';
 import { diskName, escapeControls } from './names.js';
 
@@ -48,7 +48,7 @@ const crowded = (images) => images.map((image) => [image, processedDisks(image).
 export function cutArguments(image) {
   const args = [];
   if ($('per-disk').checked) args.push('--per-disk');
-  if (oneDisk() && image.archive) args.push(`--member=${image.member}`);
+  if (oneDisk() && image.archive) args.push(memberArgument(image.member, image.memberEncoding));
   if (oneDisk()) args.push(`--disk=${$('disk-choice').value}`);
   args.push(image.argName);
   if (everyMode()) args.push('1');

@@ -2,6 +2,8 @@
 // control character as \xHH (C0 and DEL as their byte, a C1 control as its
 // two UTF-8 bytes), and a disk with no name as "(no name)".
 const hex = (byte) => `\\x${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+// A character of one byte (0-255) as \xHH.
+export const hexByte = (c) => hex(c.charCodeAt(0));
 
 export function escapeControls(text) {
   return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, (c) => {
@@ -15,7 +17,7 @@ export function escapeControls(text) {
 // each byte past ASCII as \xHH.
 export function memberName(name, encoding) {
   if (encoding !== 'bytes') return escapeControls(name);
-  return name.replace(/[\u0000-\u001f\u007f-\u00ff]/g, (c) => hex(c.charCodeAt(0)));
+  return name.replace(/[\u0000-\u001f\u007f-\u00ff]/g, hexByte);
 }
 
 export const diskName = (disk) => (disk.name === '' ? '(no name)' : escapeControls(disk.name));

@@ -4,8 +4,8 @@
 // (program_run.js), the readers of what the programs wrote
 // (result_readers.js) and the zip writer (zip_writer.js).
 import createD88Module from './d88.js';
-import { argumentName } from './arguments.js';
-import { escapeControls } from './names.js';
+import { argumentName, memberArgument } from './arguments.js';
+import { escapeControls, memberName } from './names.js';
 import { OutputSink } from './program_output.js';
 import { serveRequests, transferable } from './messenger.js';
 import {
@@ -224,17 +224,19 @@ serveRequests({
   },
 
   // What d88cut reads from disk index of the image (of its member named
-  // member, of an archive): the module's record of the extraction's reads,
+  // member, in encoding as d88info's JSON gives it, of an archive): the
+  // module's record of the extraction's reads,
   // from a listing run of d88cut on that disk alone in mode 1, which reads
   // each file as the cut does and writes nothing.
-  async reads(key, index, member = null) {
+  async reads(key, index, member = null, encoding = 'utf-8') {
     const module = await modulePromise;
     const image = imageOf(key);
     const args = ['-l', '-q', '--mode=1', `--disk=${index}`];
-    if (member !== null) args.push(`--member=${member}`);
+    if (member !== null) args.push(memberArgument(member, encoding));
     runProgram(module, module._d88cutMain, 'd88cut', [...args, image.argName], image.folder);
     const reads = JSON.parse(module.UTF8ToString(module._d88cutReads()));
-    if (reads.disk !== index) throw new Error(`d88cut read no disk ${index} of ${escapeControls(member ?? image.name)}`);
+    const shown = member === null ? escapeControls(image.name) : memberName(member, encoding);
+    if (reads.disk !== index) throw new Error(`d88cut read no disk ${index} of ${shown}`);
     return reads;
   },
 

@@ -28,8 +28,10 @@ for (const program of [tool('d88cut', 'd88cut'), tool('d88info', 'd88info'),
 // A native program run as spawnSync runs it; one that cannot run (gone
 // since, or not a program of this machine) fails the test with a sentence,
 // never later on its missing output.
-function runNative(folder, name, args, options) {
-  const run = spawnSync(tool(folder, name), args, options);
+function runNative(folder, name, args, { shellWords = null, ...options } = {}) {
+  // shellWords, when given, are the arguments as bash reads them.
+  const run = shellWords === null ? spawnSync(tool(folder, name), args, options)
+    : spawnSync('bash', ['-c', `exec "$0" ${shellWords}`, tool(folder, name)], options);
   if (run.error || run.signal) {
     assert.fail(`${tool(folder, name)} could not run (${run.error?.message ?? `ended by ${run.signal}`}): ` +
       kBuildNative);
@@ -328,6 +330,24 @@ open(folder + '/cp932.zip', 'wb').write(raw.replace(b'XXXXXXXX.d88', bytes.fromh
 `, images]);
   execFileSync('python3', [path.join(testdata, 'rename_lzh_member.py'), path.join(testdata, 'shift_jis_name.lzh'),
     path.join(images, 'kana.lzh'), '835c83748367', '2e643838']);
+  // The two-disk demo and a text file under names not in UTF-8: a zip's
+  // member in Shift_JIS bytes without the UTF-8 mark (ソフト.d88), a tar's
+  // member named by bytes no charset decodes.
+  execFileSync('python3', ['-c', `
+import sys, tarfile, zipfile, io
+folder = sys.argv[1]
+demo = open(folder + '/demo.d88', 'rb').read()
+with zipfile.ZipFile(folder + '/sjis-two.zip', 'w') as z:
+    z.writestr('readme.txt', 'notes')
+    z.writestr('XXXXXX.d88', demo)
+raw = open(folder + '/sjis-two.zip', 'rb').read()
+open(folder + '/sjis-two.zip', 'wb').write(raw.replace(b'XXXXXX.d88', bytes.fromhex('835c83748367') + b'.d88'))
+with tarfile.open(folder + '/bytes.tar', 'w', format=tarfile.USTAR_FORMAT, encoding='latin-1') as t:
+    for name, data in (('readme.txt', b'notes'), (bytes.fromhex('a0fdfeff').decode('latin-1') + "1'.d88", demo)):
+        info = tarfile.TarInfo(name)
+        info.size = len(data)
+        t.addfile(info, io.BytesIO(data))
+`, images]);
 }
 
 // The documents of native d88info --json on an archive, one per member, and
@@ -350,6 +370,8 @@ function nativeInfo(name) {
 // with args (the images' paths among them). Returns its output and the
 // files it wrote.
 let nativeRuns = 0;
+// An argument may be a Buffer, bytes that are no UTF-8: the run is then
+// given them by bash, every byte written \xHH.
 function nativeCut(name, args) {
   const folder = path.join(artifacts, `native-${++nativeRuns}`);
   fs.mkdirSync(folder);
@@ -358,7 +380,9 @@ function nativeCut(name, args) {
     fs.mkdirSync(path.dirname(path.join(folder, each)), { recursive: true });
     fs.symlinkSync(path.join(images, path.basename(each)), path.join(folder, each));
   }
-  const run = runNative('d88cut', 'd88cut', args, { cwd: folder });
+  const run = args.some(Buffer.isBuffer)
+    ? runNative('d88cut', 'd88cut', [], { cwd: folder, shellWords: args.map(bashWord).join(' ') })
+    : runNative('d88cut', 'd88cut', args, { cwd: folder });
   for (const each of names) fs.unlinkSync(path.join(folder, each));
   for (const each of names) {
     if (each.includes('/')) fs.rmSync(path.join(folder, each.split('/')[0]), { recursive: true, force: true });
@@ -631,11 +655,25 @@ async function cutInPage(page, button = '#cut-button') {
   await page.waitForSelector(`body[data-cuts="${before + 1}"]`, { state: 'attached' });
 }
 
+// An argument, a string or a Buffer of bytes, as bash reads it back.
+const bashWord = (arg) => (Buffer.isBuffer(arg) ? `$'${[...arg].map((byte) => `\\x${byte.toString(16)}`).join('')}'`
+  : `'${arg.replaceAll("'", "'\\''")}'`);
+
+// The words bash reads in command, each as bytes.
+const shellWords = (command) => execFileSync('bash', ['-c', `printf '%s\\0' ${command}`]).toString('latin1')
+  .split('\0').slice(0, -1).map((word) => Buffer.from(word, 'latin1'));
+
 // Cuts in the page and with the native d88cut run with args, which must be
-// the arguments the page says it runs.
+// the arguments the page says it runs (a Buffer for one of bytes that are
+// no UTF-8, as a shell gives them to d88cut when the command is pasted).
 async function cutAndCompare(page, name, args, { all = false } = {}) {
   const word = (arg) => (/^[\w@%+=:,./-]+$/.test(arg) ? arg : `'${arg}'`);
-  assert.equal(await page.textContent(all ? '#command-all' : '#command'), ['d88cut', ...args].map(word).join(' '));
+  const command = await page.textContent(all ? '#command-all' : '#command');
+  if (args.some(Buffer.isBuffer)) {
+    assert.deepEqual(shellWords(command), ['d88cut', ...args].map((arg) => Buffer.from(arg)));
+  } else {
+    assert.equal(command, ['d88cut', ...args].map(word).join(' '));
+  }
   await cutInPage(page, all ? '#cut-all-button' : '#cut-button');
   const expected = nativeCut(name, args);
   const shown = async (cls) => page.$$eval(`#output .${cls}`, (spans) =>
@@ -1217,6 +1255,46 @@ describe('the page', () => {
     assert.deepEqual(notes.documents[1], { file: 'notes.zip', member: null, error: 'no D88 image in the archive' });
     assert.equal(await page.textContent('#report-error'), 'notes.zip: no D88 image in the archive');
     assert.equal(await page.isVisible('#cut'), false);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a member named in Shift_JIS or in bytes no charset decodes, one disk of it alone: listed, cut, mapped and its command as native', async () => {
+    const { page, context, errors } = await openPage();
+    const bytesName = Buffer.concat([Buffer.from('a0fdfeff', 'hex'), Buffer.from("1'.d88")]);
+    for (const { name, member, stored, disk } of [
+      { name: 'sjis-two.zip', member: 'ソフト.d88', stored: Buffer.from('ソフト.d88'), disk: 1 },
+      { name: 'kana.lzh', member: 'ソフト.d88', stored: Buffer.from('ソフト.d88'), disk: 0 },
+      { name: 'bytes.tar', member: bytesName.toString('latin1'), stored: bytesName, disk: 1 },
+    ]) {
+      await chooseImage(page, name);
+      const native = nativeMembers(name);
+      const document = native.documents.find((each) => each.member === member);
+      assert.ok(document, `${name}: ${native.documents.map((each) => each.member).join(', ')}`);
+      // Listed as d88info's text names it, its bytes escaped.
+      const listed = `${name}: ${member === 'ソフト.d88' ? member : "\\xA0\\xFD\\xFE\\xFF1'.d88"} (${document.disks.length} disk${document.disks.length === 1 ? '' : 's'})`;
+      if (await page.isVisible('#image-nav')) {
+        assert.ok((await listedImages(page)).includes(listed), (await listedImages(page)).join());
+        const buttons = await page.$$('#image-list button');
+        for (const each of buttons) if (await each.textContent() === listed) await each.click();
+      }
+      assert.deepEqual(await tableRows(page), document.disks.map(expectedRow), name);
+      // The map of the disk: every record of native d88info's, and what
+      // native d88cut reads of it, file by file.
+      const sectors = runNative('d88info', 'd88info', ['--json', '--sectors', name], { cwd: images, maxBuffer: 1 << 26 })
+        .stdout.toString().split(/\n(?=\{)/).map((text) => JSON.parse(text))
+        .find((each) => each.member === member);
+      const cells = await mapCells(page, disk);
+      const records = sectors.disks[disk].tracks.reduce((sum, track) => sum + (track.records ?? [])
+        .reduce((count, record) => count + Math.max(1, record.repeat ?? 1), 0), 0);
+      assert.equal(cells.filter((cell) => cell.kind !== 'absent').length, records, name);
+      await setChoices(page, { disk, every: true });
+      const args = [Buffer.concat([Buffer.from('--member='), stored]), `--disk=${disk}`, name, '1'];
+      const cut = await cutAndCompare(page, name, args);
+      assert.ok(cut.files.size > 0, name);
+      const mapped = new Set(cells.filter((cell) => cell.file).map((cell) => cell.file));
+      assert.deepEqual([...mapped].sort(), [...cut.files.keys()].map((file) => file.split('/').pop()).sort(), name);
+    }
     assert.deepEqual(errors, []);
     await context.close();
   });
