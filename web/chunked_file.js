@@ -62,11 +62,11 @@ function diskSizeOf(head) {
   const size = new DataView(head.buffer, head.byteOffset, head.length).getUint32(28, true);
   return size >= kDiskHeaderSize ? size : 0;
 }
-// The module's file source reads on up to 256 KiB past what the run asks
-// for, as it goes through a file: read ahead as far, so that the end of
-// the last disk does not cost a slice read on its own (FileReaderSync, as
-// slow as one after another).
-const kReadPast = 256 << 10;
+// The module's file source reads its 16 KiB window at a time, up to 16 KiB
+// past what the run asks for: read ahead as far, so that the end of the
+// last disk does not cost a slice read on its own (FileReaderSync, as slow
+// as one after another).
+const kReadPast = 16 << 10;
 export function readAheadEnd(fileSize, head, limit) {
   const diskSize = diskSizeOf(head);
   return Math.min(fileSize, limit, diskSize > 0 ? kMaxDisks * diskSize + kReadPast : limit);

@@ -55,8 +55,8 @@ describe('the read-ahead for a table, sized by the file\'s first bytes', () => {
   zip.set([0x50, 0x4b, 0x03, 0x04]);
   zip.fill(0x41, 26);
   const cases = [
-    ['64 disks of 784 KiB', 250 * MiB, header(784 * 1024), 49.25 * MiB],
-    ['write-protected, 1DD', 250 * MiB, header(348 * 1024, { protect: 0x10, media: 0x40 }), 22 * MiB],
+    ['64 disks of 784 KiB', 250 * MiB, header(784 * 1024), 49 * MiB + 16384],
+    ['write-protected, 1DD', 250 * MiB, header(348 * 1024, { protect: 0x10, media: 0x40 }), 21.75 * MiB + 16384],
     ['a file shorter than 64 disks', 3 * MiB, header(1261568), 3 * MiB],
     ['disks larger than the limit allows', 250 * MiB, header(1261568 * 2), 64 * MiB],
     ['a disk size below a header\'s', 250 * MiB, header(100), 64 * MiB],
